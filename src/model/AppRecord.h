@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/SearchTerms.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+// One installed application as the scanner found it. Rebuilt by every scan, never stored.
+struct AppRecord
+{
+    AppRecord() = default;
+    // Search terms always follow the name: they are computed here and cannot be passed in.
+    AppRecord(QString id, QString name, QString bundleID, QDateTime added);
+
+    QString id;       // bundle path, symbolic links resolved and standardised
+    QString name;     // never empty
+    QString bundleID; // empty when the bundle has none
+    QDateTime added;  // creation date, or distantPast() when unreadable
+    SearchTerms searchTerms;
+
+    QUrl url() const { return QUrl::fromLocalFile(id); }
+
+    // The date used when a bundle's creation date cannot be read.
+    static QDateTime distantPast();
+
+    // All five fields: a record whose name or date changed is a changed application.
+    friend bool operator==(const AppRecord &, const AppRecord &) = default;
+};
+
+size_t qHash(const AppRecord &record, size_t seed = 0);
