@@ -244,7 +244,7 @@ SavedState load()
     return loadFrom(Locations::current(), QDateTime::currentDateTime());
 }
 
-SavedState loadFrom(const Locations &locations, const QDateTime &now)
+SavedState loadFrom(const Locations &locations, const QDateTime &now, const Saver &saveRewritten)
 {
     migrateLegacyDirectoryIfNeeded(locations);
 
@@ -267,7 +267,7 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now)
 
     if (migrateOwnApplication(*state)) {
         try {
-            saveIn(locations.directory, *state);
+            saveRewritten(locations.directory, *state);
         } catch (const FileError &error) {
             qCWarning(lcStateStore).noquote() << kOwnPathSaveFailedLog + error.localizedDescription();
         }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 // Loads and saves the launcher's SavedState as layout.json in the data directory, and
 // at load moves the data of the program's former name into that directory and rewrites
 // the program's former application path inside the layout.
@@ -45,12 +47,16 @@ QString file();
 // SavedState(), but is first renamed to "layout.unreadable-<yyyyMMdd-HHmmss>.json" beside
 // it (stamped with `now`), so that the next save cannot destroy the user's layout.
 SavedState load();
-SavedState loadFrom(const Locations &locations, const QDateTime &now);
 
 // Creates the data directory when needed and replaces layout.json atomically.
 // Throws FileError; on failure the previous layout.json is untouched.
 void save(const SavedState &state);
 void saveIn(const QString &directory, const SavedState &state);
+
+// load() for given locations; `saveRewritten` stores the state after the path rewrite
+// (tests pass one that fails).
+using Saver = std::function<void(const QString &directory, const SavedState &state)>;
+SavedState loadFrom(const Locations &locations, const QDateTime &now, const Saver &saveRewritten = saveIn);
 
 // Moves the legacy data directory to the data directory, or merges it into an existing
 // one, then removes it. Symbolic links inside it are copied and removed as links; their
