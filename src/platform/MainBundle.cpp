@@ -66,16 +66,14 @@ QString bundlePathForExecutable(const QString &executablePath)
 {
     if (executablePath.isEmpty())
         return {};
-    const QDir macOS = QFileInfo(QDir::cleanPath(executablePath)).dir();
-    if (macOS.dirName() != u"MacOS")
+    // By name only: the walk must also work for paths that are not on disk (tests).
+    const QString macOS = QFileInfo(QDir::cleanPath(executablePath)).path();
+    const QString contents = QFileInfo(macOS).path();
+    const QString bundle = QFileInfo(contents).path();
+    if (QFileInfo(macOS).fileName() != u"MacOS" || QFileInfo(contents).fileName() != u"Contents"
+        || !QFileInfo(bundle).fileName().endsWith(QStringLiteral(".app"), Qt::CaseInsensitive))
         return {};
-    QDir contents = macOS;
-    if (!contents.cdUp() || contents.dirName() != u"Contents")
-        return {};
-    QDir bundle = contents;
-    if (!bundle.cdUp() || !bundle.dirName().endsWith(QStringLiteral(".app"), Qt::CaseInsensitive))
-        return {};
-    return bundle.absolutePath();
+    return bundle;
 }
 
 QVariantMap readInfoDictionary(const QString &bundlePath)

@@ -1,6 +1,7 @@
 #include "model/LayoutDocument.h"
 #include "model/StateStore.h"
 #include "platform/FileError.h"
+#include "support/FixtureFiles.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@ namespace {
 
 const QString kFormer = StateStore::kFormerOwnApplication;
 const QString kCurrent = StateStore::kCurrentOwnApplication;
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    file.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Sets a file's modification time to `seconds` after the epoch.
 void setModified(const QString &path, qint64 seconds)
@@ -88,7 +75,7 @@ TEST_F(StateStoreTest, LocationsOfAnOrdinaryBuild)
 TEST_F(StateStoreTest, SaveCreatesTheDirectoryAndLoadReadsItBack)
 {
     StateStore::saveIn(locations.directory, sampleState());
-    EXPECT_EQ(readFile(locations.file()), LayoutDocument::encode(sampleState()));
+    EXPECT_EQ(readFixtureFile(locations.file()), LayoutDocument::encode(sampleState()));
     const SavedState loaded = load();
     EXPECT_EQ(loaded.items, sampleState().items);
     EXPECT_EQ(loaded.preferences.columns, 9);
@@ -109,31 +96,32 @@ TEST_F(StateStoreTest, UnreadableFileIsKeptAsideBeforeItCanBeOverwritten)
 {
     const QByteArray damaged
         = R"({"items": [], "hidden": [], "aliases": {}, "preferences": {"columns": "6"}})";
-    writeFile(locations.file(), damaged);
+    ASSERT_TRUE(writeFixtureFile(locations.file(), damaged));
     LogCapture log;
 
     const SavedState loaded = load();
     EXPECT_TRUE(loaded.items.isEmpty());
     const QString backup = dataPath(QStringLiteral("layout.unreadable-20261216-070000.json"));
-    EXPECT_EQ(readFile(backup), damaged);
+    EXPECT_EQ(readFixtureFile(backup), damaged);
     EXPECT_FALSE(QFileInfo::exists(locations.file()));
     EXPECT_TRUE(log.contains(backup)) << qPrintable(log.messages().join(u'\n'));
 
     // The next save writes a fresh layout and leaves the kept copy alone.
     StateStore::saveIn(locations.directory, sampleState());
-    EXPECT_EQ(readFile(backup), damaged);
+    EXPECT_EQ(readFixtureFile(backup), damaged);
 
     // A second damaged file in the same second does not replace the first copy.
-    writeFile(locations.file(), "not json");
+    ASSERT_TRUE(writeFixtureFile(locations.file(), "not json"));
     load();
-    EXPECT_EQ(readFile(backup), damaged);
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("layout.unreadable-20261216-070000-2.json"))), "not json");
+    EXPECT_EQ(readFixtureFile(backup), damaged);
+    EXPECT_EQ(
+        readFixtureFile(dataPath(QStringLiteral("layout.unreadable-20261216-070000-2.json"))), "not json");
 }
 
 TEST_F(StateStoreTest, SaveFailureThrowsAndLeavesTheOldFile)
 {
     // The data directory's place is taken by a file: creating it fails even for root.
-    writeFile(locations.directory, "in the way");
+    ASSERT_TRUE(writeFixtureFile(locations.directory, "in the way"));
     try {
         StateStore::saveIn(locations.directory, sampleState());
         FAIL() << "saved";
@@ -141,13 +129,13 @@ TEST_F(StateStoreTest, SaveFailureThrowsAndLeavesTheOldFile)
         EXPECT_EQ(error.operation(), FileError::Operation::CreateFolder);
         EXPECT_TRUE(error.localizedDescription().contains(locations.directory));
     }
-    EXPECT_EQ(readFile(locations.directory), "in the way");
+    EXPECT_EQ(readFixtureFile(locations.directory), "in the way");
 
     // layout.json is a folder with content: the final rename fails, the folder stays.
     QFile::remove(locations.directory);
-    writeFile(dataPath(QStringLiteral("layout.json/keep")), "kept");
+    ASSERT_TRUE(writeFixtureFile(dataPath(QStringLiteral("layout.json/keep")), "kept"));
     EXPECT_THROW(StateStore::saveIn(locations.directory, sampleState()), FileError);
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("layout.json/keep"))), "kept");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("layout.json/keep"))), "kept");
     EXPECT_EQ(QDir(locations.directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("layout.json")});
 }
@@ -163,7 +151,7 @@ TEST_F(StateStoreTest, LoadRewritesTheFormerOwnPathAndSaves)
     state.itemPages = QMap<QString, int> {{kFormer, 2}, {QStringLiteral("FOLDER"), 0}};
     StateStore::saveIn(locations.directory, state);
 
-    for (const SavedState &result : {load(), *LayoutDocument::decode(readFile(locations.file()))}) {
+    for (const SavedState &result : {load(), *LayoutDocument::decode(readFixtureFile(locations.file()))}) {
         EXPECT_EQ(result.items.value(0), LayoutItem::app(kCurrent));
         EXPECT_EQ(result.items.value(1).apps, QStringList({QStringLiteral("/Applications/A.app"), kCurrent}));
         EXPECT_EQ(result.hidden, QStringList {kCurrent});
@@ -177,7 +165,7 @@ TEST_F(StateStoreTest, LoadLogsAFailedSaveAfterTheRewriteAndUsesTheRewrittenStat
     SavedState state;
     state.items = {LayoutItem::app(kFormer)};
     StateStore::saveIn(locations.directory, state);
-    const QByteArray before = readFile(locations.file());
+    const QByteArray before = readFixtureFile(locations.file());
     LogCapture log;
     const auto failingSave = [](const QString &directory, const SavedState &) {
         throw FileError(FileError::Operation::Write, directory, QStringLiteral("磁盘空间不足"));
@@ -187,7 +175,7 @@ TEST_F(StateStoreTest, LoadLogsAFailedSaveAfterTheRewriteAndUsesTheRewrittenStat
     EXPECT_EQ(loaded.items.value(0).id, kCurrent);
     EXPECT_TRUE(log.contains(StateStore::kOwnPathSaveFailedLog + QStringLiteral("无法写入")))
         << qPrintable(log.messages().join(u'\n'));
-    EXPECT_EQ(readFile(locations.file()), before);
+    EXPECT_EQ(readFixtureFile(locations.file()), before);
 }
 
 TEST(StateStoreOwnPath, Rewrite)
@@ -253,12 +241,12 @@ TEST(StateStoreOwnPath, Rewrite)
 TEST_F(StateStoreTest, LegacyDirectoryIsMovedWhenThereIsNoDataDirectory)
 {
     StateStore::saveIn(locations.legacyDirectory, sampleState(QStringLiteral("/Applications/Legacy.app")));
-    writeFile(legacyPath(QStringLiteral("custom-icon-light.png")), "png");
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("custom-icon-light.png")), "png"));
 
     const SavedState loaded = load();
     EXPECT_EQ(loaded.items.value(0).id, QStringLiteral("/Applications/Legacy.app"));
     EXPECT_FALSE(QFileInfo::exists(locations.legacyDirectory));
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("custom-icon-light.png"))), "png");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("custom-icon-light.png"))), "png");
 }
 
 TEST_F(StateStoreTest, OlderLegacyLayoutIsIgnoredAndMissingEntriesAreCopied)
@@ -267,16 +255,16 @@ TEST_F(StateStoreTest, OlderLegacyLayoutIsIgnoredAndMissingEntriesAreCopied)
     StateStore::saveIn(locations.legacyDirectory, sampleState(QStringLiteral("/Applications/Legacy.app")));
     setModified(locations.file(), 2000);
     setModified(legacyPath(QStringLiteral("layout.json")), 1000);
-    writeFile(legacyPath(QStringLiteral("custom-icon-dark.png")), "legacy dark");
-    writeFile(legacyPath(QStringLiteral("icons/nested/a.png")), "nested");
-    writeFile(legacyPath(QStringLiteral("custom-icon-light.png")), "legacy light");
-    writeFile(dataPath(QStringLiteral("custom-icon-light.png")), "current light");
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("custom-icon-dark.png")), "legacy dark"));
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("icons/nested/a.png")), "nested"));
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("custom-icon-light.png")), "legacy light"));
+    ASSERT_TRUE(writeFixtureFile(dataPath(QStringLiteral("custom-icon-light.png")), "current light"));
 
     const SavedState loaded = load();
     EXPECT_EQ(loaded.items.value(0).id, QStringLiteral("/Applications/Current.app"));
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("custom-icon-dark.png"))), "legacy dark");
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("icons/nested/a.png"))), "nested");
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("custom-icon-light.png"))), "current light");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("custom-icon-dark.png"))), "legacy dark");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("icons/nested/a.png"))), "nested");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("custom-icon-light.png"))), "current light");
     EXPECT_FALSE(QFileInfo::exists(locations.legacyDirectory));
 }
 
@@ -296,11 +284,11 @@ TEST_F(StateStoreTest, NewerLegacyLayoutIsCopiedByteForByte)
             StateStore::saveIn(locations.directory, sampleState());
             setModified(locations.file(), 1000);
         }
-        writeFile(legacyPath(QStringLiteral("layout.json")), legacy);
+        ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("layout.json")), legacy));
         setModified(legacyPath(QStringLiteral("layout.json")), 2000);
 
         EXPECT_EQ(load().preferences.rows, 7) << row.name;
-        EXPECT_EQ(readFile(locations.file()), legacy) << row.name;
+        EXPECT_EQ(readFixtureFile(locations.file()), legacy) << row.name;
         EXPECT_FALSE(QFileInfo::exists(locations.legacyDirectory)) << row.name;
     }
 }
@@ -309,16 +297,16 @@ TEST_F(StateStoreTest, NewerUndecodableLegacyLayoutStopsTheMigration)
 {
     StateStore::saveIn(locations.directory, sampleState(QStringLiteral("/Applications/Current.app")));
     setModified(locations.file(), 1000);
-    writeFile(legacyPath(QStringLiteral("layout.json")), "{ half a layout");
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("layout.json")), "{ half a layout"));
     setModified(legacyPath(QStringLiteral("layout.json")), 2000);
-    writeFile(legacyPath(QStringLiteral("custom-icon-dark.png")), "dark");
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("custom-icon-dark.png")), "dark"));
     LogCapture log;
 
     const SavedState loaded = load();
     EXPECT_EQ(loaded.items.value(0).id, QStringLiteral("/Applications/Current.app"));
     EXPECT_TRUE(log.contains(StateStore::kLegacyMigrationFailedLog + QStringLiteral("布局文件格式不正确：")))
         << qPrintable(log.messages().join(u'\n'));
-    EXPECT_EQ(readFile(legacyPath(QStringLiteral("layout.json"))), "{ half a layout");
+    EXPECT_EQ(readFixtureFile(legacyPath(QStringLiteral("layout.json"))), "{ half a layout");
     EXPECT_TRUE(QFileInfo::exists(legacyPath(QStringLiteral("custom-icon-dark.png"))));
     EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("custom-icon-dark.png"))));
 }
@@ -327,7 +315,7 @@ TEST_F(StateStoreTest, FailedCopyLeavesNoHalfCopiedEntryAndKeepsTheLegacyDirecto
 {
     // A FIFO cannot be copied: the copy of its folder fails part-way, also for root.
     QDir().mkpath(locations.directory);
-    writeFile(legacyPath(QStringLiteral("icons/a.png")), "a");
+    ASSERT_TRUE(writeFixtureFile(legacyPath(QStringLiteral("icons/a.png")), "a"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(legacyPath(QStringLiteral("icons/z-pipe"))).constData(), 0600), 0);
     LogCapture log;
 
@@ -340,15 +328,16 @@ TEST_F(StateStoreTest, FailedCopyLeavesNoHalfCopiedEntryAndKeepsTheLegacyDirecto
     // Once the obstacle is gone, the next start finishes the merge.
     QFile::remove(legacyPath(QStringLiteral("icons/z-pipe")));
     load();
-    EXPECT_EQ(readFile(dataPath(QStringLiteral("icons/a.png"))), "a");
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("icons/a.png"))), "a");
     EXPECT_FALSE(QFileInfo::exists(locations.legacyDirectory));
 }
 
 TEST_F(StateStoreTest, SymbolicLinksInTheLegacyDirectoryAreNeverFollowed)
 {
-    writeFile(outside(QStringLiteral("folder/precious.txt")), "precious");
-    writeFile(outside(QStringLiteral("file.txt")), "file");
-    writeFile(outside(QStringLiteral("layout.json")), LayoutDocument::encode(sampleState()));
+    ASSERT_TRUE(writeFixtureFile(outside(QStringLiteral("folder/precious.txt")), "precious"));
+    ASSERT_TRUE(writeFixtureFile(outside(QStringLiteral("file.txt")), "file"));
+    ASSERT_TRUE(
+        writeFixtureFile(outside(QStringLiteral("layout.json")), LayoutDocument::encode(sampleState())));
     QDir().mkpath(locations.directory);
     QDir().mkpath(legacyPath(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(outside(QStringLiteral("folder")), legacyPath(QStringLiteral("linked-folder"))));
@@ -363,8 +352,8 @@ TEST_F(StateStoreTest, SymbolicLinksInTheLegacyDirectoryAreNeverFollowed)
     EXPECT_TRUE(isSymbolicLink(dataPath(QStringLiteral("linked-folder"))));
     EXPECT_TRUE(isSymbolicLink(dataPath(QStringLiteral("linked-file"))));
     EXPECT_TRUE(isSymbolicLink(dataPath(QStringLiteral("sub/inner-link"))));
-    EXPECT_EQ(readFile(outside(QStringLiteral("folder/precious.txt"))), "precious");
-    EXPECT_EQ(readFile(outside(QStringLiteral("file.txt"))), "file");
+    EXPECT_EQ(readFixtureFile(outside(QStringLiteral("folder/precious.txt"))), "precious");
+    EXPECT_EQ(readFixtureFile(outside(QStringLiteral("file.txt"))), "file");
     // A linked layout file points outside the legacy folder and is not taken.
     EXPECT_FALSE(QFileInfo::exists(locations.file()));
     EXPECT_TRUE(loaded.items.isEmpty());
@@ -373,13 +362,13 @@ TEST_F(StateStoreTest, SymbolicLinksInTheLegacyDirectoryAreNeverFollowed)
 
 TEST_F(StateStoreTest, MovedLegacyDirectoryKeepsItsLinksAsLinks)
 {
-    writeFile(outside(QStringLiteral("folder/precious.txt")), "precious");
+    ASSERT_TRUE(writeFixtureFile(outside(QStringLiteral("folder/precious.txt")), "precious"));
     QDir().mkpath(locations.legacyDirectory);
     ASSERT_TRUE(QFile::link(outside(QStringLiteral("folder")), legacyPath(QStringLiteral("linked-folder"))));
 
     load();
     EXPECT_TRUE(isSymbolicLink(dataPath(QStringLiteral("linked-folder"))));
-    EXPECT_EQ(readFile(outside(QStringLiteral("folder/precious.txt"))), "precious");
+    EXPECT_EQ(readFixtureFile(outside(QStringLiteral("folder/precious.txt"))), "precious");
 }
 
 TEST_F(StateStoreTest, NothingHappensWithoutLegacyDataOrInAPreview)
@@ -397,11 +386,11 @@ TEST_F(StateStoreTest, NothingHappensWithoutLegacyDataOrInAPreview)
 
 TEST_F(StateStoreTest, LegacyPathThatIsNotAFolderIsReportedAndLeft)
 {
-    writeFile(locations.legacyDirectory, "a file");
+    ASSERT_TRUE(writeFixtureFile(locations.legacyDirectory, "a file"));
     LogCapture log;
     load();
     EXPECT_TRUE(log.contains(StateStore::kLegacyMigrationFailedLog));
-    EXPECT_EQ(readFile(locations.legacyDirectory), "a file");
+    EXPECT_EQ(readFixtureFile(locations.legacyDirectory), "a file");
     EXPECT_FALSE(QFileInfo::exists(locations.directory));
 }
 
@@ -410,8 +399,8 @@ TEST_F(StateStoreTest, IsNewer)
     const QString a = dataPath(QStringLiteral("a"));
     const QString b = dataPath(QStringLiteral("b"));
     const QString missing = dataPath(QStringLiteral("missing"));
-    writeFile(a, "a");
-    writeFile(b, "b");
+    ASSERT_TRUE(writeFixtureFile(a, "a"));
+    ASSERT_TRUE(writeFixtureFile(b, "b"));
     setModified(a, 2000);
     setModified(b, 1000);
     EXPECT_TRUE(StateStore::isNewer(a, b));
