@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SavedState.h"
+#include "platform/FileError.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,8 +49,9 @@ QString file();
 // it (stamped with `now`), so that the next save cannot destroy the user's layout.
 SavedState load();
 
-// Creates the data directory when needed and replaces layout.json atomically.
-// Throws FileError; on failure the previous layout.json is untouched.
+// Creates the data directory (of the main bundle, or the one given) when needed and
+// replaces layout.json atomically. Throws FileError, whose localizedDescription() is the
+// Chinese text for the toast; on failure the previous layout.json is untouched.
 void save(const SavedState &state);
 void saveIn(const QString &directory, const SavedState &state);
 
@@ -60,7 +62,9 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
 
 // Moves the legacy data directory to the data directory, or merges it into an existing
 // one, then removes it. Symbolic links inside it are copied and removed as links; their
-// targets are never entered. Any failure is logged and leaves the legacy directory for
+// targets are never entered, and a linked layout.json is not taken. An entry is copied
+// under a temporary name and renamed into place, so an interrupted copy is never
+// mistaken for a finished one by the next attempt. Any failure is logged and leaves the legacy directory for
 // the next start. Does nothing in a development preview.
 void migrateLegacyDirectoryIfNeeded(const Locations &locations);
 
