@@ -55,8 +55,12 @@ void createDirectories(const QString &path)
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileError::Operation::Read, path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        throw FileError(
+            FileError::Operation::Read, path, error ? FileError::describeErrno(error) : file.errorString());
+    }
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Operation::Read, path, file.errorString());

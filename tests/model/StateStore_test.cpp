@@ -118,6 +118,19 @@ TEST_F(StateStoreTest, UnreadableFileIsKeptAsideBeforeItCanBeOverwritten)
         readFixtureFile(dataPath(QStringLiteral("layout.unreadable-20261216-070000-2.json"))), "not json");
 }
 
+TEST_F(StateStoreTest, LayoutThatCannotBeReadIsAlsoKeptAside)
+{
+    // A folder in the file's place cannot be read as a file, even by root.
+    ASSERT_TRUE(writeFixtureFile(dataPath(QStringLiteral("layout.json/inside")), "x"));
+    LogCapture log;
+    EXPECT_TRUE(load().items.isEmpty());
+    EXPECT_EQ(
+        readFixtureFile(dataPath(QStringLiteral("layout.unreadable-20261216-070000.json/inside"))), "x");
+    EXPECT_TRUE(log.contains(QStringLiteral("无法读取")));
+    StateStore::saveIn(locations.directory, sampleState());
+    EXPECT_EQ(load().items, sampleState().items);
+}
+
 TEST_F(StateStoreTest, SaveFailureThrowsAndLeavesTheOldFile)
 {
     // The data directory's place is taken by a file: creating it fails even for root.
