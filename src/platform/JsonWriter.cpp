@@ -65,43 +65,50 @@ private:
         static const char hex[] = "0123456789abcdef";
         m_out += '"';
         const QByteArray utf8 = text.toUtf8();
-        for (const char c : utf8) {
-            const auto byte = static_cast<unsigned char>(c);
+        const char *const begin = utf8.constData();
+        const char *run = begin; // start of the bytes not yet copied
+        for (const char *p = begin; p != begin + utf8.size(); ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            const char *escape = nullptr;
             switch (byte) {
             case '"':
-                m_out += "\\\"";
+                escape = "\\\"";
                 break;
             case '\\':
-                m_out += "\\\\";
+                escape = "\\\\";
                 break;
             case '/':
-                m_out += "\\/";
+                escape = "\\/";
                 break;
             case '\b':
-                m_out += "\\b";
+                escape = "\\b";
                 break;
             case '\f':
-                m_out += "\\f";
+                escape = "\\f";
                 break;
             case '\n':
-                m_out += "\\n";
+                escape = "\\n";
                 break;
             case '\r':
-                m_out += "\\r";
+                escape = "\\r";
                 break;
             case '\t':
-                m_out += "\\t";
+                escape = "\\t";
                 break;
             default:
-                if (byte < 0x20) {
-                    m_out += "\\u00";
-                    m_out += hex[byte >> 4];
-                    m_out += hex[byte & 0xf];
-                } else {
-                    m_out += c;
-                }
+                if (byte >= 0x20)
+                    continue;
+            }
+            m_out.append(run, p - run);
+            run = p + 1;
+            if (escape) {
+                m_out += escape;
+            } else {
+                const char control[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+                m_out.append(control, sizeof control);
             }
         }
+        m_out.append(run, begin + utf8.size() - run);
         m_out += '"';
     }
 
@@ -159,7 +166,8 @@ private:
         if (!m_options.pretty)
             return;
         m_out += '\n';
-        m_out += QByteArray(depth * 2, ' ');
+        for (int i = 0; i < depth; ++i)
+            m_out += "  ";
     }
 
     Options m_options;
