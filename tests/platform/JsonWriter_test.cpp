@@ -1,0 +1,71 @@
+#include "platform/JsonWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(JsonWriter, Scalars)
+{
+    const struct
+    {
+        const char *name;
+        QJsonValue value;
+        QByteArray expected;
+    } rows[] = {
+        {"slash", QStringLiteral("/a/b"), R"("\/a\/b")"},
+        {"quote and backslash", QStringLiteral("a\"b\\c"), R"("a\"b\\c")"},
+        {"short escapes", QStringLiteral("\b\f\n\r\t"), R"("\b\f\n\r\t")"},
+        {"other control characters", QString(QString(QChar(0)) + QChar(0x1f)), R"("\u0000\u001f")"},
+        {"non-ASCII stays UTF-8", QStringLiteral("版 😀"), "\"版 😀\""},
+        {"whole number", 6.0, "6"},
+        {"negative", -42, "-42"},
+        {"fraction", 0.5, "0.5"},
+        {"large whole", double(1ll << 53), "9007199254740992"},
+        {"beyond 64 bits", 1e300, "1.0000000000000001e+300"},
+        {"infinity has no JSON form", std::numeric_limits<double>::infinity(), "null"},
+        {"null", QJsonValue(), "null"},
+        {"true", true, "true"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(JsonWriter::write(row.value, {}), row.expected) << row.name;
+}
+
+TEST(JsonWriter, CompactAndPretty)
+{
+    const QJsonObject object {
+        {QStringLiteral("b"), QJsonArray {1, QJsonObject {}}}, {QStringLiteral("a"), QJsonArray {}}};
+    EXPECT_EQ(JsonWriter::write(object, {.pretty = false, .sortedKeys = true}), R"({"a":[],"b":[1,{}]})");
+    EXPECT_EQ(JsonWriter::write(object, {.pretty = true, .sortedKeys = true}), R"({
+  "a" : [],
+  "b" : [
+    1,
+    {}
+  ]
+})");
+}
+
+TEST(JsonWriter, SortsKeysByCodeUnits)
+{
+    const QJsonObject object {{QStringLiteral("b"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("版"), 3},
+        {QStringLiteral("a"), QJsonObject {{QStringLiteral("z"), 1}, {QStringLiteral("y"), 2}}}};
+    EXPECT_EQ(JsonWriter::write(object, {.pretty = false, .sortedKeys = true}),
+        "{\"B\":2,\"a\":{\"y\":2,\"z\":1},\"b\":1,\"版\":3}");
+}
+
+TEST(JsonWriter, OutputParsesBackToTheSameValue)
+{
+    const QJsonObject object {{QStringLiteral("path"), QStringLiteral("/x/\"y\"\n")},
+        {QStringLiteral("list"), QJsonArray {1, 2.5, true, QJsonValue()}}};
+    for (bool pretty : {false, true}) {
+        const QJsonDocument back = QJsonDocument::fromJson(JsonWriter::write(object, {.pretty = pretty}));
+        EXPECT_EQ(back.object(), object);
+    }
+}
+
+} // namespace
