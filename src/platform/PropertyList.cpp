@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/BoundedFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -167,14 +169,8 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &data)
 
 std::optional<QVariantMap> readDictionary(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read one byte past the cap so an oversized file is recognised without trusting size().
-    const QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes)
-        return std::nullopt;
-    return parseDictionary(data);
+    const auto data = BoundedFile::read(path, maxBytes);
+    return data ? parseDictionary(*data) : std::nullopt;
 }
 
 QByteArray serialize(const QVariantMap &dictionary, Format format)

@@ -1,8 +1,8 @@
 #include "platform/StringsFile.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PropertyList.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace StringsFile {
@@ -153,13 +153,8 @@ std::optional<QVariantMap> parse(const QByteArray &data)
 
 std::optional<QVariantMap> read(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes)
-        return std::nullopt;
-    return parse(data);
+    const auto data = BoundedFile::read(path, maxBytes);
+    return data ? parse(*data) : std::nullopt;
 }
 
 } // namespace StringsFile
