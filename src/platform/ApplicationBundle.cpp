@@ -49,26 +49,32 @@ std::optional<QVariantMap> infoDictionary(const QString &bundlePath)
 
 QStringList preferredLocalizations(const QLocale &locale)
 {
-    QStringList result;
+    // Every tag with its script or territory ("zh-Hans-CN", "zh-Hans", "zh_CN", ...) comes
+    // before any bare language ("zh"), so that a regional localization wins over a generic one.
+    QStringList specific;
+    QStringList languagesOnly;
     for (const QString &tag : locale.uiLanguages()) {
-        // "zh-Hans-CN" → "zh-Hans-CN", "zh-Hans", "zh"; each also with "_" ("zh_Hans").
-        QStringList parts = tag.split(u'-');
         const QLocale tagLocale(tag);
+        QStringList parts = tag.split(u'-');
         const QString language = parts.constFirst();
         const QString script = QLocale::scriptToCode(tagLocale.script());
         const QString territory = QLocale::territoryToCode(tagLocale.territory());
-        while (!parts.isEmpty()) {
-            appendUnique(result, parts.join(u'-'));
-            appendUnique(result, parts.join(u'_'));
+        while (parts.size() > 1) {
+            appendUnique(specific, parts.join(u'-'));
+            appendUnique(specific, parts.join(u'_'));
             parts.removeLast();
-            if (parts.size() == 1 && !script.isEmpty() && tagLocale.language() != QLocale::C) {
-                appendUnique(result, language + u'-' + script);
-                if (!territory.isEmpty())
-                    appendUnique(result, language + u'_' + territory);
-            }
         }
+        if (tagLocale.language() != QLocale::C) {
+            if (!script.isEmpty())
+                appendUnique(specific, language + u'-' + script);
+            if (!territory.isEmpty())
+                appendUnique(specific, language + u'_' + territory);
+        }
+        appendUnique(languagesOnly, language);
     }
-    return result;
+    for (const QString &language : std::as_const(languagesOnly))
+        appendUnique(specific, language);
+    return specific;
 }
 
 QVariantMap localizedInfoDictionary(
