@@ -8,8 +8,6 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -22,36 +20,24 @@ namespace {
 
 const QString kDesktopCategorySystem = QStringLiteral("System");
 
-// The id of an entry: its path with links resolved. Folders reached by the walk are already
-// resolved (the walk starts from a resolved root and never follows a link), so only links
-// need resolving. Returns an empty string when the entry is not a folder after resolving.
-QString resolvedFolder(const DirectoryWalk::Entry &entry)
+// The id of an entry: its path with links resolved, when it leads to a `wanted` (folder or
+// file); empty otherwise. What the walk reached without a link is already resolved (the walk
+// starts from a resolved root and never follows a link), so only links need resolving.
+QString resolvedPath(const DirectoryWalk::Entry &entry, DirectoryWalk::Kind wanted)
 {
-    if (entry.kind == DirectoryWalk::Kind::Folder)
+    if (entry.kind == wanted)
         return entry.path;
     if (entry.kind != DirectoryWalk::Kind::SymbolicLink)
         return QString();
     char *resolved = realpath(QFile::encodeName(entry.path).constData(), nullptr);
     if (!resolved)
         return QString();
+    struct stat info = {};
+    const bool leadsToWanted = stat(resolved, &info) == 0
+        && (wanted == DirectoryWalk::Kind::Folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
     const QString path = QFile::decodeName(resolved);
     free(resolved);
-    struct stat info
-    {
-    };
-    if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return QString();
-    return path;
-}
-
-QString resolvedFile(const DirectoryWalk::Entry &entry)
-{
-    if (entry.kind == DirectoryWalk::Kind::File)
-        return entry.path;
-    if (entry.kind != DirectoryWalk::Kind::SymbolicLink)
-        return QString();
-    const QString path = QFileInfo(entry.path).canonicalFilePath();
-    return QFileInfo(path).isFile() ? path : QString();
+    return leadsToWanted ? path : QString();
 }
 
 QDateTime dateAdded(const DirectoryWalk::Entry &entry)
@@ -91,20 +77,21 @@ public:
 private:
     void addBundle(const DirectoryWalk::Entry &entry)
     {
-        const QString id = resolvedFolder(entry);
+        const QString id = resolvedPath(entry, DirectoryWalk::Kind::Folder);
         if (id.isEmpty() || m_ids.contains(id))
             return;
         const QVariantMap info = ApplicationBundle::infoDictionary(id).value_or(QVariantMap());
-        QVariantMap merged = info;
-        const QVariantMap localized = ApplicationBundle::localizedInfoDictionary(id, info, m_localizations);
-        for (auto it = localized.cbegin(); it != localized.cend(); ++it)
-            merged.insert(it.key(), it.value());
-
+        const QVariantMap merged = ApplicationBundle::withLocalizedInfo(id, info, m_localizations);
         // An empty display name is the bundle's choice: it does not fall through.
-        const QString name
-            = ApplicationBundle::stringValue(merged, QStringLiteral("CFBundleDisplayName"))
-                  .value_or(ApplicationBundle::stringValue(merged, QStringLiteral("CFBundleName"))
-                                .value_or(QFileInfo(entry.name).completeBaseName()));
+        QString name;
+        if (const auto displayName
+            = ApplicationBundle::stringValue(merged, QStringLiteral("CFBundleDisplayName")))
+            name = *displayName;
+        else if (const auto bundleName
+            = ApplicationBundle::stringValue(merged, QStringLiteral("CFBundleName")))
+            name = *bundleName;
+        else
+            name = entry.name.chopped(4); // the file name without ".app"
         if (name.isEmpty())
             return;
         const QString bundleID
@@ -120,7 +107,7 @@ private:
         if (m_desktopFileIds.contains(desktopFileId))
             return;
         m_desktopFileIds.insert(desktopFileId);
-        const QString id = resolvedFile(entry);
+        const QString id = resolvedPath(entry, DirectoryWalk::Kind::File);
         if (id.isEmpty() || m_ids.contains(id))
             return;
         const auto desktopEntry = DesktopEntry::read(id, desktopFileId, m_currentDesktops);

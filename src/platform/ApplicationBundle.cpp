@@ -98,13 +98,19 @@ QVariantMap localizedInfoDictionary(
     return {};
 }
 
-QVariantMap information(const QString &bundlePath, const QStringList &localizations)
+QVariantMap withLocalizedInfo(
+    const QString &bundlePath, const QVariantMap &info, const QStringList &localizations)
 {
-    QVariantMap merged = infoDictionary(bundlePath).value_or(QVariantMap());
-    const QVariantMap localized = localizedInfoDictionary(bundlePath, merged, localizations);
+    QVariantMap merged = info;
+    const QVariantMap localized = localizedInfoDictionary(bundlePath, info, localizations);
     for (auto it = localized.cbegin(); it != localized.cend(); ++it)
         merged.insert(it.key(), it.value());
     return merged;
+}
+
+QVariantMap information(const QString &bundlePath, const QStringList &localizations)
+{
+    return withLocalizedInfo(bundlePath, infoDictionary(bundlePath).value_or(QVariantMap()), localizations);
 }
 
 std::optional<QString> stringValue(const QVariantMap &dictionary, const QString &key)

@@ -27,8 +27,13 @@ QStringList preferredLocalizations(const QLocale &locale = QLocale());
 QVariantMap localizedInfoDictionary(
     const QString &bundlePath, const QVariantMap &info, const QStringList &localizations);
 
-// The information dictionary with the localized one laid over it (a key present in both
-// takes the localized value); a missing or broken dictionary counts as empty.
+// `info` with the bundle's localized dictionary laid over it (a key present in both takes
+// the localized value).
+QVariantMap withLocalizedInfo(
+    const QString &bundlePath, const QVariantMap &info, const QStringList &localizations);
+
+// The same for the bundle's own information dictionary; a missing or broken one counts as
+// empty.
 QVariantMap information(const QString &bundlePath, const QStringList &localizations);
 
 // The value under `key` when it is a string; nullopt for any other type or a missing key.

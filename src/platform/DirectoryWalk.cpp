@@ -48,18 +48,14 @@ bool isVirtualFileSystemType(long type)
 
 bool isVirtualFolder(int fd, dev_t parentDevice, dev_t *device)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (fstat(fd, &info) != 0)
         return true;
     *device = info.st_dev;
     // Only a mount point can start another file system; statfs is not needed elsewhere.
     if (info.st_dev == parentDevice)
         return false;
-    struct statfs fs
-    {
-    };
+    struct statfs fs = {};
     return fstatfs(fd, &fs) == 0 && isVirtualFileSystemType(long(fs.f_type));
 }
 
@@ -124,9 +120,7 @@ private:
     {
         unsigned char type = child.type;
         if (type == DT_UNKNOWN) {
-            struct stat info
-            {
-            };
+            struct stat info = {};
             if (fstatat(folderFd, child.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return Kind::Other;
             type = S_ISDIR(info.st_mode) ? DT_DIR

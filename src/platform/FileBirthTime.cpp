@@ -10,9 +10,7 @@ namespace FileBirthTime {
 
 std::optional<QDateTime> readAt(int folderFd, const char *name)
 {
-    struct statx info
-    {
-    };
+    struct statx info = {};
     if (statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME, &info) != 0)
         return std::nullopt;
     if (!(info.stx_mask & STATX_BTIME))
