@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QtEndian>
 
@@ -40,6 +41,19 @@ QByteArray bigEndian32(quint32 value)
     QByteArray bytes(4, '\0');
     qToBigEndian(value, bytes.data());
     return bytes;
+}
+
+// Trees of thousands of bundles share a few icons: encode each once per thread.
+QByteArray iconFileData(IconFormat format, const QColor &color, int size)
+{
+    thread_local QHash<QString, QByteArray> encoded;
+    const QString key = QStringLiteral("%1 %2 %3").arg(int(format)).arg(color.rgba()).arg(size);
+    auto it = encoded.find(key);
+    if (it == encoded.end()) {
+        const QImage image = sampleIcon(color, size);
+        it = encoded.insert(key, format == IconFormat::Icns ? icnsData(image) : pngData(image));
+    }
+    return *it;
 }
 
 QString listValue(const QStringList &values)
@@ -79,9 +93,8 @@ QString writeBundle(const QString &folder, const BundleSpec &spec)
         }
         if (QFileInfo(iconFile).suffix().isEmpty())
             iconFile += spec.icon == IconFormat::Icns ? QStringLiteral(".icns") : QStringLiteral(".png");
-        const QImage image = sampleIcon(spec.iconColor, spec.iconSize);
-        const QByteArray data = spec.icon == IconFormat::Icns ? icnsData(image) : pngData(image);
-        if (!writeFile(contents + QStringLiteral("/Resources/") + iconFile, data))
+        if (!writeFile(contents + QStringLiteral("/Resources/") + iconFile,
+                iconFileData(spec.icon, spec.iconColor, spec.iconSize)))
             return QString();
     }
 

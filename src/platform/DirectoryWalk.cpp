@@ -20,28 +20,26 @@ namespace {
 // can block, and never finds an application. Mount points of these are not entered.
 bool isVirtualFileSystemType(long type)
 {
-    constexpr long kCgroup2 = 0x63677270; // CGROUP2_SUPER_MAGIC
-    constexpr long kBpf = 0xcafe4a11; // BPF_FS_MAGIC
+    // Not in <linux/magic.h>.
     constexpr long kConfigfs = 0x62656570;
     constexpr long kFusectl = 0x65735543;
     constexpr long kMqueue = 0x19800202;
-    constexpr long kBinfmt = 0x42494e4d;
     static constexpr long types[] = {
         PROC_SUPER_MAGIC,
         SYSFS_MAGIC,
         DEVPTS_SUPER_MAGIC,
         CGROUP_SUPER_MAGIC,
-        kCgroup2,
+        CGROUP2_SUPER_MAGIC,
         DEBUGFS_MAGIC,
         TRACEFS_MAGIC,
         SECURITYFS_MAGIC,
         PSTOREFS_MAGIC,
-        kBpf,
+        BPF_FS_MAGIC,
         kConfigfs,
         kFusectl,
         kMqueue,
         HUGETLBFS_MAGIC,
-        kBinfmt,
+        BINFMTFS_MAGIC,
     };
     return std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
