@@ -2,49 +2,45 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
 #include <utility>
 
-// Sets environment variables for the lifetime of the object and restores the earlier
-// values (or their absence) afterwards, so that tests never see the machine's real home.
+// Sets environment variables (and optionally the default locale) for the life of the
+// object and restores the earlier values, or their absence, afterwards, so that tests
+// never see the machine's real home.
 class ScopedEnvironment
 {
 public:
+    // A variable's new value; empty unsets it. Accepts text and bytes alike.
+    struct Value
+    {
+        Value(std::nullopt_t) { }
+        Value(const QByteArray &bytes) : bytes(bytes) { }
+        Value(const QString &text) : bytes(text.toUtf8()) { }
+        Value(const std::optional<QByteArray> &value) : bytes(value) { }
+        Value(const std::optional<QString> &value)
+        {
+            if (value)
+                bytes = value->toUtf8();
+        }
+        std::optional<QByteArray> bytes;
+    };
+
     ScopedEnvironment() = default;
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
+    ~ScopedEnvironment();
 
-    // An empty optional unsets the variable.
-    void set(const char *name, const std::optional<QString> &value)
-    {
-        m_saved.append({QByteArray(name),
-            qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
+    ScopedEnvironment &set(const char *name, const Value &value);
+    ScopedEnvironment &setLocale(const QLocale &locale);
 
-    // HOME and the XDG base directories all inside `home`.
-    void useHome(const QString &home)
-    {
-        set("HOME", home);
-        set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-        set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-        set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
-    }
+    // HOME and the XDG base directories, all inside `home`.
+    ScopedEnvironment &useHome(const QString &home);
 
 private:
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+    std::optional<QLocale> m_savedLocale;
 };
