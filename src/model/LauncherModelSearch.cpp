@@ -3,6 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -31,13 +32,34 @@ bool codePointLess(const QString &a, const QString &b)
     return a.size() < b.size();
 }
 
-// The Finder's order of names: case-insensitive, digits compared by their value.
+// The Finder's order of names: case-insensitive, digits compared by their value. The C
+// locale would make QCollator fall back to a plain comparison without either, so it is
+// read as English.
 QCollator finderCollator()
 {
-    QCollator collator;
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return collator;
+}
+
+// The items sorted by a key computed once per item; equal keys keep their order.
+template <typename KeyOf, typename Less>
+QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Less less)
+{
+    using Key = decltype(keyOf(items.front()));
+    std::vector<std::pair<Key, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(keyOf(items[i]), i);
+    std::stable_sort(
+        keys.begin(), keys.end(), [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
+    QList<LayoutItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto &key : keys)
+        ordered.append(items[key.second]);
+    return ordered;
 }
 
 } // namespace
@@ -93,43 +115,17 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const QString &mode = m_preferences.sortMode;
     if (mode == u"name") {
         const QCollator collator = finderCollator();
-        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-        keys.reserve(size_t(shown.size()));
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            keys.emplace_back(collator.sortKey(title(shown[i])), i);
-        std::stable_sort(keys.begin(), keys.end(),
-            [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-        QList<LayoutItem> ordered;
-        ordered.reserve(shown.size());
-        for (const auto &key : keys)
-            ordered.append(shown[key.second]);
-        return ordered;
+        return stablyOrdered(
+            shown, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
     }
     if (mode == u"added") {
-        std::vector<std::pair<QDateTime, qsizetype>> dates;
-        dates.reserve(size_t(shown.size()));
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            dates.emplace_back(itemDate(shown[i]), i);
-        std::stable_sort(
-            dates.begin(), dates.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        QList<LayoutItem> ordered;
-        ordered.reserve(shown.size());
-        for (const auto &date : dates)
-            ordered.append(shown[date.second]);
-        return ordered;
+        return stablyOrdered(
+            shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
     }
     // Manual order (and any unknown mode): page, then position in the layout.
-    std::vector<std::pair<int, qsizetype>> pages;
-    pages.reserve(size_t(shown.size()));
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        pages.emplace_back(pageForItem(shown[i].id), i);
-    std::stable_sort(
-        pages.begin(), pages.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<LayoutItem> ordered;
-    ordered.reserve(shown.size());
-    for (const auto &page : pages)
-        ordered.append(shown[page.second]);
-    return ordered;
+    return stablyOrdered(
+        shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
 }
 
 QString LauncherModel::displayName(const QString &id) const
