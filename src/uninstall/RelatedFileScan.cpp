@@ -175,21 +175,13 @@ QString folded(const QString &text)
     return text.toLower().normalized(QString::NormalizationForm_C);
 }
 
-QString withoutExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return name;
-    return name.left(dot);
-}
-
 // A folder is matched by its name; anything else also by its name without extension.
 QStringList candidateNames(const Child &child)
 {
     const QString name = folded(child.name);
     if (child.isDirectory)
         return {name};
-    return {name, folded(withoutExtension(child.name))};
+    return {name, folded(FileUrls::deletingPathExtension(child.name))};
 }
 
 qsizetype perceivedLength(const QString &text)
@@ -521,7 +513,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
         const QString cache = FileUrls::standardizedPath(*locations.userCacheFolder);
         const QString parent = FileUrls::parentPath(cache);
-        const QString name = cache.mid(cache.lastIndexOf(u'/') + 1);
+        const QString name = FileUrls::lastComponent(cache);
         scan.scanFolder(name.isEmpty() ? openPath(cache) : openPath(parent).child(name), cache, 0,
             Category::Cache, false, false);
     }
