@@ -227,6 +227,7 @@ TEST(PendingUninstallJson, AnyBadFieldMakesTheDocumentUnreadable)
         {"note of wrong type", "\"note\":\"按应用名称匹配，请检查路径\"", "\"note\":7"},
         {"url that is not a file url", "\"home\":\"file:", "\"home\":\"http:"},
         {"url that does not parse", "\"home\":\"file:", "\"home\":\"file:%zz"},
+        {"file url with a host", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:\\/\\/server\\/"},
         {"relative file url", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:"},
         {"set with a number", "\"groupIdentifiers\":[", "\"groupIdentifiers\":[1,"},
         {"trailing garbage", "", ""},
