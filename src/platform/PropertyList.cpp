@@ -18,7 +18,8 @@ constexpr qint64 kPlistEpochOffset = 978307200;
 // Nesting deeper than this is not a real Info.plist and would only risk the stack.
 constexpr int kMaxDepth = 64;
 
-struct PlistDeleter {
+struct PlistDeleter
+{
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
