@@ -1,0 +1,586 @@
+#include "uninstall/RelatedFileScan.h"
+
+#include "uninstall/FileStatus.h"
+#include "uninstall/FileUrls.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QTextBoundaryFinder>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+namespace AppManagement {
+namespace {
+
+constexpr int kFolderScanMaxDepth = 2; // three levels of children below a table folder
+constexpr int kGroupScanMaxDepth = 3; // four levels below a group container
+
+const QString kNameMatchNote = QStringLiteral("按应用名称匹配，请检查路径");
+const QString kSystemNote = QStringLiteral("系统级项目可能需要管理员权限");
+const QString kGroupContainerNote
+    = QStringLiteral("共享 App Group 容器可能供其他应用使用；仅供查看，不会整体移除");
+const QString kInsideGroupNote = QStringLiteral("此项目位于共享 App Group；请确认没有其他应用仍在使用");
+const QString kReceiptNote = QStringLiteral("安装器记录仅供检查，不能从这里删除");
+
+struct UserFolder
+{
+    const char *name;
+    RemovalEntry::Category category;
+};
+
+using Category = RemovalEntry::Category;
+constexpr std::array<UserFolder, 19> kUserLibraryFolders {{
+    {"Caches", Category::Cache},
+    {"Preferences", Category::Preferences},
+    {"Application Support", Category::Support},
+    {"Saved Application State", Category::State},
+    {"HTTPStorages", Category::Cache},
+    {"WebKit", Category::Cache},
+    {"Containers", Category::Container},
+    {"Application Scripts", Category::Container},
+    {"Logs", Category::Cache},
+    {"Autosave Information", Category::State},
+    {"LaunchAgents", Category::Background},
+    {"LaunchDaemons", Category::Background},
+    {"StartupItems", Category::Background},
+    {"Input Methods", Category::Background},
+    {"Internet Plug-Ins", Category::Background},
+    {"QuickLook", Category::Background},
+    {"Services", Category::Background},
+    {"ScriptingAdditions", Category::Background},
+    {"PreferencePanes", Category::Background},
+}};
+
+constexpr std::array<const char *, 8> kSystemLibraryFolders {
+    "Library/Caches",
+    "Library/Preferences",
+    "Library/Application Support",
+    "Library/Logs",
+    "Library/LaunchAgents",
+    "Library/LaunchDaemons",
+    "Library/PrivilegedHelperTools",
+    "Library/StartupItems",
+};
+
+// An open folder descriptor, closed when it goes out of scope.
+class Folder
+{
+public:
+    Folder() = default;
+    explicit Folder(int fd)
+        : m_fd(fd)
+    { }
+    Folder(Folder &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    { }
+    Folder &operator=(Folder &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    ~Folder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // The child folder `name`, never through a symbolic link.
+    Folder child(const QString &name) const
+    {
+        if (m_fd < 0 || name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+            return Folder();
+        return Folder(::openat(
+            m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+
+private:
+    int m_fd = -1;
+};
+
+Folder openPath(const QString &path)
+{
+    if (path.isEmpty())
+        return Folder();
+    return Folder(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// `base` (links in its own path allowed: a home folder may be reached through one), then
+// each component below it without following links.
+Folder openBelow(const QString &base, const QString &relative)
+{
+    Folder folder = openPath(base);
+    for (const QString &component : relative.split(u'/', Qt::SkipEmptyParts)) {
+        folder = folder.child(component);
+        if (!folder.isOpen())
+            break;
+    }
+    return folder;
+}
+
+struct Child
+{
+    QString name;
+    bool isDirectory = false;
+};
+
+// The folder's children in listing order, without symbolic links. A child whose status
+// cannot be read stays, as a non-folder.
+QList<Child> listChildren(const Folder &folder)
+{
+    QList<Child> children;
+    if (!folder.isOpen())
+        return children;
+    const int fd = ::dup(folder.fd());
+    if (fd < 0)
+        return children;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return children;
+    }
+    ::rewinddir(dir);
+    while (const dirent *item = ::readdir(dir)) {
+        const char *name = item->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = item->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat status;
+            if (::fstatat(folder.fd(), name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISLNK(status.st_mode) ? DT_LNK : (S_ISDIR(status.st_mode) ? DT_DIR : DT_REG);
+        }
+        if (type == DT_LNK)
+            continue;
+        children.append(Child {QFile::decodeName(name), type == DT_DIR});
+    }
+    ::closedir(dir);
+    return children;
+}
+
+// Lower-cased and composed, so that canonically equivalent texts compare equal.
+QString folded(const QString &text)
+{
+    return text.toLower().normalized(QString::NormalizationForm_C);
+}
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return name;
+    return name.left(dot);
+}
+
+// A folder is matched by its name; anything else also by its name without extension.
+QStringList candidateNames(const Child &child)
+{
+    const QString name = folded(child.name);
+    if (child.isDirectory)
+        return {name};
+    return {name, folded(withoutExtension(child.name))};
+}
+
+qsizetype perceivedLength(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+bool startsWithSeparated(const QString &candidate, const QString &head, QStringView separators)
+{
+    if (candidate.size() <= head.size() || !candidate.startsWith(head))
+        return false;
+    return separators.contains(candidate[head.size()]);
+}
+
+enum class IdentifierMatch { None, Weak, Strong };
+enum class NameMatch { None, Prefix, Exact, ExactLong };
+
+struct MatchName
+{
+    QString text;
+    bool isLong = false; // eight or more user-perceived characters
+};
+
+struct Scan
+{
+    QStringList identifiers; // folded, most specific first
+    QList<MatchName> names; // folded
+    QSet<QString> &roots;
+    QList<RemovalEntry> entries;
+    QSet<QString> seen;
+
+    IdentifierMatch identifierMatch(const QStringList &candidates) const
+    {
+        for (const QString &candidate : candidates) {
+            if (identifiers.contains(candidate))
+                return IdentifierMatch::Strong;
+            for (const QString &identifier : identifiers) {
+                if (startsWithSeparated(candidate, identifier, u"."))
+                    return IdentifierMatch::Strong;
+                if (startsWithSeparated(candidate, identifier, u"-_"))
+                    return IdentifierMatch::Weak;
+            }
+        }
+        return IdentifierMatch::None;
+    }
+
+    NameMatch nameMatch(const QStringList &candidates) const
+    {
+        for (const QString &candidate : candidates) {
+            for (const MatchName &name : names) {
+                if (candidate == name.text)
+                    return name.isLong ? NameMatch::ExactLong : NameMatch::Exact;
+            }
+            for (const MatchName &name : names) {
+                if (startsWithSeparated(candidate, name.text, u".-_"))
+                    return NameMatch::Prefix;
+            }
+        }
+        return NameMatch::None;
+    }
+
+    bool groupMatch(const QStringList &candidates) const
+    {
+        for (const QString &candidate : candidates) {
+            for (const QString &identifier : identifiers) {
+                if (candidate == identifier || startsWithSeparated(candidate, identifier, u".-_"))
+                    return true;
+            }
+            for (const MatchName &name : names) {
+                if (candidate == name.text || startsWithSeparated(candidate, name.text, u".-_"))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void add(const QString &path, const QString &listedFolder, Category category, bool needsReview,
+        bool selectable, const std::optional<QString> &note)
+    {
+        const QString standardized = FileUrls::standardizedPath(path);
+        if (standardized.isEmpty() || seen.contains(standardized) || isSymlink(standardized))
+            return;
+        const std::optional<FileIdentity> identity = fileIdentity(standardized);
+        if (!identity)
+            return;
+        seen.insert(standardized);
+        roots.insert(FileUrls::standardizedPath(listedFolder));
+        const FileSize size = fileSize(standardized);
+        entries.append(RemovalEntry {QUrl::fromLocalFile(standardized), category, size.bytes,
+            size.approximate, needsReview, selectable, note, *identity});
+    }
+
+    void scanFolder(const Folder &folder, const QString &path, int depth, Category category,
+        bool includeNames, bool isSystem)
+    {
+        for (const Child &child : listChildren(folder)) {
+            const QStringList candidates = candidateNames(child);
+            const IdentifierMatch byIdentifier = identifierMatch(candidates);
+            const NameMatch byName = includeNames ? nameMatch(candidates) : NameMatch::None;
+            const QString childPath = path + u'/' + child.name;
+            if (byIdentifier != IdentifierMatch::None || byName != NameMatch::None) {
+                if (isSystem) {
+                    if (byIdentifier != IdentifierMatch::None)
+                        add(childPath, path, Category::System, true, true, kSystemNote);
+                } else if (byIdentifier == IdentifierMatch::Strong) {
+                    add(childPath, path, category, false, true, std::nullopt);
+                } else if (byIdentifier == IdentifierMatch::Weak) {
+                    add(childPath, path, category, byName != NameMatch::ExactLong, true, std::nullopt);
+                } else {
+                    add(childPath, path, category, byName != NameMatch::ExactLong, true, kNameMatchNote);
+                }
+                continue; // a matched item is taken whole, never looked into
+            }
+            if (child.isDirectory && depth < kFolderScanMaxDepth)
+                scanFolder(folder.child(child.name), childPath, depth + 1, category, includeNames, isSystem);
+        }
+    }
+
+    void scanGroup(const Folder &folder, const QString &path, int depth)
+    {
+        for (const Child &child : listChildren(folder)) {
+            const QString childPath = path + u'/' + child.name;
+            if (groupMatch(candidateNames(child))) {
+                add(childPath, path, Category::Container, true, true, kInsideGroupNote);
+                continue;
+            }
+            if (child.isDirectory && depth != kGroupScanMaxDepth)
+                scanGroup(folder.child(child.name), childPath, depth + 1);
+        }
+    }
+
+    // Items whose whole name starts with an identifier followed by `separators` (any
+    // continuation when empty).
+    void scanByIdentifierPrefix(const Folder &folder, const QString &path, QStringView separators,
+        Category category, bool needsReview, bool selectable, const std::optional<QString> &note)
+    {
+        for (const Child &child : listChildren(folder)) {
+            const QString name = folded(child.name);
+            const bool matches
+                = std::any_of(identifiers.cbegin(), identifiers.cend(), [&](const QString &identifier) {
+                      return separators.isEmpty() ? name.startsWith(identifier)
+                                                  : startsWithSeparated(name, identifier, separators);
+                  });
+            if (matches)
+                add(path + u'/' + child.name, path, category, needsReview, selectable, note);
+        }
+    }
+};
+
+// A group identifier names a folder inside "Group Containers": it must be one plain
+// component, or it would name the folder itself, its parent or something elsewhere.
+bool isUsableGroup(const QString &group)
+{
+    return !group.isEmpty() && !group.contains(u'/') && group != u"." && group != u"..";
+}
+
+// Finder order: letter case ignored, runs of digits compared as numbers. Digit runs are
+// compared here rather than by the collator's numeric mode, which some locales (the C
+// locale among them) do not offer.
+class FinderOrder
+{
+public:
+    FinderOrder() { m_collator.setCaseSensitivity(Qt::CaseInsensitive); }
+
+    int compare(QStringView a, QStringView b) const
+    {
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < a.size() && j < b.size()) {
+            const bool digitA = isAsciiDigit(a[i]);
+            const bool digitB = isAsciiDigit(b[j]);
+            const qsizetype endA = runEnd(a, i, digitA);
+            const qsizetype endB = runEnd(b, j, digitB);
+            int result;
+            if (digitA && digitB)
+                result = compareNumbers(a.mid(i, endA - i), b.mid(j, endB - j));
+            else
+                result = m_collator.compare(a.mid(i, endA - i), b.mid(j, endB - j));
+            if (result != 0)
+                return result;
+            i = endA;
+            j = endB;
+        }
+        if (i < a.size())
+            return 1;
+        if (j < b.size())
+            return -1;
+        return 0;
+    }
+
+private:
+    QCollator m_collator;
+
+    static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+    static qsizetype runEnd(QStringView text, qsizetype from, bool digits)
+    {
+        while (from < text.size() && isAsciiDigit(text[from]) == digits)
+            ++from;
+        return from;
+    }
+
+    static int compareNumbers(QStringView a, QStringView b)
+    {
+        while (a.size() > 1 && a.front() == u'0')
+            a = a.mid(1);
+        while (b.size() > 1 && b.front() == u'0')
+            b = b.mid(1);
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        return a.compare(b);
+    }
+};
+
+void sortEntries(QList<RemovalEntry> &entries)
+{
+    const FinderOrder order;
+    std::stable_sort(entries.begin(), entries.end(), [&](const RemovalEntry &a, const RemovalEntry &b) {
+        if (a.category != b.category) {
+            // Plain comparison of the category texts (all within the Basic Multilingual Plane,
+            // so UTF-16 order is scalar order).
+            return toString(a.category) < toString(b.category);
+        }
+        return order.compare(a.url.toLocalFile(), b.url.toLocalFile()) < 0;
+    });
+}
+
+} // namespace
+
+ScanLocations ScanLocations::standard()
+{
+    ScanLocations locations;
+    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    locations.userCacheFolder
+        = QDir::isAbsolutePath(configured) ? configured : QDir::homePath() + QStringLiteral("/.cache");
+    return locations;
+}
+
+QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &names,
+    const QSet<QString> &identifiers, const QSet<QString> &groups, const QUrl &home, QSet<QString> &roots,
+    const ScanLocations &locations)
+{
+    Scan scan {{}, {}, roots, {}, {}};
+    // An empty identifier or name would match every item whose name starts with a separator.
+    for (const QString &identifier : identifiers) {
+        const QString text = folded(identifier);
+        if (!text.isEmpty() && !scan.identifiers.contains(text))
+            scan.identifiers.append(text);
+    }
+    // The most specific identifier first, so that a name both identifiers begin with is
+    // judged by the closer one.
+    std::sort(scan.identifiers.begin(), scan.identifiers.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    QStringList nameTexts;
+    for (const QString &name : names) {
+        const QString text = folded(name);
+        if (!text.isEmpty() && !nameTexts.contains(text))
+            nameTexts.append(text);
+    }
+    nameTexts.sort();
+    for (const QString &text : nameTexts)
+        scan.names.append(MatchName {text, perceivedLength(text) >= 8});
+
+    const QString applicationPath = FileUrls::standardizedPath(application);
+    const QString homePath = FileUrls::standardizedPath(home);
+    const QString library = homePath + QStringLiteral("/Library");
+
+    // 1. The application itself.
+    if (!applicationPath.isEmpty())
+        scan.add(applicationPath, FileUrls::parentPath(applicationPath), Category::Application, false, true,
+            std::nullopt);
+
+    // 2. The user's Library folders.
+    if (!homePath.isEmpty()) {
+        for (const UserFolder &folder : kUserLibraryFolders) {
+            const QString relative = QStringLiteral("Library/") + QString::fromUtf8(folder.name);
+            scan.scanFolder(
+                openBelow(homePath, relative), homePath + u'/' + relative, 0, folder.category, true, false);
+        }
+
+        // 3. Per-host preferences.
+        scan.scanByIdentifierPrefix(openBelow(homePath, QStringLiteral("Library/Preferences/ByHost")),
+            library + QStringLiteral("/Preferences/ByHost"), u".", Category::Preferences, false, true,
+            std::nullopt);
+
+        // 4. Application-group containers.
+        QStringList groupList;
+        for (const QString &group : groups) {
+            if (isUsableGroup(group))
+                groupList.append(group);
+        }
+        groupList.sort();
+        const QString containersPath = library + QStringLiteral("/Group Containers");
+        const Folder containers = openBelow(homePath, QStringLiteral("Library/Group Containers"));
+        for (const QString &group : std::as_const(groupList)) {
+            struct stat status;
+            if (!containers.isOpen()
+                || ::fstatat(
+                       containers.fd(), QFile::encodeName(group).constData(), &status, AT_SYMLINK_NOFOLLOW)
+                    != 0
+                || S_ISLNK(status.st_mode))
+                continue;
+            const QString containerPath = containersPath + u'/' + group;
+            scan.add(containerPath, containersPath, Category::Container, true, false, kGroupContainerNote);
+            scan.scanGroup(containers.child(group), containerPath, 0);
+        }
+    }
+
+    // 5. The system's Library folders: identifiers only.
+    const QString systemRoot = FileUrls::standardizedPath(locations.systemRoot);
+    const QString systemPrefix = systemRoot == u"/" ? QString() : systemRoot;
+    for (const char *folder : kSystemLibraryFolders) {
+        const QString relative = QString::fromUtf8(folder);
+        scan.scanFolder(openBelow(systemRoot, relative), systemPrefix + u'/' + relative, 0, Category::System,
+            false, true);
+    }
+
+    // 6. Installer receipts: no separator needed after the identifier.
+    const QString receipts = QStringLiteral("private/var/db/receipts");
+    scan.scanByIdentifierPrefix(openBelow(systemRoot, receipts), systemPrefix + u'/' + receipts, {},
+        Category::Receipts, true, false, kReceiptNote);
+
+    // 7. The per-user cache folder: identifiers only.
+    if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
+        const QString cache = FileUrls::standardizedPath(*locations.userCacheFolder);
+        const QString parent = FileUrls::parentPath(cache);
+        const QString name = cache.mid(cache.lastIndexOf(u'/') + 1);
+        scan.scanFolder(name.isEmpty() ? openPath(cache) : openPath(parent).child(name), cache, 0,
+            Category::Cache, false, false);
+    }
+
+    sortEntries(scan.entries);
+    return scan.entries;
+}
+
+FileSize fileSize(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (path.isEmpty() || ::lstat(native.constData(), &status) != 0)
+        return {0, true};
+    if (!S_ISDIR(status.st_mode))
+        return {static_cast<qint64>(status.st_size), false};
+
+    const int top = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (top < 0)
+        return {0, true};
+    ::close(top);
+
+    FileSize size;
+    // Paths rather than open descriptors: a deep tree must not exhaust them.
+    QList<QByteArray> pending {native};
+    while (!pending.isEmpty()) {
+        const QByteArray folderPath = pending.takeLast();
+        const int fd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            size.approximate = true;
+            continue;
+        }
+        while (const dirent *item = ::readdir(dir)) {
+            const char *name = item->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            if (item->d_type == DT_LNK)
+                continue;
+            struct stat child;
+            if (::fstatat(fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
+                size.approximate = true;
+                continue;
+            }
+            if (S_ISLNK(child.st_mode))
+                continue;
+            if (S_ISREG(child.st_mode)) {
+                size.bytes += static_cast<qint64>(child.st_size);
+                continue;
+            }
+            size.approximate = true;
+            if (S_ISDIR(child.st_mode))
+                pending.append(folderPath + '/' + name);
+        }
+        ::closedir(dir);
+    }
+    return size;
+}
+
+} // namespace AppManagement
