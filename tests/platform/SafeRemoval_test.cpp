@@ -1,5 +1,5 @@
 #include "platform/SafeRemoval.h"
-#include "support/FixtureTree.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@
 
 #include <cerrno>
 
-using namespace FixtureTree;
+using namespace TestFiles;
 
 namespace {
 

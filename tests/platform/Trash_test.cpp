@@ -1,5 +1,5 @@
 #include "platform/Trash.h"
-#include "support/FixtureTree.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-using namespace FixtureTree;
+using namespace TestFiles;
 
 namespace {
 

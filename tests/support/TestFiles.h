@@ -7,7 +7,7 @@
 #include <functional>
 
 // Small helpers that build and inspect file trees inside a test's temporary folder.
-namespace FixtureTree {
+namespace TestFiles {
 
 // Writes `content` to `path`, creating the folders above it.
 void writeFile(const QString &path, const QByteArray &content = "x");
@@ -28,4 +28,4 @@ void runAsNobody(const std::function<void()> &work);
 // Changes the owner of `path` (not following a link) to nobody/nogroup.
 void giveToNobody(const QString &path);
 
-} // namespace FixtureTree
+} // namespace TestFiles

@@ -1,4 +1,4 @@
-#include "FixtureTree.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace FixtureTree {
+namespace TestFiles {
 
 namespace {
 constexpr uid_t kNobody = 65534;
@@ -100,4 +100,4 @@ void giveToNobody(const QString &path)
         throw std::runtime_error("cannot change owner of " + path.toStdString());
 }
 
-} // namespace FixtureTree
+} // namespace TestFiles
