@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixtureTree.h" // PrintTo for QString
 #include "platform/AdministratorShell.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/RemovalEntry.h"
