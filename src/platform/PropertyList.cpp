@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/PropertyListGuard.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -55,9 +57,12 @@ QVariant toVariant(plist_t node, int depth)
         return value;
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        return takeString(value);
+        // Not plist_get_string_val: it asserts (aborts) on a string holding a NUL character.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        if (!value || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+            return QString();
+        return QString::fromUtf8(value, qsizetype(length));
     }
     case PLIST_DATE: {
         int32_t sec = 0;
@@ -156,6 +161,8 @@ plist_t fromVariant(const QVariant &value, int depth)
 std::optional<QVariantMap> parseDictionary(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    if (!PropertyListGuard::isSafeToParse(data))
         return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &raw);

@@ -16,20 +16,8 @@
 namespace AppManagement {
 namespace {
 
-QString lastComponent(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-// The text after the last "." of the last component; a leading dot starts no extension.
-QString pathExtension(const QString &path)
-{
-    const QString name = lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return QString();
-    return name.mid(dot + 1);
-}
+using FileUrls::lastComponent;
+using FileUrls::pathExtension;
 
 std::optional<QString> realPath(const QString &path)
 {

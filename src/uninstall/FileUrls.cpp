@@ -34,6 +34,25 @@ QString parentPath(const QString &path)
     return clean.left(slash);
 }
 
+QString lastComponent(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString pathExtension(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.mid(dot + 1);
+}
+
+QString deletingPathExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return dot <= slash + 1 ? name : name.left(dot);
+}
+
 QString text(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);

@@ -17,6 +17,12 @@ QUrl standardized(const QUrl &url);
 // The folder that holds the item, standardised ("/" for a top-level item).
 QString parentPath(const QString &path);
 
+// The last component of a path, its extension (the text after the last "."; a leading dot
+// starts no extension) and the component without that extension.
+QString lastComponent(const QString &path);
+QString pathExtension(const QString &path);
+QString deletingPathExtension(const QString &name);
+
 // Full absolute text of a file URL: "file://" and the percent-encoded path.
 QString text(const QUrl &url);
 

@@ -2,13 +2,13 @@
 
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
+#include "uninstall/FolderListing.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QTextBoundaryFinder>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,32 +140,11 @@ struct Child
 QList<Child> listChildren(const Folder &folder)
 {
     QList<Child> children;
-    if (!folder.isOpen())
-        return children;
-    const int fd = ::dup(folder.fd());
-    if (fd < 0)
-        return children;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return children;
+    for (const FolderListing::Child &child : FolderListing::read(folder.fd())) {
+        if (child.kind != FolderListing::Kind::Symlink)
+            children.append(
+                Child {QFile::decodeName(child.name), child.kind == FolderListing::Kind::Directory});
     }
-    ::rewinddir(dir);
-    while (const dirent *item = ::readdir(dir)) {
-        const char *name = item->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        unsigned char type = item->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat status;
-            if (::fstatat(folder.fd(), name, &status, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISLNK(status.st_mode) ? DT_LNK : (S_ISDIR(status.st_mode) ? DT_DIR : DT_REG);
-        }
-        if (type == DT_LNK)
-            continue;
-        children.append(Child {QFile::decodeName(name), type == DT_DIR});
-    }
-    ::closedir(dir);
     return children;
 }
 
@@ -175,21 +154,13 @@ QString folded(const QString &text)
     return text.toLower().normalized(QString::NormalizationForm_C);
 }
 
-QString withoutExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return name;
-    return name.left(dot);
-}
-
 // A folder is matched by its name; anything else also by its name without extension.
 QStringList candidateNames(const Child &child)
 {
     const QString name = folded(child.name);
     if (child.isDirectory)
         return {name};
-    return {name, folded(withoutExtension(child.name))};
+    return {name, folded(FileUrls::deletingPathExtension(child.name))};
 }
 
 qsizetype perceivedLength(const QString &text)
@@ -521,7 +492,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
         const QString cache = FileUrls::standardizedPath(*locations.userCacheFolder);
         const QString parent = FileUrls::parentPath(cache);
-        const QString name = cache.mid(cache.lastIndexOf(u'/') + 1);
+        const QString name = FileUrls::lastComponent(cache);
         scan.scanFolder(name.isEmpty() ? openPath(cache) : openPath(parent).child(name), cache, 0,
             Category::Cache, false, false);
     }
@@ -539,7 +510,7 @@ FileSize fileSize(const QString &path)
     if (!S_ISDIR(status.st_mode))
         return {static_cast<qint64>(status.st_size), false};
 
-    const int top = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int top = FolderListing::openFolderNoFollow(native);
     if (top < 0)
         return {0, true};
     ::close(top);
@@ -549,36 +520,30 @@ FileSize fileSize(const QString &path)
     QList<QByteArray> pending {native};
     while (!pending.isEmpty()) {
         const QByteArray folderPath = pending.takeLast();
-        const int fd = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir) {
-            if (fd >= 0)
-                ::close(fd);
+        const int fd = FolderListing::openFolderNoFollow(folderPath);
+        if (fd < 0) {
             size.approximate = true;
             continue;
         }
-        while (const dirent *item = ::readdir(dir)) {
-            const char *name = item->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+        for (const FolderListing::Child &child : FolderListing::read(fd)) {
+            if (child.kind == FolderListing::Kind::Symlink)
                 continue;
-            if (item->d_type == DT_LNK)
-                continue;
-            struct stat child;
-            if (::fstatat(fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0) {
+            struct stat status;
+            if (::fstatat(fd, child.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 size.approximate = true;
                 continue;
             }
-            if (S_ISLNK(child.st_mode))
+            if (S_ISLNK(status.st_mode))
                 continue;
-            if (S_ISREG(child.st_mode)) {
-                size.bytes += static_cast<qint64>(child.st_size);
+            if (S_ISREG(status.st_mode)) {
+                size.bytes += static_cast<qint64>(status.st_size);
                 continue;
             }
             size.approximate = true;
-            if (S_ISDIR(child.st_mode))
-                pending.append(folderPath + '/' + name);
+            if (S_ISDIR(status.st_mode))
+                pending.append(folderPath + '/' + child.name);
         }
-        ::closedir(dir);
+        ::close(fd);
     }
     return size;
 }

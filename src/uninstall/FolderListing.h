@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// One level of a folder read through an open descriptor, so that the caller decides how
+// the folder was reached (never through a symbolic link).
+namespace FolderListing {
+
+enum class Kind { Directory, Symlink, Other, Unknown };
+
+struct Child
+{
+    QByteArray name; // as stored on disk
+    Kind kind; // without following the child if it is a link; Unknown when unreadable
+};
+
+// The children of the folder open at `fd` ("." and ".." left out), in listing order. The
+// descriptor stays open and usable; nothing is listed when it cannot be read.
+QList<Child> read(int fd);
+
+// The folder at `path` with its last component not followed; -1 when that fails.
+int openFolderNoFollow(const QByteArray &path);
+
+} // namespace FolderListing
