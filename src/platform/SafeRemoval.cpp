@@ -160,6 +160,12 @@ Outcome removeItem(const QString &path, std::optional<Identity> expected)
             return failure(errno, path);
         return {};
     }
+    // A folder that is itself a mount point would take a whole file system with it.
+    struct stat parentStatus;
+    if (::fstat(parent.get(), &parentStatus) != 0)
+        return failure(errno, parentPath);
+    if (parentStatus.st_dev != status.st_dev)
+        return failure(EXDEV, path);
 
     FileDescriptor folder(
         ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

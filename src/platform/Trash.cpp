@@ -249,7 +249,8 @@ private:
             errorNumber = ENOENT;
             return {};
         }
-        const QString realItem = realParent + QLatin1Char('/') + nameOf(cleanPath);
+        const QString realItem = (realParent == QLatin1String("/") ? QString() : realParent)
+            + QLatin1Char('/') + nameOf(cleanPath);
         const QString topPrefix = top == QLatin1String("/") ? top : top + QLatin1Char('/');
         infoPathValue = realItem.startsWith(topPrefix) ? realItem.mid(topPrefix.size()) : realItem;
         return topDirectoryTrash(top, m_locations.uid, errorNumber);

@@ -74,6 +74,8 @@ QByteArray entryBlock(const RemovalEntry &entry, qsizetype index)
     // command substitution would strip.
     const QByteArray physicalParent
         = shellQuoted(QFile::encodeName(AppManagement::resolvedPath(parent)) + "\nx");
+    // The parent must be on the entry's file system: a mount point is never removed whole.
+    const QByteArray device = shellQuoted(QByteArray::number(entry.identity.device));
     const QByteArray identity = shellQuoted(
         QByteArray::number(entry.identity.device) + ':' + QByteArray::number(entry.identity.inode));
     const QByteArray i = indexText(index);
@@ -84,7 +86,8 @@ QByteArray entryBlock(const RemovalEntry &entry, qsizetype index)
     lines << "    printf 'OK:" + i + "\\n'";
     lines << "elif cd -P -- " + shellQuoted(QFile::encodeName(parent))
             + " && [ \"$(pwd -P; printf x)\" = " + physicalParent + " ] && [ ! -L " + name
-            + " ] && [ \"$(/usr/bin/stat -c '%d:%i' -- " + name + " </dev/null)\" = " + identity + " ]; then";
+            + " ] && [ \"$(/usr/bin/stat -c '%d:%i' -- " + name + " </dev/null)\" = " + identity
+            + " ] && [ \"$(/usr/bin/stat -c '%d' -- . </dev/null)\" = " + device + " ]; then";
     lines << "    if failure=$(/bin/rm -rf --one-file-system -- " + name + " 2>&1 </dev/null); then";
     lines << "        printf 'OK:" + i + "\\n'";
     lines << "    else";

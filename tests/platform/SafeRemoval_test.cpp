@@ -136,6 +136,10 @@ TEST_F(SafeRemovalTest, StaysOnOneFileSystem)
             || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
             ::_exit(77);
         writeFile(path("tree/mounted/on-other-fs"));
+        // Neither the mount point itself nor a tree holding it takes the other file system.
+        const SafeRemoval::Outcome mountPoint = SafeRemoval::removeItem(path("tree/mounted"));
+        if (mountPoint.errorNumber != EXDEV || !exists(path("tree/mounted/on-other-fs")))
+            ::_exit(2);
         const SafeRemoval::Outcome outcome = SafeRemoval::removeItem(tree);
         const bool kept = exists(path("tree/mounted/on-other-fs"));
         const bool fileGone = !exists(path("tree/file"));
