@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 using namespace RemovalTestSupport;
 using namespace TestFiles;
 using Category = RemovalEntry::Category;
@@ -420,6 +422,46 @@ TEST_F(ExecuteCleanupTest, TheFirstPassErrorReachesTheCaller)
         return AppManagement::executeCleanup(plan, {path("nowhere")}, true, true, environment);
     }),
         AppManagement::RemovalError);
+}
+
+TEST_F(ExecuteCleanupTest, ALaterPassThatFailsKeepsTheEarlierResults)
+{
+    const RemovalEntry application = addApplication();
+    const RemovalEntry cache = add("home/Library/Caches/com.example.tool");
+    // At the second Trash move of pass 0 (the bundle is already in the Trash) a helper
+    // starts from a copy of the bundle at its old place, which is then deleted again: the
+    // process still runs from the bundle's path, so pass 1 refuses to start.
+    int moves = 0;
+    qint64 helper = 0;
+    environment.now = [&] {
+        writeFile(path(QStringLiteral("home/Library/Logs/com.example.tool.%1/log").arg(++moves)));
+        if (moves == 2) {
+            const QString executable = application.id() + "/Contents/MacOS/Tool";
+            makeFolder(QFileInfo(executable).path());
+            QFile::copy(QStringLiteral("/bin/sleep"), executable);
+            QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner);
+            QProcess::startDetached(executable, {QStringLiteral("60")}, {}, &helper);
+            QDir(application.id()).removeRecursively();
+        }
+        return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    };
+
+    const RemovalReport report = offMainThread([&] {
+        return AppManagement::executeCleanup(plan, {application.id(), cache.id()}, false, true, environment);
+    });
+    if (helper > 0)
+        ::kill(pid_t(helper), SIGKILL);
+
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(sorted(report.removed), sorted(QSet<QString> {application.id(), cache.id()}));
+    const QString reason = "：应用仍在运行。请先退出应用及其后台组件，再卸载，避免关联文件被重新生成。";
+    EXPECT_EQ(report.failures,
+        (QStringList {path("home/Library/Logs/com.example.tool.1") + reason,
+            path("home/Library/Logs/com.example.tool.2") + reason}));
+    EXPECT_EQ(ids(report.remaining),
+        (QSet<QString> {
+            path("home/Library/Logs/com.example.tool.1"), path("home/Library/Logs/com.example.tool.2")}));
+    EXPECT_EQ(report.trashedItems.size(), 2);
 }
 
 } // namespace
