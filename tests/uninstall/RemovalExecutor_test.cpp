@@ -209,6 +209,27 @@ TEST_F(RemovalExecutorTest, AFailedApplicationStopsTheWalk)
     }
 }
 
+TEST_F(RemovalExecutorTest, ABundleThatCannotGoToTheTrashLeavesEverythingElse)
+{
+    const RemovalEntry application = addApplication();
+    const RemovalEntry cache = add("home/Library/Caches/com.example.tool");
+    giveToNobody(path("home/Library/Caches"));
+    giveToNobody(path("data"));
+
+    RemovalReport report;
+    runAsNobody([&] {
+        report = AppManagement::execute(plan, {application.id(), cache.id()}, false, true, environment);
+    });
+
+    EXPECT_TRUE(report.removed.isEmpty());
+    EXPECT_EQ(
+        report.failures, QStringList {application.id() + "：" + RemovalFileOperations::accessGuidance()});
+    EXPECT_EQ(sorted(report.accessDeniedPaths), QStringList {application.id()});
+    EXPECT_TRUE(exists(application.id()));
+    EXPECT_TRUE(exists(cache.id() + "/file"));
+    EXPECT_TRUE(report.trashedItems.isEmpty());
+}
+
 TEST_F(RemovalExecutorTest, TrashModeMovesTheApplicationAloneAndTheRestInOneBatch)
 {
     const RemovalEntry application = addApplication();
