@@ -61,7 +61,9 @@ QString text(const QUrl &url)
 std::optional<QUrl> parse(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
+    // A host would make the local path a network path ("//host/…") that standardises into
+    // another, local one.
+    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return std::nullopt;
     const QString path = url.toLocalFile();
     if (!path.startsWith(u'/'))

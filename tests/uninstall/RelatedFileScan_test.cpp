@@ -120,8 +120,9 @@ TEST_F(ScanTest, NameMatchesNeedReviewUnlessExactAndLong)
     tree.folder("home/Library/Containers/Cafe\u0301 Helper"); // decomposed é
     tree.folder("sys/Library/Application Support/Example Tool"); // names are not matched in /Library
     tree.folder("home/.cache/Example Tool"); // nor in the user cache
+    tree.folder("home/Library/Containers/abcdefe\u0301"); // eight code units, seven characters
     names = {QStringLiteral("example tool"), QStringLiteral("notes"), QStringLiteral("八个字的应用名称"),
-        QStringLiteral("caf\u00e9 helper")};
+        QStringLiteral("abcdefe\u0301"), QStringLiteral("caf\u00e9 helper")};
 
     const QList<RemovalEntry> entries = scan();
     expectEntries(entries,
@@ -132,6 +133,7 @@ TEST_F(ScanTest, NameMatchesNeedReviewUnlessExactAndLong)
             {"home/Library/Saved Application State/Notes", Category::State, true, true, kByName},
             {"home/Library/Containers/八个字的应用名称", Category::Container, false, true, kByName},
             {"home/Library/Containers/Cafe\u0301 Helper", Category::Container, false, true, kByName},
+            {"home/Library/Containers/abcdefe\u0301", Category::Container, true, true, kByName},
         });
     expectAbsent(entries,
         {"home/Library/Application Support/Example Toolbox", "sys/Library/Application Support/Example Tool",

@@ -2,6 +2,7 @@
 #include "uninstall/RemovalBatchResult.h"
 #include "uninstall/TrashPurgeResult.h"
 
+#include <QJsonDocument>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ PendingUninstall awkwardDocument()
     const quint64 big = (quint64(1) << 53) + 1;
     UninstallPlan plan;
     plan.application = QUrl::fromLocalFile(QStringLiteral("/Applications/Ex ample%#工具\n.app"));
-    plan.applicationName = QStringLiteral(" Ex ample 工具 ");
+    plan.applicationName = QStringLiteral(" Ex ample 工具 \t\x01\"\\/\u2028😀");
     plan.matchingNames = {QStringLiteral("ex ample 工具"), QStringLiteral("ex ample%#工具\n")};
     plan.bundleIdentifiers = {QStringLiteral("com.example.app"), QStringLiteral("com.example.app.agent")};
     plan.groupIdentifiers = {QStringLiteral("group.com.example")};
@@ -170,6 +171,10 @@ TEST(PendingUninstallJson, RoundTripIsExact)
 TEST(PendingUninstallJson, WritesTheEncodersForm)
 {
     const QByteArray data = awkwardDocument().toJsonData();
+    QJsonParseError error;
+    const QJsonDocument standard = QJsonDocument::fromJson(data, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << "other JSON readers accept it";
+    EXPECT_EQ(standard["plan"]["applicationName"].toString(), awkwardDocument().plan.applicationName);
     EXPECT_FALSE(data.contains('\n')) << "compact output";
     EXPECT_TRUE(data.contains("\"category\":\"缓存与临时数据\"")) << "Chinese stays unescaped";
     EXPECT_TRUE(data.contains("\"application\":\"file:\\/\\/\\/Applications\\/Ex%20ample%25%23"));
@@ -227,6 +232,7 @@ TEST(PendingUninstallJson, AnyBadFieldMakesTheDocumentUnreadable)
         {"note of wrong type", "\"note\":\"按应用名称匹配，请检查路径\"", "\"note\":7"},
         {"url that is not a file url", "\"home\":\"file:", "\"home\":\"http:"},
         {"url that does not parse", "\"home\":\"file:", "\"home\":\"file:%zz"},
+        {"file url with a host", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:\\/\\/server\\/"},
         {"relative file url", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:"},
         {"set with a number", "\"groupIdentifiers\":[", "\"groupIdentifiers\":[1,"},
         {"trailing garbage", "", ""},
