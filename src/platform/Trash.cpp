@@ -1,0 +1,406 @@
+#include "platform/Trash.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/PlainPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace Trash {
+
+namespace {
+
+// Name clashes in a Trash are rare; past this many the Trash is not usable for the name.
+constexpr int kMaxNameAttempts = 10000;
+
+QString parentOf(const QString &cleanPath)
+{
+    const qsizetype slash = cleanPath.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : cleanPath.left(slash);
+}
+
+QString nameOf(const QString &cleanPath)
+{
+    return cleanPath.mid(cleanPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+std::optional<struct stat> linkStatus(const QString &path)
+{
+    struct stat status;
+    if (::lstat(encoded(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+// The device of the nearest folder of `path` (or its ancestors) that exists.
+std::optional<dev_t> deviceOfNearestExisting(QString path)
+{
+    for (;;) {
+        struct stat status;
+        if (::stat(encoded(path).constData(), &status) == 0)
+            return status.st_dev;
+        if (path == QLatin1String("/"))
+            return std::nullopt;
+        path = parentOf(path);
+    }
+}
+
+bool isOwnedFolder(const struct stat &status, uid_t uid)
+{
+    return S_ISDIR(status.st_mode) && status.st_uid == uid;
+}
+
+// Creates `path` with mode 0700 when it is missing; gives errno, or 0.
+int ensureFolder(const QString &path)
+{
+    if (::mkdir(encoded(path).constData(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+struct TrashFolder
+{
+    QString path;
+    FileDescriptor files;
+    FileDescriptor info;
+};
+
+// Opens files/ and info/ of an existing Trash folder, creating them when missing. The
+// Trash folder itself and both subfolders are opened without following links.
+std::optional<TrashFolder> openTrashFolder(const QString &path, int &errorNumber)
+{
+    FileDescriptor root(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.valid()) {
+        errorNumber = errno;
+        return std::nullopt;
+    }
+    TrashFolder folder;
+    folder.path = path;
+    for (const char *name : {"files", "info"}) {
+        if (::mkdirat(root.get(), name, 0700) != 0 && errno != EEXIST) {
+            errorNumber = errno;
+            return std::nullopt;
+        }
+        FileDescriptor sub(::openat(root.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.valid()) {
+            errorNumber = errno;
+            return std::nullopt;
+        }
+        (qstrcmp(name, "files") == 0 ? folder.files : folder.info) = std::move(sub);
+    }
+    return folder;
+}
+
+// The Trash folder of a file system other than the home's: $topdir/.Trash/$uid when
+// $topdir/.Trash is a sticky folder and no link, otherwise $topdir/.Trash-$uid.
+QString topDirectoryTrash(const QString &top, uid_t uid, int &errorNumber)
+{
+    const QString base = top == QLatin1String("/") ? QString() : top;
+    const QString shared = base + QStringLiteral("/.Trash");
+    const std::optional<struct stat> sharedStatus = linkStatus(shared);
+    if (sharedStatus && S_ISDIR(sharedStatus->st_mode) && (sharedStatus->st_mode & S_ISVTX)) {
+        const QString own = shared + QLatin1Char('/') + QString::number(uid);
+        if (ensureFolder(own) == 0) {
+            const std::optional<struct stat> ownStatus = linkStatus(own);
+            if (ownStatus && isOwnedFolder(*ownStatus, uid))
+                return own;
+        }
+    }
+    const QString own = base + QStringLiteral("/.Trash-") + QString::number(uid);
+    if (const int error = ensureFolder(own)) {
+        errorNumber = error;
+        return {};
+    }
+    const std::optional<struct stat> ownStatus = linkStatus(own);
+    if (!ownStatus || !isOwnedFolder(*ownStatus, uid)) {
+        errorNumber = ownStatus ? EPERM : errno;
+        return {};
+    }
+    return own;
+}
+
+// "report.txt" → "report 2.txt"; names without an extension (or hidden ones) get " 2".
+QString candidateName(const QString &name, int attempt)
+{
+    if (attempt == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString number = QLatin1Char(' ') + QString::number(attempt);
+    if (dot <= 0)
+        return name + number;
+    return name.left(dot) + number + name.mid(dot);
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+int renameWithoutReplacing(const QByteArray &from, int toFolder, const QByteArray &toName)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without RENAME_NOREPLACE: the name was checked free just before.
+    if (::renameat(AT_FDCWD, from.constData(), toFolder, toName.constData()) == 0)
+        return 0;
+    return errno;
+}
+
+ItemResult failed(const QString &path, int errorNumber)
+{
+    ItemResult result;
+    result.path = path;
+    result.errorNumber = errorNumber;
+    return result;
+}
+
+class Mover
+{
+public:
+    Mover(const Locations &locations, const QDateTime &deletionDate)
+        : m_locations(locations)
+        , m_date(deletionDate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toUtf8())
+    { }
+
+    ItemResult move(const QString &path) const
+    {
+        if (!isPlainAbsolutePath(path))
+            return failed(path, EINVAL);
+        const QString cleanPath = QDir::cleanPath(path);
+        const QString name = nameOf(cleanPath);
+        if (name.isEmpty() || cleanPath == QLatin1String("/"))
+            return failed(path, EINVAL);
+        const QString parent = parentOf(cleanPath);
+
+        const std::optional<struct stat> item = linkStatus(cleanPath);
+        if (!item)
+            return failed(path, errno);
+        struct stat parentStatus;
+        if (::stat(encoded(parent).constData(), &parentStatus) != 0)
+            return failed(path, errno);
+        // A mount point cannot be renamed into any Trash.
+        if (parentStatus.st_dev != item->st_dev)
+            return failed(path, EXDEV);
+
+        int errorNumber = 0;
+        QString infoPathValue;
+        const QString trashPath = trashFor(cleanPath, parent, item->st_dev, infoPathValue, errorNumber);
+        if (trashPath.isEmpty())
+            return failed(path, errorNumber);
+        std::optional<TrashFolder> trash = openTrashFolder(trashPath, errorNumber);
+        if (!trash)
+            return failed(path, errorNumber);
+        return moveInto(*trash, path, cleanPath, name, encodeInfoPath(infoPathValue));
+    }
+
+private:
+    // Chooses the Trash for an item on device `device`, and the Path value for its
+    // .trashinfo: absolute for the home Trash, relative to the top folder otherwise.
+    QString trashFor(const QString &cleanPath, const QString &parent, dev_t device, QString &infoPathValue,
+        int &errorNumber) const
+    {
+        const std::optional<dev_t> homeDevice = deviceOfNearestExisting(m_locations.homeTrash);
+        if (homeDevice && *homeDevice == device) {
+            infoPathValue = cleanPath;
+            if (!QDir().mkpath(parentOf(m_locations.homeTrash))) {
+                errorNumber = EACCES;
+                return {};
+            }
+            if (const int error = ensureFolder(m_locations.homeTrash)) {
+                errorNumber = error;
+                return {};
+            }
+            return m_locations.homeTrash;
+        }
+
+        const QString realParent = QFileInfo(parent).canonicalFilePath();
+        if (realParent.isEmpty()) {
+            errorNumber = ENOENT;
+            return {};
+        }
+        const QString top = m_locations.topDirectoryOf ? m_locations.topDirectoryOf(realParent) : QString();
+        if (top.isEmpty()) {
+            errorNumber = ENOENT;
+            return {};
+        }
+        const QString realItem = (realParent == QLatin1String("/") ? QString() : realParent)
+            + QLatin1Char('/') + nameOf(cleanPath);
+        const QString topPrefix = top == QLatin1String("/") ? top : top + QLatin1Char('/');
+        infoPathValue = realItem.startsWith(topPrefix) ? realItem.mid(topPrefix.size()) : realItem;
+        return topDirectoryTrash(top, m_locations.uid, errorNumber);
+    }
+
+    ItemResult moveInto(const TrashFolder &trash, const QString &path, const QString &cleanPath,
+        const QString &name, const QByteArray &infoPathValue) const
+    {
+        const QByteArray content
+            = "[Trash Info]\nPath=" + infoPathValue + "\nDeletionDate=" + m_date + QByteArrayLiteral("\n");
+        const QByteArray source = encoded(cleanPath);
+        for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+            const QString candidate = candidateName(name, attempt);
+            const QByteArray fileName = encoded(candidate);
+            const QByteArray infoName = fileName + ".trashinfo";
+            const int infoFd = ::openat(trash.info.get(), infoName.constData(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (infoFd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return failed(path, errno);
+            }
+            FileDescriptor info(infoFd);
+            const auto dropInfo = [&] { ::unlinkat(trash.info.get(), infoName.constData(), 0); };
+
+            struct stat existing;
+            if (::fstatat(trash.files.get(), fileName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+                dropInfo();
+                continue;
+            }
+            if (!writeAll(info.get(), content)) {
+                const int error = errno;
+                dropInfo();
+                return failed(path, error);
+            }
+            const int error = renameWithoutReplacing(source, trash.files.get(), fileName);
+            if (error == EEXIST || error == ENOTEMPTY) {
+                dropInfo();
+                continue;
+            }
+            if (error != 0) {
+                dropInfo();
+                return failed(path, error);
+            }
+            ItemResult result;
+            result.path = path;
+            result.trashedPath = trash.path + QStringLiteral("/files/") + candidate;
+            return result;
+        }
+        return failed(path, EEXIST);
+    }
+
+    const Locations &m_locations;
+    QByteArray m_date;
+};
+
+} // namespace
+
+Locations Locations::forCurrentUser()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    Locations locations;
+    locations.homeTrash = QDir::cleanPath(dataHome + QStringLiteral("/Trash"));
+    locations.uid = ::getuid();
+    locations.topDirectoryOf = &mountPointOf;
+    return locations;
+}
+
+QString ItemResult::errorText() const
+{
+    return errorNumber == 0 ? QString() : qt_error_string(errorNumber);
+}
+
+QList<ItemResult> moveToTrash(
+    const QStringList &paths, const QDateTime &deletionDate, const Locations &locations)
+{
+    const Mover mover(locations, deletionDate);
+    QList<ItemResult> results;
+    results.reserve(paths.size());
+    for (const QString &path : paths)
+        results.append(mover.move(path));
+    return results;
+}
+
+QString mountPointOf(const QString &path)
+{
+    QString current = QFileInfo(path).canonicalFilePath();
+    if (current.isEmpty())
+        return {};
+    struct stat status;
+    if (::stat(encoded(current).constData(), &status) != 0)
+        return {};
+    const dev_t device = status.st_dev;
+    while (current != QLatin1String("/")) {
+        const QString parent = parentOf(current);
+        if (::stat(encoded(parent).constData(), &status) != 0 || status.st_dev != device)
+            break;
+        current = parent;
+    }
+    return current;
+}
+
+bool isDirectlyInUserTrash(const QString &path, const Locations &locations)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString name = nameOf(cleanPath);
+    const QString files = parentOf(cleanPath);
+    if (name.isEmpty() || name == QLatin1String("..") || nameOf(files) != QLatin1String("files"))
+        return false;
+    const QString trash = parentOf(files);
+    for (const QString &folder : {files, trash}) {
+        const std::optional<struct stat> status = linkStatus(folder);
+        if (!status || !S_ISDIR(status->st_mode))
+            return false;
+    }
+
+    const QString realTrash = QFileInfo(trash).canonicalFilePath();
+    QStringList candidates {locations.homeTrash};
+    if (locations.topDirectoryOf) {
+        const QString top = locations.topDirectoryOf(files);
+        if (!top.isEmpty()) {
+            const QString base = top == QLatin1String("/") ? QString() : top;
+            const QString uid = QString::number(locations.uid);
+            candidates << base + QStringLiteral("/.Trash-") + uid << base + QStringLiteral("/.Trash/") + uid;
+        }
+    }
+    for (const QString &candidate : candidates) {
+        const QString realCandidate = QFileInfo(candidate).canonicalFilePath();
+        if (!realCandidate.isEmpty() && realCandidate == realTrash)
+            return true;
+    }
+    return false;
+}
+
+QString infoPathFor(const QString &trashedPath)
+{
+    const QString cleanPath = QDir::cleanPath(trashedPath);
+    const QString files = parentOf(cleanPath);
+    if (nameOf(files) != QLatin1String("files") || nameOf(cleanPath).isEmpty())
+        return {};
+    return parentOf(files) + QStringLiteral("/info/") + nameOf(cleanPath) + QStringLiteral(".trashinfo");
+}
+
+QByteArray encodeInfoPath(const QString &path)
+{
+    return encoded(path).toPercentEncoding("/");
+}
+
+} // namespace Trash
