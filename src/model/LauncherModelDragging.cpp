@@ -348,7 +348,8 @@ void LauncherModel::previewMoveDragged(int page, int slot)
     }
     order.insert(insertion, draggedItem);
 
-    if (itemPages().value(dragged, -1) != page || !itemPages().contains(dragged))
+    const auto entry = itemPages().constFind(dragged);
+    if (entry == itemPages().cend() || *entry != page)
         mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(dragged, page); });
     if (order != items())
         setItems(order);

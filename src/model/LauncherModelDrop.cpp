@@ -66,9 +66,8 @@ void LauncherModel::editModeDidChange()
     if (isEditing())
         return;
     finishDragging(false);
-    finishPageReorder(true);
-    setShowPageOverview(false);
-    setOverviewPageIDs({});
+    // Commits a page drag under way, hides the overview and forgets its cards.
+    closePageOverview();
     if (!draftPages().isEmpty()) {
         setDraftPages({});
         save();
