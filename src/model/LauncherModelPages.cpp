@@ -88,7 +88,7 @@ int LauncherModel::pageCount() const
 
 QList<LayoutItem> LauncherModel::itemsOnPage(int page) const
 {
-    const QList<LayoutItem> &visible = visibleItems();
+    const QList<LayoutItem> visible = visibleItems();
     if (usesManualPages()) {
         QList<LayoutItem> onPage;
         for (const LayoutItem &item : visible) {
