@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // The model side of dragging an icon: live previews of where the dragged item would
@@ -50,7 +51,9 @@ void LauncherModel::setDelayedCallScheduler(DelayedCallScheduler scheduler)
 
 void LauncherModel::runAfter(double seconds, std::function<void()> action)
 {
-    const int ms = std::isfinite(seconds) ? std::max(0, int(std::lround(seconds * 1000))) : 0;
+    // NaN counts as no delay; an absurd delay is cut to the longest a timer can wait.
+    const double clamped = std::isnan(seconds) ? 0.0 : std::clamp(seconds * 1000, 0.0, double(INT_MAX));
+    const int ms = int(std::lround(clamped));
     // A delayed call must do nothing once the model is gone.
     QPointer<LauncherModel> self(this);
     auto guarded = [self, action = std::move(action)] {
