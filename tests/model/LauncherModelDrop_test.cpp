@@ -172,6 +172,19 @@ TEST(Drop, TileMergeDropAfterReorderPreviewsKeepsTheReorderedLayout)
     EXPECT_EQ(f.layout(), QStringLiteral("B C | {D,A} E"));
 }
 
+TEST(Drop, TileReleaseWithoutAMergeKeepsTheLastReorderAndSavesOnce)
+{
+    // A tile's drop target: the pointer passes over C, then the drag is released there
+    // without a merge highlight, which reorders at fraction 0 before committing.
+    DragFixture f(layoutWithRoom);
+    f.model->beginDragging(QStringLiteral("A"));
+    f.model->previewReorder(QStringLiteral("C"), 0.9);
+    f.model->previewReorder(QStringLiteral("C"), 0.0);
+    f.model->finishDragging(true);
+    EXPECT_EQ(f.layout(), QStringLiteral("B C A | D E"));
+    EXPECT_EQ(f.saves, 1);
+}
+
 TEST(EditMode, LeavingDuringADragRestoresTheDragStartLayoutWithoutSaving)
 {
     DragFixture f(layoutWithRoom);
