@@ -82,6 +82,9 @@ public:
     explicit LauncherModel(const SavedState &state, bool startsScanning = true, PersistOperation persist = {},
         QString customIconDirectory = {}, TrashOperation trashCustomIcon = {}, QObject *parent = nullptr);
     ~LauncherModel() override;
+    // Writes the layout document through the injected persist operation; false when that
+    // failed.
+    bool save();
     //
 
     // ---------------------------------------------------------------------------------
@@ -375,7 +378,53 @@ public:
     // ---------------------------------------------------------------------------------
     // Drag previews
     // ---------------------------------------------------------------------------------
-    //
+    // Starts dragging one item: keeps the drag-start layout and turns edit mode on. Refused
+    // outside manual order unless the open-folder grid allows taking the item out.
+    void beginDragging(const QString &id, bool allowExternalRemoval = false);
+    // Ends the drag: keeps the live layout and saves (commit), or restores the drag-start
+    // layout whole.
+    void finishDragging(bool commit);
+    // A tile's drop target: the pointer's fraction across the target decides between a
+    // delayed merge highlight and a reorder; repeats over one target are dropped.
+    void previewReorder(const QString &target, double fraction);
+    void leaveReorderTarget(const QString &id);
+    // The pager's own icon drag decides for itself; these act on every call.
+    void previewNativeReorder(const QString &target);
+    // Returns whether the order of the layout changed.
+    bool previewNativeAppInsertion(const QString &target, bool after);
+    void previewNativeMerge(const QString &target, double delaySeconds);
+    void previewFolderApproach(const QString &folder);
+    bool leadingFolderInsertionAfter(const QString &folder) const;
+    void previewFolderSideReorder(const QString &folder, bool after);
+    void previewMoveDragged(int page, int slot);
+    // Reorders inside an open folder; the plain form ignores a repeat over one member.
+    void previewNativeFolderReorder(const QString &target, const QString &folderID);
+    void previewFolderReorder(const QString &target, const QString &folderID);
+
+    // Runs a call after a delay; the call must still run on the main thread. Tests inject
+    // one to run delayed merge highlights when they choose; by default a single-shot timer
+    // tied to the model.
+    using DelayedCallScheduler = std::function<void(int milliseconds, std::function<void()> call)>;
+    void setDelayedCallScheduler(DelayedCallScheduler scheduler);
+
+private:
+    static qsizetype indexOfItem(const QList<LayoutItem> &items, const QString &id);
+    static qsizetype indexOfFolder(const QList<LayoutItem> &items, const QString &id);
+    // Runs the action after the delay unless the model is gone by then.
+    void runAfter(double seconds, std::function<void()> action);
+    void restoreDragStartLayout();
+    void restorePeerPagesDuringDrag();
+    void cancelMergePreview();
+    bool mergeHighlightStillArmed(const QString &dragged, const QString &target, int generation) const;
+    void showNativeMergeHighlight(const QString &target, bool targetIsFolder, bool alwaysWrite);
+    // Gives the dragged item its new place in `order` and the anchor's page, then lets full
+    // pages overflow. Returns whether the order changed.
+    bool placeDraggedItem(const QList<LayoutItem> &order, const QString &anchor, bool alwaysWriteItems);
+    void reorderInsideFolder(const QString &target, const QString &folderID, bool dropRepeats);
+
+    DelayedCallScheduler m_delayedCallScheduler;
+
+public:
 
     // ---------------------------------------------------------------------------------
     // Page overview
@@ -384,7 +433,23 @@ public:
     // overview and forgets its page identities. Does not save. Defined beside the
     // page-overview operations, whose page drag it commits.
     void closePageOverview();
-    //
+    // Shows the overview with one fresh card identity per page; only while pages can be
+    // managed and no icon is dragged.
+    void openPageOverview();
+    // Starts dragging a page card (committing an unfinished page drag first) and keeps a
+    // snapshot to return to.
+    void beginPageReorder(const QUuid &id);
+    // Moves the page of that card to the index by renumbering the page map, the draft
+    // pages, the current page and the cards; saves unless a page drag is running.
+    void moveOverviewPage(const QUuid &id, int toIndex);
+    void moveOverviewPage(const QUuid &id, const QUuid &to);
+    // Ends a page drag: commit keeps the moves and saves, otherwise the snapshot returns.
+    void finishPageReorder(bool commit);
+    // Appends an empty draft page after the last page and saves.
+    void addPage();
+    // Only draft pages that show no item can go, and never the last card.
+    bool canDeleteOverviewPage(const QUuid &id) const;
+    void deleteEmptyOverviewPage(const QUuid &id);
 
     // ---------------------------------------------------------------------------------
     // Sorting
@@ -394,7 +459,13 @@ public:
     // ---------------------------------------------------------------------------------
     // Drop and edit mode
     // ---------------------------------------------------------------------------------
-    //
+    // Commits a dragged item onto a target and saves: inside the drop's merge zone an
+    // application joins a folder or makes a new one with an application; otherwise the item
+    // goes before or after the target by side. Refused under a search text or a
+    // non-manual order.
+    void drop(const QString &dragged, const QString &target, double x);
+    // Turns edit mode on and clears the keyboard selection.
+    void beginEditing();
 
     // ---------------------------------------------------------------------------------
     // Uninstall flow

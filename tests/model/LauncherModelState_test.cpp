@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(LauncherModelState, PublishedWrites,
         WriteRow {"selectedIndex", [](LauncherModel &m) { m.setSelectedIndex(m.selectedIndex()); }, 1, 0},
         WriteRow {"draftPages", [](LauncherModel &m) { m.setDraftPages(m.draftPages()); }, 1, 0},
         WriteRow {"toast", [](LauncherModel &m) { m.setToast(m.toast()); }, 1, 0},
-        WriteRow {"isEditing", [](LauncherModel &m) { m.setIsEditing(false); }, 1, 0},
+        // leaving edit mode announces itself and the page overview it closes.
+        WriteRow {"isEditing", [](LauncherModel &m) { m.setIsEditing(false); }, 3, 0},
         WriteRow {"isUninstalling", [](LauncherModel &m) { m.setIsUninstalling(false); }, 1, 0},
         WriteRow {"uninstallReport", [](LauncherModel &m) { m.setUninstallReport(std::nullopt); }, 1, 0},
         WriteRow {
