@@ -166,6 +166,21 @@ QImage readImageFile(const QString &file, int pixelSize)
     return reader.read();
 }
 
+QImage fitted(const QImage &image, int pixelSize)
+{
+    const int size = std::max(1, pixelSize);
+    if (image.size() == QSize(size, size))
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(size, size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (image.isNull())
+        return result;
+    const QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&result);
+    painter.drawImage(QPoint((size - scaled.width()) / 2, (size - scaled.height()) / 2), scaled);
+    return result;
+}
+
 QImage generic(int pixelSize)
 {
     const int size = std::max(1, pixelSize);

@@ -34,6 +34,10 @@ QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const Icon
 // `pixelSize`. Null when the file cannot be decoded.
 QImage readImageFile(const QString &file, int pixelSize);
 
+// `image` drawn into a transparent square of `pixelSize`, scaled smoothly to fit and
+// centred, as the grid shows every icon at one size.
+QImage fitted(const QImage &image, int pixelSize);
+
 // The icon drawn when an application has none: a rounded tile with a window glyph.
 QImage generic(int pixelSize);
 

@@ -293,3 +293,20 @@ TEST_F(ThemedIcons, ScalableIconsAreRenderedAtTheRequestedSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ApplicationIcon, FittedIconsAreSquareAndKeepTheirShape)
+{
+    QImage wide(200, 100, QImage::Format_ARGB32);
+    wide.fill(kRed);
+    const QImage icon = ApplicationIcon::fitted(wide, 128);
+    ASSERT_EQ(icon.size(), QSize(128, 128));
+    EXPECT_EQ(icon.pixelColor(64, 64), kRed);
+    EXPECT_EQ(icon.pixelColor(64, 20).alpha(), 0) << "above the picture";
+    EXPECT_EQ(icon.pixelColor(64, 108).alpha(), 0) << "below the picture";
+    EXPECT_EQ(ApplicationIcon::fitted(solid(512, kGreen), 256).pixelColor(0, 0), kGreen);
+    EXPECT_EQ(ApplicationIcon::fitted(QImage(), 64).size(), QSize(64, 64));
+}
+
+} // namespace
