@@ -3,11 +3,19 @@
 #include "platform/GnomeSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,17 +31,50 @@ bool isPlainName(const QString &name)
         && name != QLatin1String("..");
 }
 
-QString existingFile(const QString &base)
+std::optional<struct stat> folderStatus(const QString &path)
 {
-    for (const QString &extension : kExtensions) {
-        const QString candidate = base + extension;
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return {};
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return info;
 }
 
 } // namespace
+
+struct IconTheme::FolderListings
+{
+    struct Listing
+    {
+        timespec modified {};
+        QSet<QString> names;
+    };
+
+    // The file `name` plus one of the icon extensions in `folder`, or empty.
+    QString find(const QString &folder, const QString &name)
+    {
+        const auto status = folderStatus(folder);
+        if (!status)
+            return {};
+        QMutexLocker lock(&mutex);
+        auto listing = listings.find(folder);
+        if (listing == listings.end() || listing->modified.tv_sec != status->st_mtim.tv_sec
+            || listing->modified.tv_nsec != status->st_mtim.tv_nsec) {
+            const QStringList entries = QDir(folder).entryList(QDir::Files);
+            listing = listings.insert(
+                folder, Listing {status->st_mtim, QSet<QString>(entries.cbegin(), entries.cend())});
+        }
+        for (const QString &extension : kExtensions) {
+            if (listing->names.contains(name + extension))
+                return folder + QLatin1Char('/') + name + extension;
+        }
+        return {};
+    }
+
+    QMutex mutex;
+    QHash<QString, Listing> listings;
+};
 
 bool IconTheme::Directory::matches(int pixelSize) const
 {
@@ -61,6 +102,7 @@ int IconTheme::Directory::highestPixelSize() const
 IconTheme::IconTheme(QStringList iconRoots, QStringList pixmapRoots, const QString &themeName)
     : m_iconRoots(std::move(iconRoots))
     , m_pixmapRoots(std::move(pixmapRoots))
+    , m_listings(std::make_shared<FolderListings>())
 {
     addTheme(themeName.isEmpty() ? kFallbackTheme : themeName, 0);
     if (!themeChain().contains(kFallbackTheme))
@@ -143,14 +185,15 @@ void IconTheme::addTheme(const QString &name, int depth)
             index.endGroup();
             if (directory.size <= 0)
                 continue;
-            const bool existsSomewhere
-                = std::any_of(m_iconRoots.cbegin(), m_iconRoots.cend(), [&](const QString &r) {
-                      return QFileInfo(r + QLatin1Char('/') + name + QLatin1Char('/') + path).isDir();
-                  });
-            if (existsSomewhere)
+            for (const QString &iconRoot : m_iconRoots) {
+                const QString folder = iconRoot + QLatin1Char('/') + name + QLatin1Char('/') + path;
+                if (folderStatus(folder))
+                    directory.folders << folder;
+            }
+            if (!directory.folders.isEmpty())
                 theme.directories << directory;
         }
-        QStringList parents = index.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
+        const QStringList parents = index.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
         m_themes << theme;
         for (const QString &parent : parents)
             addTheme(parent.trimmed(), depth + 1);
@@ -168,7 +211,7 @@ QString IconTheme::findIconFile(const QString &name, int pixelSize) const
             return found;
     }
     for (const QString &root : m_pixmapRoots) {
-        const QString found = existingFile(root + QLatin1Char('/') + name);
+        const QString found = m_listings->find(root, name);
         if (!found.isEmpty())
             return found;
     }
@@ -186,13 +229,15 @@ QString IconTheme::findInTheme(const Theme &theme, const QString &name, int pixe
             return std::pair {1, directory.lowestPixelSize() - pixelSize};
         return std::pair {2, pixelSize - directory.highestPixelSize()};
     };
-    QList<Directory> ordered = theme.directories;
-    std::stable_sort(ordered.begin(), ordered.end(),
-        [&](const Directory &a, const Directory &b) { return rank(a) < rank(b); });
-    for (const Directory &directory : ordered) {
-        for (const QString &root : m_iconRoots) {
-            const QString found = existingFile(root + QLatin1Char('/') + theme.name + QLatin1Char('/')
-                + directory.path + QLatin1Char('/') + name);
+    std::vector<std::pair<std::pair<int, int>, qsizetype>> order;
+    order.reserve(theme.directories.size());
+    for (qsizetype index = 0; index < theme.directories.size(); ++index)
+        order.emplace_back(rank(theme.directories[index]), index);
+    std::stable_sort(
+        order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : order) {
+        for (const QString &folder : theme.directories[entry.second].folders) {
+            const QString found = m_listings->find(folder, name);
             if (!found.isEmpty())
                 return found;
         }

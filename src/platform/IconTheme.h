@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 // Finds named icons in freedesktop.org icon themes with plain file access, so that it
 // works on any thread (QIcon::fromTheme is for the GUI thread only).
@@ -12,6 +14,10 @@
 // then searched in every root, so icons installed under ~/.local/share/icons/hicolor
 // without an index.theme of their own are found too. Themes are searched in their
 // inheritance order, always ending with hicolor, then the pixmap folders.
+//
+// Folder contents are listed once and listed again only when the folder's modification
+// time changes, so a lookup costs one stat per folder tried; icons installed while the
+// program runs are still found. Safe to use from several threads.
 class IconTheme
 {
 public:
@@ -41,6 +47,7 @@ private:
         int maxSize = 0;
         int threshold = 2;
         enum class Type { Fixed, Scalable, Threshold } type = Type::Threshold;
+        QStringList folders; // the existing folders of this directory, one per icon root
         bool matches(int pixelSize) const;
         int lowestPixelSize() const;
         int highestPixelSize() const;
@@ -54,7 +61,10 @@ private:
     void addTheme(const QString &name, int depth);
     QString findInTheme(const Theme &theme, const QString &name, int pixelSize) const;
 
+    struct FolderListings;
+
     QStringList m_iconRoots;
     QStringList m_pixmapRoots;
     QList<Theme> m_themes;
+    std::shared_ptr<FolderListings> m_listings;
 };
