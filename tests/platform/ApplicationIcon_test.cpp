@@ -158,14 +158,19 @@ protected:
             "[Icon Theme]\nName=Fixture\nInherits=hicolor\nDirectories=apps/16\n\n"
             "[apps/16]\nSize=16\nType=Fixed\n");
         write(icons + QStringLiteral("hicolor/index.theme"),
-            "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,256x256/apps,512x512/apps,scalable/apps\n\n"
+            "[Icon "
+            "Theme]\nName=Hicolor\nDirectories=48x48/apps,48x48@2/apps,256x256/apps,512x512/apps,scalable/"
+            "apps\n\n"
             "[48x48/apps]\nSize=48\nType=Threshold\n\n"
+            "[48x48@2/apps]\nSize=48\nScale=2\nType=Threshold\n\n"
             "[256x256/apps]\nSize=256\nType=Threshold\n\n"
             "[512x512/apps]\nSize=512\nType=Threshold\n\n"
             "[scalable/apps]\nSize=128\nMinSize=1\nMaxSize=64\nType=Scalable\n");
         write(icons + QStringLiteral("hicolor/48x48/apps/editor.png"), IconFixtures::png(solid(48, kRed)));
         write(
             icons + QStringLiteral("hicolor/256x256/apps/editor.png"), IconFixtures::png(solid(256, kGreen)));
+        write(
+            icons + QStringLiteral("hicolor/48x48@2/apps/editor.png"), IconFixtures::png(solid(96, kYellow)));
         write(
             icons + QStringLiteral("hicolor/512x512/apps/editor.png"), IconFixtures::png(solid(512, kBlue)));
         write(icons + QStringLiteral("Fixture/apps/16/themed.png"), IconFixtures::png(solid(16, kYellow)));
@@ -233,8 +238,8 @@ TEST_F(ThemedIcons, PrefersTheSizeClosestAboveTheRequest)
     {
         int request;
         const char *expectedFolder;
-    } rows[] = {
-        {48, "48x48"}, {50, "48x48"}, {64, "256x256"}, {128, "256x256"}, {300, "512x512"}, {2048, "512x512"}};
+    } rows[] = {{48, "48x48/"}, {50, "48x48/"}, {64, "48x48@2"}, {96, "48x48@2"}, {101, "256x256"},
+        {128, "256x256"}, {300, "512x512"}, {2048, "512x512"}};
     for (const auto &row : rows)
         EXPECT_TRUE(icons.findIconFile(QStringLiteral("editor"), row.request)
                         .contains(QLatin1String(row.expectedFolder)))
@@ -253,6 +258,16 @@ TEST_F(ThemedIcons, SearchesTheThemeBeforeWhatItInheritsThenPixmaps)
         icons.findIconFile(QStringLiteral("legacy"), 128).endsWith(QLatin1String("pixmaps/legacy.xpm")));
     EXPECT_TRUE(icons.findIconFile(QStringLiteral("absent"), 128).isEmpty());
     EXPECT_TRUE(icons.findIconFile(QStringLiteral("../hicolor/48x48/apps/editor"), 128).isEmpty());
+}
+
+TEST_F(ThemedIcons, FindsIconsInstalledAfterTheFirstLookup)
+{
+    const IconTheme icons = theme();
+    EXPECT_TRUE(icons.findIconFile(QStringLiteral("late"), 48).isEmpty());
+    write(root.filePath(QStringLiteral("share/icons/hicolor/48x48/apps/late.png")),
+        IconFixtures::png(solid(48, kRed)));
+    EXPECT_TRUE(
+        icons.findIconFile(QStringLiteral("late"), 48).endsWith(QLatin1String("48x48/apps/late.png")));
 }
 
 TEST_F(ThemedIcons, DesktopEntriesShowTheirIcon)
