@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <utility>
 
 class QKeyEvent;
+class QScreen;
 class QNativeGestureEvent;
 class QWheelEvent;
 
@@ -363,6 +365,42 @@ public:
     bool hasCustomIcon() const;
     // The launcher's own icon was applied anew: every cached image and tile is stale.
     void applicationIconDidChange(const std::optional<QImage> &icon);
+
+    // Where the desktop picture of a screen comes from: a local file, or none.
+    using DesktopPictureSource = std::function<std::optional<QString>(QScreen *screen)>;
+    // Renders a picture file for a screen size; runs off the main thread, so it may touch
+    // QImage only. Null when the file cannot be rendered.
+    using WallpaperRenderOperation = std::function<QImage(const QString &path, QSize screenSize)>;
+
+    // The application's picture, 128 × 128 points at the device pixel ratio, cached under
+    // its id. The launcher's own bundle (by resolved path, or another copy by bundle
+    // identifier) shows the launcher's current own icon, which is never cached.
+    QImage icon(const QString &id);
+    // An application item's icon, or a folder's tile of up to nine shown members, cached
+    // under "folder:" + folder id + every shown member id.
+    QImage tileImage(const LayoutItem &item);
+    // Renders the blurred desktop picture of `screen` in the background and publishes it
+    // as wallpaper; a request identical to the last one does nothing.
+    void refreshWallpaper(QScreen *screen);
+    // The same for a known picture (none: no desktop picture) and screen size in points.
+    void refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize);
+    // Tests replace where pictures come from and how they are rendered.
+    void setDesktopPictureSource(DesktopPictureSource source) { m_desktopPictureSource = std::move(source); }
+    void setWallpaperRenderOperation(WallpaperRenderOperation render) { m_renderWallpaper = std::move(render); }
+
+private:
+    // The desktop's own picture setting for a screen.
+    static std::optional<QString> systemDesktopPicture(QScreen *screen);
+    // The launcher's own icon: the current one, else the application's window icon, else
+    // its bundle's icon.
+    QImage ownApplicationIcon() const;
+    // Whether `id` is the launcher itself, at its own path or as another installed copy.
+    bool isOwnApplication(const QString &id) const;
+
+    DesktopPictureSource m_desktopPictureSource = &LauncherModel::systemDesktopPicture;
+    WallpaperRenderOperation m_renderWallpaper;
+
+public:
     //
 
     // ---------------------------------------------------------------------------------

@@ -1,0 +1,96 @@
+#include "IconFixtures.h"
+#include "model/WallpaperRenderer.h"
+#include "platform/ApplicationIcon.h"
+#include "platform/IconTheme.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A desktop picture with broad shapes and fine noise, so that neither the scaling nor the
+// blur meets an easy uniform image.
+QImage samplePicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(20, 50, 140));
+    sky.setColorAt(1, QColor(240, 160, 90));
+    painter.fillRect(picture.rect(), sky);
+    painter.setBrush(QColor(250, 240, 210));
+    painter.drawEllipse(
+        QPoint(size.width() * 3 / 4, size.height() / 4), size.height() / 8, size.height() / 8);
+    painter.end();
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); y += 3) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] ^= random.bounded(32);
+    }
+    return picture;
+}
+
+void BM_WallpaperFrom4KPictureOn1440pScreen(benchmark::State &state)
+{
+    const QImage picture = samplePicture(QSize(3840, 2160));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WallpaperRenderer::render(picture, QSize(2560, 1440)));
+}
+BENCHMARK(BM_WallpaperFrom4KPictureOn1440pScreen)->Unit(benchmark::kMillisecond);
+
+// The whole background job: decoding a 4K JPEG file included.
+void BM_WallpaperFrom4KJpegFileOn1440pScreen(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    samplePicture(QSize(3840, 2160)).save(path, "JPEG", 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WallpaperRenderer::renderFile(path, QSize(2560, 1440)));
+}
+BENCHMARK(BM_WallpaperFrom4KJpegFileOn1440pScreen)->Unit(benchmark::kMillisecond);
+
+// 500 bundles, each with an .icns of the usual sizes; every iteration loads all icons as
+// the grid's first showing does (nothing is cached in this layer) and fits them to 128.
+void BM_FirstIconLoadOf500Bundles(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList bundles;
+    for (int i = 0; i < 500; ++i) {
+        const QColor colour = QColor::fromHsv(i % 360, 200, 220);
+        QList<QImage> sizes;
+        for (const int size : {16, 32, 64, 128, 256, 512})
+            sizes << samplePicture(QSize(size, size)).convertToFormat(QImage::Format_ARGB32);
+        sizes[3].fill(colour);
+        const QVariantMap info {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
+        bundles << IconFixtures::makeBundle(dir.path(), QStringLiteral("App %1").arg(i), info,
+            i % 2 ? PropertyList::Format::Binary : PropertyList::Format::Xml,
+            {{QStringLiteral("AppIcon.icns"), IconFixtures::icns(sizes)}});
+    }
+    const IconTheme theme({}, {}, QStringLiteral("hicolor"));
+    const int pixels = int(state.range(0));
+    for (auto _ : state) {
+        for (const QString &bundle : bundles)
+            benchmark::DoNotOptimize(
+                ApplicationIcon::fitted(ApplicationIcon::forPath(bundle, pixels, theme), pixels));
+    }
+    state.SetItemsProcessed(state.iterations() * bundles.size());
+}
+BENCHMARK(BM_FirstIconLoadOf500Bundles)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

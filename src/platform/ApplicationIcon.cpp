@@ -1,0 +1,234 @@
+#include "platform/ApplicationIcon.h"
+
+#include "platform/IconTheme.h"
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+namespace ApplicationIcon {
+
+namespace {
+
+// A file name inside Resources: no folder part, so the key cannot point out of the bundle.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\0'))
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// Pixel widths of the .icns entry types, so that the right entry is picked without
+// decoding every one (Qt's handler names the type but not the size).
+int icnsEntryWidth(const QByteArray &type)
+{
+    static const QHash<QByteArray, int> widths = {
+        {"icp4", 16},
+        {"ic04", 16},
+        {"is32", 16},
+        {"ics8", 16},
+        {"ics#", 16},
+        {"icsb", 18},
+        {"icp5", 32},
+        {"ic05", 32},
+        {"ic11", 32},
+        {"il32", 32},
+        {"icl8", 32},
+        {"ICN#", 32},
+        {"icsB", 36},
+        {"ih32", 48},
+        {"ich8", 48},
+        {"ich#", 48},
+        {"icp6", 64},
+        {"ic12", 64},
+        {"ic07", 128},
+        {"it32", 128},
+        {"ic08", 256},
+        {"ic13", 256},
+        {"ic09", 512},
+        {"ic14", 512},
+        {"ic10", 1024},
+    };
+    return widths.value(type, 0);
+}
+
+const IconTheme &desktopTheme()
+{
+    static const IconTheme theme(
+        IconTheme::standardIconRoots(), IconTheme::standardPixmapRoots(), IconTheme::currentThemeName());
+    return theme;
+}
+
+} // namespace
+
+std::optional<QString> bundleIconFile(const QString &bundlePath)
+{
+    const auto info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!info)
+        return std::nullopt;
+    const QVariant value = info->value(QStringLiteral("CFBundleIconFile"));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString name = value.toString();
+    if (!isPlainFileName(name))
+        return std::nullopt;
+    const QString resources = bundlePath + QStringLiteral("/Contents/Resources/");
+    // The key may leave out the extension, in which case .icns is meant.
+    const QStringList candidates = QFileInfo(name).suffix().isEmpty()
+        ? QStringList {name + QStringLiteral(".icns"), name + QStringLiteral(".png"), name}
+        : QStringList {name, name + QStringLiteral(".icns"), name + QStringLiteral(".png")};
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(resources + candidate).isFile())
+            return resources + candidate;
+    }
+    return std::nullopt;
+}
+
+QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const IconTheme &theme)
+{
+    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(entryPath.toLocal8Bit().constData());
+    if (!info)
+        return {};
+    QString file;
+    if (GIcon *icon = g_app_info_get_icon(G_APP_INFO(info))) {
+        if (G_IS_FILE_ICON(icon)) {
+            if (gchar *path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
+                file = QString::fromLocal8Bit(path);
+                g_free(path);
+            }
+        } else if (G_IS_THEMED_ICON(icon)) {
+            for (const gchar *const *name = g_themed_icon_get_names(G_THEMED_ICON(icon));
+                 name && *name && file.isEmpty(); ++name)
+                file = theme.findIconFile(QString::fromUtf8(*name), pixelSize);
+        }
+    }
+    g_object_unref(info);
+    return file;
+}
+
+QImage readImageFile(const QString &file, int pixelSize)
+{
+    QImageReader reader(file);
+    if (!reader.canRead())
+        return {};
+    if (reader.supportsOption(QImageIOHandler::ScaledSize) && reader.format() == "svg") {
+        reader.setScaledSize(QSize(pixelSize, pixelSize));
+        return reader.read();
+    }
+    // An .icns holds several sizes and a plain read() returns the first, often 16 × 16.
+    const int count = reader.imageCount();
+    if (count <= 1)
+        return reader.read();
+    int bestIndex = -1;
+    QSize bestSize;
+    auto better = [pixelSize](QSize candidate, QSize best) {
+        if (!best.isValid())
+            return true;
+        const bool candidateFits = candidate.width() >= pixelSize;
+        const bool bestFits = best.width() >= pixelSize;
+        if (candidateFits != bestFits)
+            return candidateFits;
+        return candidateFits ? candidate.width() < best.width() : candidate.width() > best.width();
+    };
+    QImage decodedBest;
+    for (int index = 0; index < count; ++index) {
+        if (!reader.jumpToImage(index))
+            continue;
+        QSize size = reader.size();
+        if (!size.isValid()) {
+            if (const int width = icnsEntryWidth(reader.subType()))
+                size = QSize(width, width);
+        }
+        QImage decoded;
+        if (!size.isValid()) {
+            // The handler cannot tell the size without decoding.
+            decoded = reader.read();
+            size = decoded.size();
+        }
+        if (size.isValid() && better(size, bestSize)) {
+            bestIndex = index;
+            bestSize = size;
+            decodedBest = decoded;
+        }
+    }
+    if (bestIndex < 0)
+        return {};
+    if (!decodedBest.isNull())
+        return decodedBest;
+    reader.jumpToImage(bestIndex);
+    return reader.read();
+}
+
+QImage fitted(const QImage &image, int pixelSize)
+{
+    const int size = std::max(1, pixelSize);
+    if (image.size() == QSize(size, size))
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(size, size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (image.isNull())
+        return result;
+    const QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&result);
+    painter.drawImage(QPoint((size - scaled.width()) / 2, (size - scaled.height()) / 2), scaled);
+    return result;
+}
+
+QImage generic(int pixelSize)
+{
+    const int size = std::max(1, pixelSize);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 128.0, size / 128.0);
+
+    // Drawn in a 128-unit box: a rounded tile with a small application window on it.
+    QLinearGradient tile(0, 12, 0, 116);
+    tile.setColorAt(0, QColor(0x8e, 0x9a, 0xaf));
+    tile.setColorAt(1, QColor(0x5b, 0x67, 0x7d));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(QRectF(12, 12, 104, 104), 24, 24);
+
+    const QRectF window(32, 38, 64, 52);
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRoundedRect(window, 7, 7);
+    painter.setBrush(QColor(0x5b, 0x67, 0x7d));
+    painter.drawRect(QRectF(window.left() + 5, window.top() + 14, window.width() - 10, window.height() - 19));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    for (int dot = 0; dot < 3; ++dot)
+        painter.drawEllipse(QPointF(window.left() + 9 + dot * 7, window.top() + 7), 2.4, 2.4);
+    painter.end();
+    return image;
+}
+
+QImage forPath(const QString &path, int pixelSize, const IconTheme &theme)
+{
+    QString file;
+    const QFileInfo info(path);
+    if (info.isDir() && info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
+        file = bundleIconFile(path).value_or(QString());
+    else if (info.isFile() && info.suffix() == QLatin1String("desktop"))
+        file = desktopEntryIconFile(path, pixelSize, theme);
+    if (!file.isEmpty()) {
+        const QImage image = readImageFile(file, pixelSize);
+        if (!image.isNull())
+            return image;
+    }
+    return generic(pixelSize);
+}
+
+QImage forPath(const QString &path, int pixelSize)
+{
+    return forPath(path, pixelSize, desktopTheme());
+}
+
+} // namespace ApplicationIcon
