@@ -1,0 +1,23 @@
+#include "model/DockIconSelection.h"
+
+#include "platform/DevelopmentPreview.h"
+#include "platform/HomeDirectory.h"
+
+#include <QDir>
+
+namespace DockIconSelection {
+
+QString directory(const QVariantMap &infoDictionary)
+{
+    return directory(infoDictionary, HomeDirectory::dataHome());
+}
+
+QString directory(const QVariantMap &infoDictionary, const QString &dataHome)
+{
+    const std::optional<QString> project = DevelopmentPreview::project(infoDictionary);
+    if (DevelopmentPreview::enabled(infoDictionary) && project)
+        return QDir::cleanPath(*project + QStringLiteral("/build/preview-data"));
+    return QDir::cleanPath(dataHome + QStringLiteral("/Tilvane-Corvel版"));
+}
+
+} // namespace DockIconSelection

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/SavedState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Why a layout document could not be read.
+class LayoutDocumentError : public std::exception
+{
+public:
+    explicit LayoutDocumentError(QString detail);
+
+    // What was wrong, for example: “preferences.columns”不是整数
+    const QString &detail() const { return m_detail; }
+    // 布局文件格式不正确：<detail>
+    QString localizedDescription() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_detail;
+    QByteArray m_what;
+};
+
+// The layout.json document (also the format of layout backups).
+//
+// Writing: pretty-printed, members sorted by key at every level (the maps included),
+// "/" written as "\/", every key present except "itemPages" when there is no page map.
+//
+// Reading is strict: a missing or null top-level "items", "hidden", "aliases" or
+// "preferences", a missing or null item key, or a value of the wrong JSON type anywhere
+// makes the whole document unreadable; a missing or null preference key takes its
+// default; a missing or null "itemPages" means no page map; unknown keys are dropped.
+// Integer fields accept any JSON number with a whole value inside the range of int
+// (so 6.0 reads as 6); 6.5 or a value beyond int makes the document unreadable.
+namespace LayoutDocument {
+
+QByteArray encode(const SavedState &state);
+
+// Throws LayoutDocumentError on the first fault; never returns a partial state.
+SavedState decodeOrThrow(const QByteArray &data);
+std::optional<SavedState> decode(const QByteArray &data);
+
+} // namespace LayoutDocument

@@ -1,0 +1,361 @@
+#include "model/StateStore.h"
+
+#include "model/DockIconSelection.h"
+#include "model/LayoutDocument.h"
+#include "platform/AtomicFile.h"
+#include "platform/DevelopmentPreview.h"
+#include "platform/FileError.h"
+#include "platform/HomeDirectory.h"
+#include "platform/MainBundle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcStateStore, "tilvane.state")
+
+namespace StateStore {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path nativePath(const QString &path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// lstat: a dangling symbolic link still counts as something in the way.
+bool entryExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void createDirectories(const QString &path)
+{
+    std::error_code error;
+    fs::create_directories(nativePath(path), error);
+    if (error)
+        throw FileError::fromErrno(FileError::Operation::CreateFolder, path, error.value());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Operation::Read, path, file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileError::Operation::Read, path, file.errorString());
+    return data;
+}
+
+void moveEntry(const QString &from, const QString &to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw FileError::fromErrno(FileError::Operation::Move, from, errno);
+}
+
+// Removes a file, link or whole folder. Symbolic links are removed themselves; their
+// targets are never entered.
+void removeEntry(const QString &path)
+{
+    std::error_code error;
+    fs::remove_all(nativePath(path), error);
+    if (error)
+        throw FileError::fromErrno(FileError::Operation::Remove, path, error.value());
+}
+
+// Copies a file, link or folder to `to`, which must not exist. Links are copied as links
+// (never followed). The copy is assembled under a temporary name and renamed into place,
+// so that an interrupted copy never looks like a finished one to the next attempt.
+void copyEntry(const QString &from, const QString &to, const QString &temporaryName)
+{
+    if (entryExists(temporaryName))
+        removeEntry(temporaryName);
+    std::error_code error;
+    fs::copy(nativePath(from), nativePath(temporaryName),
+        fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove_all(nativePath(temporaryName), ignored);
+        throw FileError::fromErrno(FileError::Operation::Copy, from, error.value());
+    }
+    moveEntry(temporaryName, to);
+}
+
+QStringList listNames(const QString &folder)
+{
+    QStringList names;
+    std::error_code error;
+    fs::directory_iterator it(nativePath(folder), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+        names.append(QFile::decodeName(it->path().filename().c_str()));
+    if (error)
+        throw FileError::fromErrno(FileError::Operation::List, folder, error.value());
+    return names;
+}
+
+void mergeLegacyDirectory(const Locations &locations)
+{
+    const QString legacyFile = locations.legacyDirectory + u'/' + kLayoutFileName;
+    const QString currentFile = locations.file();
+    // A linked layout file is not taken: its target lies outside the legacy folder.
+    if (isRegularFile(legacyFile) && (!entryExists(currentFile) || isNewer(legacyFile, currentFile))) {
+        const QByteArray bytes = readFile(legacyFile);
+        LayoutDocument::decodeOrThrow(bytes);
+        AtomicFile::write(currentFile, bytes);
+    }
+    for (const QString &name : listNames(locations.legacyDirectory)) {
+        if (name == kLayoutFileName)
+            continue;
+        const QString target = locations.directory + u'/' + name;
+        if (entryExists(target))
+            continue;
+        copyEntry(locations.legacyDirectory + u'/' + name, target,
+            locations.directory + QStringLiteral("/.") + name + QStringLiteral(".migrating"));
+    }
+    removeEntry(locations.legacyDirectory);
+}
+
+void migrateLegacy(const Locations &locations)
+{
+    struct stat info;
+    // stat, not lstat: a legacy folder that is itself a link is moved or emptied as a
+    // link; removal then takes the link only.
+    if (::stat(QFile::encodeName(locations.legacyDirectory).constData(), &info) != 0)
+        throw FileError::fromErrno(FileError::Operation::List, locations.legacyDirectory, errno);
+    if (!S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(FileError::Operation::List, locations.legacyDirectory, ENOTDIR);
+
+    const QString parent = QFileInfo(locations.directory).absolutePath();
+    createDirectories(parent);
+    if (!entryExists(locations.directory)) {
+        moveEntry(locations.legacyDirectory, locations.directory);
+        return;
+    }
+    mergeLegacyDirectory(locations);
+}
+
+// Moves an unreadable layout file out of the way of the next save, under a name that
+// says what it is and does not replace an earlier one.
+void setAsideUnreadable(const Locations &locations, const QDateTime &now, const QString &problem)
+{
+    const QString stem = locations.directory + QStringLiteral("/layout.unreadable-")
+        + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem + QStringLiteral(".json");
+    for (int attempt = 2; entryExists(target); ++attempt)
+        target = stem + u'-' + QString::number(attempt) + QStringLiteral(".json");
+    try {
+        moveEntry(locations.file(), target);
+        qCWarning(lcStateStore).noquote()
+            << QStringLiteral("Tilvane布局文件无法读取，已另存为“%1”：").arg(target) + problem;
+    } catch (const FileError &error) {
+        qCWarning(lcStateStore).noquote() << QStringLiteral("Tilvane布局文件无法读取，也无法另存：") + problem
+                + u'；' + error.localizedDescription();
+    }
+}
+
+// The entry for `former` moves to `current`; `keepExisting` decides who wins a clash.
+template <typename Map>
+bool moveKey(Map &map, const QString &former, const QString &current, bool keepExisting)
+{
+    const auto found = map.find(former);
+    if (found == map.end())
+        return false;
+    const auto value = found.value();
+    map.erase(found);
+    if (!keepExisting || !map.contains(current))
+        map.insert(current, value);
+    return true;
+}
+
+// After the rewrite the current path may stand twice (it was placed before as well):
+// keep its first place in layout order (top level first), drop the others.
+void keepSinglePlace(SavedState &state, const QString &id)
+{
+    bool placed = false;
+    for (qsizetype i = 0; i < state.items.size();) {
+        const LayoutItem &item = state.items.at(i);
+        if (item.isApp() && item.id == id) {
+            if (placed) {
+                state.items.removeAt(i);
+                continue;
+            }
+            placed = true;
+        }
+        ++i;
+    }
+    for (LayoutItem &item : state.items) {
+        for (qsizetype i = 0; i < item.apps.size();) {
+            if (item.apps.at(i) == id) {
+                if (placed) {
+                    item.apps.removeAt(i);
+                    continue;
+                }
+                placed = true;
+            }
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+Locations Locations::forBundle(const QVariantMap &infoDictionary, const QString &dataHome)
+{
+    return Locations {
+        DockIconSelection::directory(infoDictionary, dataHome),
+        dataHome + QStringLiteral("/Vantor"),
+        DevelopmentPreview::enabled(infoDictionary),
+    };
+}
+
+Locations Locations::current()
+{
+    return forBundle(MainBundle::infoDictionary(), HomeDirectory::dataHome());
+}
+
+QString directory()
+{
+    return Locations::current().directory;
+}
+
+QString file()
+{
+    return Locations::current().file();
+}
+
+SavedState load()
+{
+    return loadFrom(Locations::current(), QDateTime::currentDateTime());
+}
+
+SavedState loadFrom(const Locations &locations, const QDateTime &now)
+{
+    migrateLegacyDirectoryIfNeeded(locations);
+
+    const QString path = locations.file();
+    if (!entryExists(path))
+        return SavedState();
+    std::optional<SavedState> state;
+    QString problem;
+    try {
+        state = LayoutDocument::decodeOrThrow(readFile(path));
+    } catch (const FileError &error) {
+        problem = error.localizedDescription();
+    } catch (const LayoutDocumentError &error) {
+        problem = error.localizedDescription();
+    }
+    if (!state) {
+        setAsideUnreadable(locations, now, problem);
+        return SavedState();
+    }
+
+    if (migrateOwnApplication(*state)) {
+        try {
+            saveIn(locations.directory, *state);
+        } catch (const FileError &error) {
+            qCWarning(lcStateStore).noquote() << kOwnPathSaveFailedLog + error.localizedDescription();
+        }
+    }
+    return *state;
+}
+
+void save(const SavedState &state)
+{
+    saveIn(directory(), state);
+}
+
+void saveIn(const QString &directory, const SavedState &state)
+{
+    createDirectories(directory);
+    AtomicFile::write(directory + u'/' + kLayoutFileName, LayoutDocument::encode(state));
+}
+
+void migrateLegacyDirectoryIfNeeded(const Locations &locations)
+{
+    if (locations.developmentPreview || !entryExists(locations.legacyDirectory))
+        return;
+    try {
+        migrateLegacy(locations);
+    } catch (const FileError &error) {
+        qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
+    } catch (const LayoutDocumentError &error) {
+        qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
+    }
+}
+
+bool migrateOwnApplication(SavedState &state)
+{
+    const QString &former = kFormerOwnApplication;
+    const QString &current = kCurrentOwnApplication;
+    bool changed = false;
+    bool wasPlaced = false;
+    bool formerPlaced = false;
+    for (const LayoutItem &item : std::as_const(state.items))
+        wasPlaced = wasPlaced || (item.isApp() && item.id == current) || item.apps.contains(current);
+
+    for (LayoutItem &item : state.items) {
+        if (item.isApp() && item.id == former) {
+            item.id = current;
+            formerPlaced = true;
+        }
+        for (QString &member : item.apps) {
+            if (member == former) {
+                member = current;
+                formerPlaced = true;
+            }
+        }
+    }
+    changed = formerPlaced;
+    if (state.hidden.contains(former)) {
+        for (QString &id : state.hidden) {
+            if (id == former)
+                id = current;
+        }
+        state.hidden.removeDuplicates();
+        changed = true;
+    }
+    changed = moveKey(state.aliases, former, current, /*keepExisting=*/true) || changed;
+    if (state.itemPages)
+        changed = moveKey(*state.itemPages, former, current, /*keepExisting=*/false) || changed;
+
+    if (formerPlaced && wasPlaced)
+        keepSinglePlace(state, current);
+    return changed;
+}
+
+bool isNewer(const QString &a, const QString &b)
+{
+    const auto modified = [](const QString &path) -> std::optional<timespec> {
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return std::nullopt;
+        return info.st_mtim;
+    };
+    const auto first = modified(a);
+    if (!first)
+        return false; // the distant past is later than nothing
+    const auto second = modified(b);
+    if (!second)
+        return true;
+    if (first->tv_sec != second->tv_sec)
+        return first->tv_sec > second->tv_sec;
+    return first->tv_nsec > second->tv_nsec;
+}
+
+} // namespace StateStore

@@ -1,0 +1,86 @@
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace AtomicFile {
+namespace {
+
+qint64 writeAll(QIODevice &device, const QByteArray &data)
+{
+    return device.write(data);
+}
+
+// Removes the temporary file on every path that does not end in the rename.
+struct TemporaryFile
+{
+    QByteArray path;
+    int fd = -1;
+    bool renamed = false;
+
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!renamed && !path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+} // namespace
+
+void write(const QString &path, const QByteArray &data)
+{
+    write(path, data, writeAll);
+}
+
+void write(const QString &path, const QByteArray &data, const Writer &writer)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QFileInfo info(path);
+    TemporaryFile temporary;
+    temporary.path = QFile::encodeName(
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-XXXXXX"));
+    temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
+    if (temporary.fd < 0) {
+        const int error = errno;
+        temporary.path.clear();
+        throw FileError::fromErrno(FileError::Operation::Write, path, error);
+    }
+
+    // mkostemp creates the file 0600; keep the mode of the file being replaced.
+    struct stat existing;
+    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    ::fchmod(temporary.fd, mode);
+
+    {
+        QFile device;
+        if (!device.open(
+                temporary.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            throw FileError(FileError::Operation::Write, path, device.errorString());
+        errno = 0;
+        const qint64 written = writer(device, data);
+        if (written != data.size()) {
+            const int error = errno;
+            throw FileError(FileError::Operation::Write, path,
+                error ? FileError::describeErrno(error) : QStringLiteral("写入不完整"));
+        }
+    }
+    if (::fsync(temporary.fd) != 0)
+        throw FileError::fromErrno(FileError::Operation::Write, path, errno);
+    const int fd = temporary.fd;
+    temporary.fd = -1;
+    if (::close(fd) != 0)
+        throw FileError::fromErrno(FileError::Operation::Write, path, errno);
+    if (::rename(temporary.path.constData(), target.constData()) != 0)
+        throw FileError::fromErrno(FileError::Operation::Write, path, errno);
+    temporary.renamed = true;
+}
+
+} // namespace AtomicFile
