@@ -3,6 +3,8 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -31,13 +33,41 @@ bool codePointLess(const QString &a, const QString &b)
     return a.size() < b.size();
 }
 
-// The Finder's order of names: case-insensitive, digits compared by their value.
+// Below U+0300 every text is already in canonical composed form; only other scripts pay
+// for the normalisation.
+bool isCanonical(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+// The Finder's order of names: case-insensitive, digits compared by their value. The C
+// locale would make QCollator fall back to a plain comparison without either, so it is
+// read as English.
 QCollator finderCollator()
 {
-    QCollator collator;
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return collator;
+}
+
+// The items sorted by a key computed once per item; equal keys keep their order.
+template <typename KeyOf, typename Less>
+QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Less less)
+{
+    using Key = decltype(keyOf(items.front()));
+    std::vector<std::pair<Key, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(keyOf(items[i]), i);
+    std::stable_sort(
+        keys.begin(), keys.end(), [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
+    QList<LayoutItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto &key : keys)
+        ordered.append(items[key.second]);
+    return ordered;
 }
 
 } // namespace
@@ -54,33 +84,49 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const QString text = m_query.trimmed().toLower();
 
     if (!text.isEmpty()) {
+        // Pointers into the catalogue and the aliases, which stay untouched while the list
+        // is computed: a keystroke allocates as little as it can.
         struct Found
         {
             int score;
-            QString name; // canonically normalised display name, the tie-breaker
-            QString id;
+            const QString *name; // the shown name in canonical composed form
+            const QString *id;
         };
         std::vector<Found> found;
+        std::deque<QString> normalisedNames; // only for names that needed normalising
+        const auto canonicalName = [&normalisedNames](const QString &name) -> const QString * {
+            if (isCanonical(name))
+                return &name;
+            return &normalisedNames.emplace_back(name.normalized(QString::NormalizationForm_C));
+        };
+        // Most catalogues have no hidden application and few aliases: skip those lookups
+        // (each hashes a whole path) when they cannot match.
+        const bool anyHidden = !m_hidden.isEmpty();
+        const bool anyAlias = !m_aliasSearch.isEmpty();
         for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-            if (m_hidden.contains(it.key()))
+            if (anyHidden && m_hidden.contains(it.key()))
                 continue;
             int score = it->searchTerms.score(text);
-            const auto alias = m_aliasSearch.constFind(it.key());
-            if (alias != m_aliasSearch.cend())
-                score = std::max(score, alias->score(text));
+            const QString *shownName = &it->name;
+            if (anyAlias) {
+                const auto aliasTerms = m_aliasSearch.constFind(it.key());
+                if (aliasTerms != m_aliasSearch.cend()) {
+                    score = std::max(score, aliasTerms->score(text));
+                    shownName = &*m_aliases.constFind(it.key());
+                }
+            }
             if (score > 0)
-                found.push_back(
-                    {score, displayName(it.key()).normalized(QString::NormalizationForm_C), it.key()});
+                found.push_back({score, canonicalName(*shownName), &it.key()});
         }
         std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
             if (a.score != b.score)
                 return a.score > b.score;
-            return codePointLess(a.name, b.name);
+            return codePointLess(*a.name, *b.name);
         });
         QList<LayoutItem> results;
         results.reserve(qsizetype(found.size()));
         for (const Found &entry : found)
-            results.append(LayoutItem::app(entry.id));
+            results.append(LayoutItem::app(*entry.id));
         return results;
     }
 
@@ -93,43 +139,17 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const QString &mode = m_preferences.sortMode;
     if (mode == u"name") {
         const QCollator collator = finderCollator();
-        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-        keys.reserve(size_t(shown.size()));
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            keys.emplace_back(collator.sortKey(title(shown[i])), i);
-        std::stable_sort(keys.begin(), keys.end(),
-            [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-        QList<LayoutItem> ordered;
-        ordered.reserve(shown.size());
-        for (const auto &key : keys)
-            ordered.append(shown[key.second]);
-        return ordered;
+        return stablyOrdered(
+            shown, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
     }
     if (mode == u"added") {
-        std::vector<std::pair<QDateTime, qsizetype>> dates;
-        dates.reserve(size_t(shown.size()));
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            dates.emplace_back(itemDate(shown[i]), i);
-        std::stable_sort(
-            dates.begin(), dates.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        QList<LayoutItem> ordered;
-        ordered.reserve(shown.size());
-        for (const auto &date : dates)
-            ordered.append(shown[date.second]);
-        return ordered;
+        return stablyOrdered(
+            shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
     }
     // Manual order (and any unknown mode): page, then position in the layout.
-    std::vector<std::pair<int, qsizetype>> pages;
-    pages.reserve(size_t(shown.size()));
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        pages.emplace_back(pageForItem(shown[i].id), i);
-    std::stable_sort(
-        pages.begin(), pages.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<LayoutItem> ordered;
-    ordered.reserve(shown.size());
-    for (const auto &page : pages)
-        ordered.append(shown[page.second]);
-    return ordered;
+    return stablyOrdered(
+        shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
 }
 
 QString LauncherModel::displayName(const QString &id) const

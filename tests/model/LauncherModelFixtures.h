@@ -7,6 +7,13 @@
 
 #include <initializer_list>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The model's private page repairs, for the tests that exercise them directly.
 class LauncherModelTestAccess

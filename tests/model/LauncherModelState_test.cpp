@@ -171,6 +171,19 @@ TEST(LauncherModelState, EveryRemovalActivityWriteReachesTheHost)
     EXPECT_EQ(calls, (QList<bool> {true, true, false}));
 }
 
+TEST(LauncherModelState, ThePresentationWindowIsHeldWeakly)
+{
+    auto model = makeModel();
+    auto window = std::make_unique<QWindow>();
+    int announced = 0;
+    QObject::connect(model.get(), &LauncherModel::objectWillChange, model.get(), [&] { ++announced; });
+    model->setPresentationWindow(window.get());
+    EXPECT_EQ(model->presentationWindow(), window.get());
+    window.reset();
+    EXPECT_EQ(model->presentationWindow(), nullptr);
+    EXPECT_EQ(announced, 0);
+}
+
 TEST(LauncherModelState, AliasesAreSearchableFromTheirWriteOn)
 {
     auto model = makeModel();
