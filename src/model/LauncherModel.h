@@ -341,6 +341,8 @@ public:
     QString displayName(const QString &id) const;
     // A folder's title or an application's display name.
     QString title(const LayoutItem &item) const;
+    // The items by title in the Finder's order; equal titles keep their order.
+    QList<LayoutItem> orderedByTitle(const QList<LayoutItem> &items) const;
     // The date the "added" sort uses: a folder's newest member, or the application's own.
     QDateTime itemDate(const LayoutItem &item) const;
     // The open folder, when openFolderID names a folder of the layout.

@@ -1,10 +1,5 @@
 #include "model/LauncherModel.h"
 
-#include <QCollator>
-
-#include <algorithm>
-#include <vector>
-
 void LauncherModel::sort(const QString &mode)
 {
     mutatePreferences([&](Preferences &preferences) { preferences.sortMode = mode; });
@@ -21,26 +16,13 @@ void LauncherModel::organizeByName()
     for (const QString &folderID : folders)
         dissolve(folderID);
 
-    // The order of the "name" sort: case-insensitive, digits by value, ties in layout order.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::vector<std::pair<QString, LayoutItem>> titled;
-    titled.reserve(size_t(m_items.size()));
-    for (const LayoutItem &item : m_items)
-        titled.emplace_back(title(item), item);
-    std::stable_sort(titled.begin(), titled.end(),
-        [&](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
-
-    QList<LayoutItem> ordered;
-    ordered.reserve(m_items.size());
+    const QList<LayoutItem> ordered = orderedByTitle(m_items);
     QMap<QString, int> pages;
     const int size = pageSize();
-    for (const auto &[name, item] : titled) {
+    for (qsizetype position = 0; position < ordered.size(); ++position) {
         // Hidden and vanished applications take cells too; a repeated id keeps its first.
-        if (!pages.contains(item.id))
-            pages.insert(item.id, int(ordered.size() / size));
-        ordered.append(item);
+        if (!pages.contains(ordered[position].id))
+            pages.insert(ordered[position].id, int(position / size));
     }
     setItems(ordered);
     setItemPages(pages);
