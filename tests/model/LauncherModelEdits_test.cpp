@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-using placed::Layout;
-using placed::onPage;
-using placed::pagedNames;
-using placed::Saves;
-using Paged = QList<std::pair<QString, int>>;
+using namespace placed;
 
 namespace {
 
 struct EditFixture
 {
     explicit EditFixture(const Layout &layout)
-        : model(placed::build(layout, saves))
+        : model(build(layout, saves))
     { }
     std::shared_ptr<Saves> saves = std::make_shared<Saves>();
     std::unique_ptr<LauncherModel> model;

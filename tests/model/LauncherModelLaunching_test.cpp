@@ -12,8 +12,7 @@
 #include <limits>
 
 using namespace fixtures;
-using placed::Layout;
-using placed::onPage;
+using namespace placed;
 
 namespace {
 
@@ -44,7 +43,7 @@ void runPendingTurns()
 struct LaunchFixture
 {
     explicit LaunchFixture(const Layout &layout = {.items = onPage({appItem("Mail"), appItem("Notes")}, 0)})
-        : model(placed::build(layout))
+        : model(build(layout))
     {
         model->setLaunchWorkspace(workspace);
         model->onHide = [this] { events.append(QStringLiteral("hide")); };
@@ -314,7 +313,7 @@ TEST(LauncherModelLaunching, ArrowKeysMoveTheSelectionAndThePageFollows)
         SCOPED_TRACE(row.name);
         Layout layout = row.layout;
         layout.sortMode = row.sortMode;
-        auto model = placed::build(layout);
+        auto model = build(layout);
         model->setQuery(row.query);
         model->setPage(row.page);
         model->setSelectedIndex(row.selected);
@@ -332,7 +331,7 @@ TEST(LauncherModelLaunching, InsideAFolderTheSelectionWalksItsShownMembers)
     layout.items.append(onPage(appItems("X", 6), 1));
     layout.hidden = {"Hidden"};
     layout.missing = {"Gone"};
-    auto model = placed::build(layout);
+    auto model = build(layout);
     model->setPage(1);
     model->setOpenFolderID(QStringLiteral("F"));
 
@@ -417,7 +416,7 @@ TEST(LauncherModelLaunching, PageByStaysWithinThePagesAndClearsTheSelection)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.from << " by " << row.delta);
-        auto model = placed::build(pagesOf(2, 2, {4, 4, 1}));
+        auto model = build(pagesOf(2, 2, {4, 4, 1}));
         model->setPage(row.from);
         model->setSelectedIndex(1);
         model->pageBy(row.delta);

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-using placed::Layout;
-using placed::onPage;
-using placed::pagedNames;
-using placed::Saves;
-using Paged = QList<std::pair<QString, int>>;
+using namespace placed;
 
 namespace {
 
@@ -18,7 +14,7 @@ TEST(LauncherModelSorting, OrganizeByNameDissolvesFoldersAndPlacesEverythingByTi
     layout.items.append(onPage({appItem("App 10"), folderItem("G", "Games", {"Gone", "App 2"})}, 3));
     layout.missing = {"Gone"};
     auto saves = std::make_shared<Saves>();
-    auto model = placed::build(layout, saves);
+    auto model = build(layout, saves);
     model->setPage(1);
     model->setOpenFolderID(QStringLiteral("G"));
 
@@ -40,7 +36,7 @@ TEST(LauncherModelSorting, AHiddenApplicationStillTakesACellOfTheFirstPage)
     layout.items = onPage({appItem("E"), appItem("D"), appItem("C"), appItem("B")}, 0);
     layout.items.append(onPage({appItem("A")}, 1));
     layout.hidden = {"B"};
-    auto model = placed::build(layout);
+    auto model = build(layout);
 
     model->organizeByName();
     EXPECT_EQ(pagedNames(*model), (Paged {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 1}}));
@@ -53,7 +49,7 @@ TEST(LauncherModelSorting, SortCommitsThePreferencesEvenForTheCurrentMode)
     layout.items = onPage({appItem("A"), appItem("B")}, 0);
     layout.items.append(onPage({appItem("C")}, 1));
     auto saves = std::make_shared<Saves>();
-    auto model = placed::build(layout, saves);
+    auto model = build(layout, saves);
     int shortcutCalls = 0;
     model->onShortcutChanged = [&] { ++shortcutCalls; };
     model->setPage(7);
@@ -69,7 +65,7 @@ TEST(LauncherModelSorting, AnotherSortOnlyReordersTheViewAndManualComesBack)
     Layout layout {.columns = 4, .rows = 3};
     layout.items = onPage({appItem("Zed"), appItem("Amp")}, 0);
     layout.items.append(onPage({appItem("Kit")}, 1));
-    auto model = placed::build(layout);
+    auto model = build(layout);
     const QList<LayoutItem> items = model->items();
     const QMap<QString, int> pages = model->itemPages();
 
@@ -89,7 +85,7 @@ TEST(LauncherModelSorting, AnUnknownModeIsStoredAndOrdersLikeManualOnSlicedPages
     Layout layout {.columns = 4, .rows = 3};
     layout.items = onPage({appItem("Zed")}, 0);
     layout.items.append(onPage({appItem("Amp")}, 1));
-    auto model = placed::build(layout);
+    auto model = build(layout);
 
     model->sort(QStringLiteral("colour"));
     EXPECT_EQ(model->preferences().sortMode, QStringLiteral("colour"));

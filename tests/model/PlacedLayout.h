@@ -64,10 +64,12 @@ inline std::unique_ptr<LauncherModel> build(const Layout &layout, const std::sha
     return model;
 }
 
+using Paged = QList<std::pair<QString, int>>;
+
 // Each item's name (a folder's id) with its page.
-inline QList<std::pair<QString, int>> pagedNames(const LauncherModel &model)
+inline Paged pagedNames(const LauncherModel &model)
 {
-    QList<std::pair<QString, int>> result;
+    Paged result;
     for (const LayoutItem &item : model.items()) {
         const QString name = item.isFolder() ? item.id : item.id.section(u'/', -1).chopped(4);
         result.append({name, model.pageForItem(item.id)});
