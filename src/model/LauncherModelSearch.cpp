@@ -72,7 +72,7 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
 
 } // namespace
 
-const QList<LayoutItem> &LauncherModel::visibleItems() const
+QList<LayoutItem> LauncherModel::visibleItems() const
 {
     if (!m_visibleCache)
         m_visibleCache = calculateVisibleItems();
