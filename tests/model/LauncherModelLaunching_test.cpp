@@ -122,6 +122,18 @@ TEST(LauncherModelLaunching, AFailedLaunchShowsTheLauncherThenTheReason)
     EXPECT_EQ(f.model->toast(), QStringLiteral("无法打开：应用程序已不存在。"));
 }
 
+TEST(LauncherModelLaunching, TheDesktopsOwnReasonReachesTheToast)
+{
+    // No fake: the model starts applications through the real desktop layer.
+    auto model = build({.items = onPage({appItem("Removed Since The Scan")}, 0)});
+    int shows = 0;
+    model->onShow = [&] { ++shows; };
+    model->launch(appID("Removed Since The Scan"));
+    runPendingTurns();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(model->toast(), QStringLiteral("无法打开：应用程序已不存在。"));
+}
+
 TEST(LauncherModelLaunching, ALaunchPendingWhenTheModelGoesAwayIsDropped)
 {
     LaunchFixture f;
