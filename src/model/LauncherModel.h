@@ -32,6 +32,7 @@
 #include <optional>
 #include <utility>
 
+class LaunchWorkspace;
 class QKeyEvent;
 class QScreen;
 class QNativeGestureEvent;
@@ -84,8 +85,8 @@ public:
     explicit LauncherModel(const SavedState &state, bool startsScanning = true, PersistOperation persist = {},
         QString customIconDirectory = {}, TrashOperation trashCustomIcon = {}, QObject *parent = nullptr);
     ~LauncherModel() override;
-    // Writes the layout document through the injected persist operation; false when that
-    // failed.
+    // Repairs the pages and writes the layout document through the persist operation;
+    // false when writing failed, which also shows in the toast.
     bool save();
     //
 
@@ -343,6 +344,8 @@ public:
     QString displayName(const QString &id) const;
     // A folder's title or an application's display name.
     QString title(const LayoutItem &item) const;
+    // The items by title in the Finder's order; equal titles keep their order.
+    QList<LayoutItem> orderedByTitle(const QList<LayoutItem> &items) const;
     // The date the "added" sort uses: a folder's newest member, or the application's own.
     QDateTime itemDate(const LayoutItem &item) const;
     // The open folder, when openFolderID names a folder of the layout.
@@ -356,6 +359,9 @@ public:
     // ---------------------------------------------------------------------------------
     // Preferences
     // ---------------------------------------------------------------------------------
+    // Makes an edit of the preferences take effect: clamps the grid, keeps the page in
+    // range, saves and tells the host.
+    void updatePreferences();
     //
 
     // ---------------------------------------------------------------------------------
@@ -406,13 +412,85 @@ public:
     // ---------------------------------------------------------------------------------
     // Launching, reveal and keyboard selection
     // ---------------------------------------------------------------------------------
-    //
+    // Key codes the shell hands to navigate() and activateSelection().
+    static constexpr quint16 kKeyLeft = 123;
+    static constexpr quint16 kKeyRight = 124;
+    static constexpr quint16 kKeyDown = 125;
+    static constexpr quint16 kKeyUp = 126;
+    static constexpr quint16 kKeyReturn = 36;
+    static constexpr quint16 kKeyKeypadEnter = 76;
 
+    // The desktop the model starts and reveals applications through; the real one until a
+    // test installs a fake.
+    void setLaunchWorkspace(std::shared_ptr<LaunchWorkspace> workspace);
+
+    // A folder opens (also in edit mode); an application launches unless edit mode is on.
+    void open(const LayoutItem &item);
+    // Hides the launcher and, on the next turn of the event loop, starts the application;
+    // a failure shows the launcher again with "无法打开：" and the reason. Nothing happens in
+    // edit mode, while an uninstall panel is open or for an id without a record.
+    void launch(const QString &id);
+    // Shows the application selected in the file manager, then hides the launcher.
+    void showInFinder(const QString &id);
+    // Keeps a copy of the keystroke and asks the search field to take focus; the keystroke
+    // is typed into the field once it reports focus.
+    void requestSearchFocus(const QKeyEvent &event);
+    // The search field's focus changed; gaining it replays the kept keystroke once.
+    void updateSearchInputFocus(bool focused);
+    // Moves the selection with an arrow key through the visible list or the open folder's
+    // shown members; the page follows the selection when no folder is open and no search
+    // text is typed.
+    void navigate(quint16 keyCode);
+    // Opens or launches the selected entry; during a search without selection, the best match.
+    void activateSelection();
+    // Turns pages by `delta`, staying within the pages, and clears the selection.
+    void pageBy(int delta);
+
+private:
+    LaunchWorkspace &launchWorkspace();
+    std::shared_ptr<LaunchWorkspace> m_launchWorkspace;
+
+public:
     // ---------------------------------------------------------------------------------
     // Item and folder edits
     // ---------------------------------------------------------------------------------
-    //
+    // Every edit here saves when it changed something (unhide and resetAlias always do).
+    // Where a neighbour of a moved item or a member's destination lies.
+    struct FolderExitDestination
+    {
+        QString id;
+        bool after = false;
+    };
 
+    // Hides an application from the grid, the folders and the search; clears the selection.
+    void hideApp(const QString &id);
+    // Shows a hidden application again at its old place; a full page overflows onward.
+    void unhide(const QString &id);
+    // A folder's title, or an application's alias; a name of only spaces changes nothing.
+    void rename(const QString &id, const QString &name);
+    void resetAlias(const QString &id);
+    // Swaps an item with its neighbour `offset` places away, inside `folderID` when that
+    // folder holds it, otherwise at top level (the page follows the item). Manual sort only.
+    void move(const QString &id, int offset, const std::optional<QString> &folderID = std::nullopt);
+    // Puts a top-level application into a folder as its last member.
+    void moveToFolder(const QString &id, const QString &folderID);
+    // Takes an application out of a folder onto the top level, beside `destination` or
+    // right after the folder; a folder left with one member is dissolved.
+    void removeFromFolder(const QString &id, const QString &folderID,
+        const std::optional<FolderExitDestination> &destination = std::nullopt);
+    // Replaces a folder by all its members at its place and page.
+    void dissolve(const QString &folderID);
+
+private:
+    // Replaces a folder of one member or none by that member and closes the open folder.
+    // Does not save: its callers do.
+    void dissolveIfNeeded(const QString &folderID);
+    // Index in items of the top-level folder with this id.
+    std::optional<qsizetype> topLevelFolderIndex(const QString &folderID) const;
+    // Index in items of the first entry with this id, of any kind.
+    std::optional<qsizetype> itemPosition(const QString &id) const;
+
+public:
     // ---------------------------------------------------------------------------------
     // Drag previews
     // ---------------------------------------------------------------------------------
@@ -492,7 +570,12 @@ public:
     // ---------------------------------------------------------------------------------
     // Sorting
     // ---------------------------------------------------------------------------------
-    //
+    // Chooses the order of the grid ("manual", "name", "added"; any text is stored) and
+    // commits the preferences.
+    void sort(const QString &mode);
+    // Rewrites the manual layout in name order: folders dissolved, every item (hidden and
+    // vanished ones too) placed by its title, pages filled in that order; manual sort, page 0.
+    void organizeByName();
 
     // ---------------------------------------------------------------------------------
     // Drop and edit mode

@@ -1,25 +1,35 @@
 #include "model/LauncherModel.h"
 
-// A stand-in until the document writing with its page repairs and failure message is
-// built: it hands the layout to the injected persist operation and nothing more.
+#include "platform/FileError.h"
+
+#include <algorithm>
+
 bool LauncherModel::save()
 {
-    if (!m_persistState)
-        return true;
+    movePageOverflowToEnd();
+    removeEmptyPages();
+
     SavedState state;
-    state.items = items();
-    state.hidden = QStringList(hidden().cbegin(), hidden().cend());
-    state.hidden.sort();
-    state.aliases = aliases();
-    state.preferences = preferences();
+    state.items = m_items;
+    state.hidden = QStringList(m_hidden.cbegin(), m_hidden.cend());
+    std::sort(state.hidden.begin(), state.hidden.end());
+    state.aliases = m_aliases;
+    state.preferences = m_preferences;
     QMap<QString, int> pages;
-    for (const LayoutItem &item : items())
+    for (const LayoutItem &item : m_items)
         pages.insert(item.id, pageForItem(item.id));
     state.itemPages = pages;
+
+    if (!m_persistState)
+        return true;
+    const QString failurePrefix = QStringLiteral("保存设置和布局失败：");
     try {
         m_persistState(state);
-    } catch (...) {
+    } catch (const FileError &error) {
+        setToast(failurePrefix + error.localizedDescription());
         return false;
     }
+    if (m_toast && m_toast->startsWith(failurePrefix))
+        setToast(std::nullopt);
     return true;
 }

@@ -137,12 +137,8 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     }
 
     const QString &mode = m_preferences.sortMode;
-    if (mode == u"name") {
-        const QCollator collator = finderCollator();
-        return stablyOrdered(
-            shown, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
-            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
-    }
+    if (mode == u"name")
+        return orderedByTitle(shown);
     if (mode == u"added") {
         return stablyOrdered(
             shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
@@ -150,6 +146,14 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     // Manual order (and any unknown mode): page, then position in the layout.
     return stablyOrdered(
         shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
+}
+
+QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const
+{
+    const QCollator collator = finderCollator();
+    return stablyOrdered(
+        items, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+        [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
 }
 
 QString LauncherModel::displayName(const QString &id) const
