@@ -83,7 +83,7 @@ protected:
                 return folderOpens;
             },
             [&](Outcome result) { outcome = result; });
-        QTest::qWaitFor([&] { return outcome.has_value(); }, kAnswerTimeoutMs);
+        static_cast<void>(QTest::qWaitFor([&] { return outcome.has_value(); }, kAnswerTimeoutMs));
         return outcome;
     }
 
