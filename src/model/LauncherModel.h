@@ -1,0 +1,623 @@
+#pragma once
+
+#include "model/AppDataAccessStatus.h"
+#include "model/AppRecord.h"
+#include "model/IconCropRequest.h"
+#include "model/LayoutItem.h"
+#include "model/Preferences.h"
+#include "model/SavedState.h"
+#include "model/SearchTerms.h"
+#include "uninstall/PendingUninstall.h"
+#include "uninstall/RemovalReport.h"
+#include "uninstall/UninstallPlan.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMarginsF>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QKeyEvent;
+class QNativeGestureEvent;
+class QWheelEvent;
+
+// The one observable model of the launcher. Every operation of the launcher is a member
+// of this class; each group of operations lives in its own LauncherModel*.cpp file and
+// declares its members in its own section below.
+//
+// Change tracking: a write of a published field emits objectWillChange() before the value
+// is stored, also when the value is equal; plain fields emit nothing. Setters with write
+// effects run them at every write. An in-place change of a collection goes through its
+// mutate...() helper and counts as exactly one write. Views never render inside the
+// signal: they mark themselves dirty and read the model on a later turn of the event loop.
+//
+// The model lives on the main thread; nothing here is locked.
+class LauncherModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Writes the layout document; throws on failure.
+    using PersistOperation = std::function<void(const SavedState &)>;
+    // Moves a custom icon file to the Trash; throws on failure.
+    using TrashOperation = std::function<void(const QString &path)>;
+
+    // The page map, draft pages, card identities and current page at the start of a page
+    // drag in the page overview, put back when the drag is not committed.
+    struct PageReorderSnapshot
+    {
+        QMap<QString, int> pages;
+        QSet<int> drafts;
+        QList<QUuid> ids;
+        int current = 0;
+    };
+
+    // The folder and the side of the last folder-side drag preview.
+    struct FolderSideTarget
+    {
+        QString id;
+        bool after = false;
+        friend bool operator==(const FolderSideTarget &, const FolderSideTarget &) = default;
+    };
+
+    // ---------------------------------------------------------------------------------
+    // Construction and saving
+    // ---------------------------------------------------------------------------------
+    // Builds the model from a saved document. With startsScanning false the model writes
+    // nothing and starts no background work by itself (what tests use).
+    explicit LauncherModel(const SavedState &state, bool startsScanning = true, PersistOperation persist = {},
+        QString customIconDirectory = {}, TrashOperation trashCustomIcon = {}, QObject *parent = nullptr);
+    ~LauncherModel() override;
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Catalogue, layout and preferences (published; each write empties the visible list
+    // and advances contentRevision)
+    // ---------------------------------------------------------------------------------
+    const QHash<QString, AppRecord> &records() const { return m_records; }
+    void setRecords(const QHash<QString, AppRecord> &value) { publishContent(m_records, value); }
+    template <typename Change> void mutateRecords(Change &&change) { mutateContent(m_records, change); }
+
+    const QList<LayoutItem> &items() const { return m_items; }
+    void setItems(const QList<LayoutItem> &value) { publishContent(m_items, value); }
+    template <typename Change> void mutateItems(Change &&change) { mutateContent(m_items, change); }
+
+    const QMap<QString, int> &itemPages() const { return m_itemPages; }
+    void setItemPages(const QMap<QString, int> &value) { publishContent(m_itemPages, value); }
+    template <typename Change> void mutateItemPages(Change &&change) { mutateContent(m_itemPages, change); }
+
+    const QSet<QString> &hidden() const { return m_hidden; }
+    void setHidden(const QSet<QString> &value) { publishContent(m_hidden, value); }
+    template <typename Change> void mutateHidden(Change &&change) { mutateContent(m_hidden, change); }
+
+    // Each write also rebuilds the search terms of every alias.
+    const QMap<QString, QString> &aliases() const { return m_aliases; }
+    void setAliases(const QMap<QString, QString> &value);
+    template <typename Change> void mutateAliases(Change &&change)
+    {
+        publishInPlace(m_aliases, change);
+        aliasesDidChange();
+    }
+
+    const Preferences &preferences() const { return m_preferences; }
+    void setPreferences(const Preferences &value) { publishContent(m_preferences, value); }
+    template <typename Change> void mutatePreferences(Change &&change)
+    {
+        mutateContent(m_preferences, change);
+    }
+
+    int applicationIconRevision() const { return m_applicationIconRevision; }
+    void setApplicationIconRevision(int value) { publish(m_applicationIconRevision, value); }
+
+    // ---------------------------------------------------------------------------------
+    // Search, navigation and panels (published)
+    // ---------------------------------------------------------------------------------
+    // Each write empties the visible list, advances contentRevision and resets the
+    // selection: none for an empty text, index 0 otherwise (tested untrimmed).
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &value);
+
+    int page() const { return m_page; }
+    void setPage(int value) { publish(m_page, value); }
+
+    std::optional<int> selectedIndex() const { return m_selectedIndex; }
+    void setSelectedIndex(std::optional<int> value) { publish(m_selectedIndex, value); }
+
+    const std::optional<QString> &openFolderID() const { return m_openFolderID; }
+    void setOpenFolderID(const std::optional<QString> &value) { publish(m_openFolderID, value); }
+
+    bool showSettings() const { return m_showSettings; }
+    void setShowSettings(bool value) { publish(m_showSettings, value); }
+
+    bool showPermissionCenter() const { return m_showPermissionCenter; }
+    void setShowPermissionCenter(bool value) { publish(m_showPermissionCenter, value); }
+
+    AppDataAccessStatus appDataAccessStatus() const { return m_appDataAccessStatus; }
+    void setAppDataAccessStatus(AppDataAccessStatus value) { publish(m_appDataAccessStatus, value); }
+
+    bool customIconBusy() const { return m_customIconBusy; }
+    void setCustomIconBusy(bool value) { publish(m_customIconBusy, value); }
+
+    bool importingCustomIcon() const { return m_importingCustomIcon; }
+    void setImportingCustomIcon(bool value) { publish(m_importingCustomIcon, value); }
+
+    bool customIconSelectionPending() const { return m_customIconSelectionPending; }
+    void setCustomIconSelectionPending(bool value) { publish(m_customIconSelectionPending, value); }
+
+    const std::optional<IconCropRequest> &iconCropRequest() const { return m_iconCropRequest; }
+    void setIconCropRequest(const std::optional<IconCropRequest> &value)
+    {
+        publish(m_iconCropRequest, value);
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Host and presentation
+    // ---------------------------------------------------------------------------------
+    // Plain and weak: reads as null once the launcher window is gone.
+    QWindow *presentationWindow() const { return m_presentationWindow.data(); }
+    void setPresentationWindow(QWindow *value) { m_presentationWindow = value; }
+
+    int searchFocusToken() const { return m_searchFocusToken; }
+    void setSearchFocusToken(int value) { publish(m_searchFocusToken, value); }
+
+    int searchFocusRequestToken() const { return m_searchFocusRequestToken; }
+    void setSearchFocusRequestToken(int value) { publish(m_searchFocusRequestToken, value); }
+
+    bool searchInputFocused() const { return m_searchInputFocused; }
+    void setSearchInputFocused(bool value) { publish(m_searchInputFocused, value); }
+
+    const std::optional<QString> &renameTarget() const { return m_renameTarget; }
+    void setRenameTarget(const std::optional<QString> &value) { publish(m_renameTarget, value); }
+
+    // Plain.
+    const std::optional<QString> &inlineRenamingFolderID() const { return m_inlineRenamingFolderID; }
+    void setInlineRenamingFolderID(const std::optional<QString> &value) { m_inlineRenamingFolderID = value; }
+
+    const std::optional<QImage> &wallpaper() const { return m_wallpaper; }
+    void setWallpaper(const std::optional<QImage> &value) { publish(m_wallpaper, value); }
+
+    QSizeF screenSize() const { return m_screenSize; }
+    void setScreenSize(QSizeF value) { publish(m_screenSize, value); }
+
+    // left, top, right, bottom: the room the Dock takes on each edge.
+    QMarginsF dockInsets() const { return m_dockInsets; }
+    void setDockInsets(QMarginsF value) { publish(m_dockInsets, value); }
+
+    qreal menuBarHeight() const { return m_menuBarHeight; }
+    void setMenuBarHeight(qreal value) { publish(m_menuBarHeight, value); }
+
+    bool dockReserved() const { return m_dockReserved; }
+    void setDockReserved(bool value) { publish(m_dockReserved, value); }
+
+    // ---------------------------------------------------------------------------------
+    // Drag, page overview and edit mode (published)
+    // ---------------------------------------------------------------------------------
+    // Each write empties the visible list and advances contentRevision.
+    const std::optional<QString> &draggingID() const { return m_draggingID; }
+    void setDraggingID(const std::optional<QString> &value) { publishContent(m_draggingID, value); }
+
+    const QSet<int> &draftPages() const { return m_draftPages; }
+    void setDraftPages(const QSet<int> &value) { publish(m_draftPages, value); }
+    template <typename Change> void mutateDraftPages(Change &&change)
+    {
+        publishInPlace(m_draftPages, change);
+    }
+
+    bool showPageOverview() const { return m_showPageOverview; }
+    void setShowPageOverview(bool value) { publish(m_showPageOverview, value); }
+
+    const QList<QUuid> &overviewPageIDs() const { return m_overviewPageIDs; }
+    void setOverviewPageIDs(const QList<QUuid> &value) { publish(m_overviewPageIDs, value); }
+    template <typename Change> void mutateOverviewPageIDs(Change &&change)
+    {
+        publishInPlace(m_overviewPageIDs, change);
+    }
+
+    const std::optional<QUuid> &overviewDraggingID() const { return m_overviewDraggingID; }
+    void setOverviewDraggingID(const std::optional<QUuid> &value) { publish(m_overviewDraggingID, value); }
+
+    // Each write empties the visible list and advances contentRevision.
+    const std::optional<QString> &dragMergeTarget() const { return m_dragMergeTarget; }
+    void setDragMergeTarget(const std::optional<QString> &value) { publishContent(m_dragMergeTarget, value); }
+
+    // Each write runs the edit-mode reaction (also a write of false while already off).
+    bool isEditing() const { return m_isEditing; }
+    void setIsEditing(bool value);
+
+    // ---------------------------------------------------------------------------------
+    // Uninstall state (published unless noted)
+    // ---------------------------------------------------------------------------------
+    const std::optional<QString> &pendingUninstallID() const { return m_pendingUninstallID; }
+    void setPendingUninstallID(const std::optional<QString> &value) { publish(m_pendingUninstallID, value); }
+
+    // Each write calls onRemovalActivityChanged with the stored value.
+    bool isUninstalling() const { return m_isUninstalling; }
+    void setIsUninstalling(bool value);
+
+    const std::optional<QString> &uninstallError() const { return m_uninstallError; }
+    void setUninstallError(const std::optional<QString> &value) { publish(m_uninstallError, value); }
+
+    const std::optional<UninstallPlan> &removalPlan() const { return m_removalPlan; }
+    void setRemovalPlan(const std::optional<UninstallPlan> &value) { publish(m_removalPlan, value); }
+
+    const QSet<QString> &selectedRemovalIDs() const { return m_selectedRemovalIDs; }
+    void setSelectedRemovalIDs(const QSet<QString> &value) { publish(m_selectedRemovalIDs, value); }
+    template <typename Change> void mutateSelectedRemovalIDs(Change &&change)
+    {
+        publishInPlace(m_selectedRemovalIDs, change);
+    }
+
+    bool permanentlyDelete() const { return m_permanentlyDelete; }
+    void setPermanentlyDelete(bool value) { publish(m_permanentlyDelete, value); }
+
+    bool scanningRemoval() const { return m_scanningRemoval; }
+    void setScanningRemoval(bool value) { publish(m_scanningRemoval, value); }
+
+    // Each write rewrites or deletes the resume file (once the constructor allowed it).
+    const std::optional<RemovalReport> &uninstallReport() const { return m_uninstallReport; }
+    void setUninstallReport(const std::optional<RemovalReport> &value);
+
+    // ---------------------------------------------------------------------------------
+    // Status (published)
+    // ---------------------------------------------------------------------------------
+    const std::optional<QString> &toast() const { return m_toast; }
+    void setToast(const std::optional<QString> &value) { publish(m_toast, value); }
+
+    const QString &previewStatus() const { return m_previewStatus; }
+    void setPreviewStatus(const QString &value) { publish(m_previewStatus, value); }
+
+    const QString &trackpadPinchStatus() const { return m_trackpadPinchStatus; }
+    void setTrackpadPinchStatus(const QString &value) { publish(m_trackpadPinchStatus, value); }
+
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    void setLaunchAtLogin(bool value) { publish(m_launchAtLogin, value); }
+
+    // ---------------------------------------------------------------------------------
+    // Host callbacks: optional, installed by the shell and the pager, called only when set.
+    // Closures installed by others capture their owners weakly.
+    // ---------------------------------------------------------------------------------
+    std::function<void()> onHide;
+    std::function<void(bool active)> onRemovalActivityChanged;
+    std::function<void()> onLaunchHide;
+    std::function<void()> onDesktopFilePanelHide;
+    std::function<void()> onShow;
+    std::function<void()> onShortcutChanged;
+    std::function<void()> onApplicationIconChanged;
+    std::function<void(QWheelEvent *event)> onPagingScroll;
+    std::function<void(QNativeGestureEvent *event)> onPagingSwipe;
+    std::function<void(qreal translationX, bool ended)> onPagingDrag;
+    std::function<void()> onPagingReset;
+
+    // ---------------------------------------------------------------------------------
+    // Change counter (plain): advances with every emptying of the visible list; surfaces
+    // compare it to decide whether to rebuild what they host. Only ever grows.
+    // ---------------------------------------------------------------------------------
+    qint64 contentRevision() const { return m_contentRevision; }
+
+    // ---------------------------------------------------------------------------------
+    // Pages
+    // ---------------------------------------------------------------------------------
+    // columns × rows of the preferences, at least 1; never overflows for stored grids.
+    int pageSize() const;
+    // Edit mode on, manual pagination, no folder open.
+    bool canManagePages() const;
+    // Pages of the layout: the furthest item page or draft page, plus one, at least 1.
+    int layoutPageCount() const;
+    // Pages shown: the layout's pages (plus a trailing empty one while a top-level item is
+    // dragged) under manual pagination, otherwise slices of the visible list.
+    int pageCount() const;
+    // The explicit page of an item, or its position divided by the page size.
+    int pageForItem(const QString &id) const;
+    // The visible items shown on a page; empty for a page that does not exist.
+    QList<LayoutItem> itemsOnPage(int page) const;
+    // itemsOnPage of the current page, clamped to the existing pages.
+    QList<LayoutItem> pageItems() const;
+
+    // ---------------------------------------------------------------------------------
+    // Visible items and search
+    // ---------------------------------------------------------------------------------
+    // The search results or the visible layout in sort order; cached until the next
+    // change of what the grid shows.
+    const QList<LayoutItem> &visibleItems() const;
+    // The alias, else the catalogue name, else the bundle file name without extension.
+    QString displayName(const QString &id) const;
+    // A folder's title or an application's display name.
+    QString title(const LayoutItem &item) const;
+    // The date the "added" sort uses: a folder's newest member, or the application's own.
+    QDateTime itemDate(const LayoutItem &item) const;
+    // The open folder, when openFolderID names a folder of the layout.
+    std::optional<LayoutItem> currentFolder() const;
+
+    // ---------------------------------------------------------------------------------
+    // Catalogue refresh
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Preferences
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Icons, tiles and wallpaper
+    // ---------------------------------------------------------------------------------
+    // Whether a custom application icon can be loaded from the custom-icon folder.
+    bool hasCustomIcon() const;
+    // The launcher's own icon was applied anew: every cached image and tile is stale.
+    void applicationIconDidChange(const std::optional<QImage> &icon);
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Launching, reveal and keyboard selection
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Item and folder edits
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Drag previews
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Page overview
+    // ---------------------------------------------------------------------------------
+    // Ends the page overview: commits a page drag under way (finishPageReorder), hides the
+    // overview and forgets its page identities. Does not save. Defined beside the
+    // page-overview operations, whose page drag it commits.
+    void closePageOverview();
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Sorting
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Drop and edit mode
+    // ---------------------------------------------------------------------------------
+    //
+
+    // ---------------------------------------------------------------------------------
+    // Uninstall flow
+    // ---------------------------------------------------------------------------------
+    // Writes "uninstall-resume.json" while a report lists denied paths and a plan is held,
+    // deletes it otherwise; does nothing until the constructor allowed it.
+    void persistPendingUninstall();
+    //
+
+Q_SIGNALS:
+    // Emitted before every write of a published field is stored, also for an equal value.
+    void objectWillChange();
+
+private:
+    // Tests reach the private repairs through this one door.
+    friend class LauncherModelTestAccess;
+
+    // ---------------------------------------------------------------------------------
+    // Change-tracking machinery
+    // ---------------------------------------------------------------------------------
+    template <typename T, typename V> void publish(T &field, V &&value)
+    {
+        Q_EMIT objectWillChange();
+        field = std::forward<V>(value);
+    }
+    // One write of a published collection changed in place.
+    template <typename T, typename Change> void publishInPlace(T &field, Change &&change)
+    {
+        Q_EMIT objectWillChange();
+        std::forward<Change>(change)(field);
+    }
+    // A write of a field the visible list depends on.
+    template <typename T, typename V> void publishContent(T &field, V &&value)
+    {
+        publish(field, std::forward<V>(value));
+        contentDidChange();
+    }
+    template <typename T, typename Change> void mutateContent(T &field, Change &&change)
+    {
+        publishInPlace(field, std::forward<Change>(change));
+        contentDidChange();
+    }
+    // What the grid shows changed: the visible list must be computed again.
+    void contentDidChange();
+    // The write effect of the aliases: their search terms, then the visible list.
+    void aliasesDidChange();
+    // The reaction of edit mode to every write of isEditing (filled by the edit-mode code).
+    void editModeDidChange();
+
+    // ---------------------------------------------------------------------------------
+    // Private plain fields: accessors for the model's own operations
+    // ---------------------------------------------------------------------------------
+    QPointer<QObject> customIconPanel() const { return m_customIconPanel; }
+    void setCustomIconPanel(QObject *value) { m_customIconPanel = value; }
+    QPointer<QObject> desktopFilePanel() const { return m_desktopFilePanel; }
+    void setDesktopFilePanel(QObject *value) { m_desktopFilePanel = value; }
+    bool desktopFilePanelOpening() const { return m_desktopFilePanelOpening; }
+    void setDesktopFilePanelOpening(bool value) { m_desktopFilePanelOpening = value; }
+    const std::shared_ptr<QKeyEvent> &deferredSearchEvent() const { return m_deferredSearchEvent; }
+    void setDeferredSearchEvent(std::shared_ptr<QKeyEvent> value)
+    {
+        m_deferredSearchEvent = std::move(value);
+    }
+    const std::optional<PageReorderSnapshot> &pageReorderSnapshot() const { return m_pageReorderSnapshot; }
+    void setPageReorderSnapshot(const std::optional<PageReorderSnapshot> &value)
+    {
+        m_pageReorderSnapshot = value;
+    }
+    const std::optional<QList<LayoutItem>> &dragOriginalItems() const { return m_dragOriginalItems; }
+    void setDragOriginalItems(const std::optional<QList<LayoutItem>> &value) { m_dragOriginalItems = value; }
+    const std::optional<QMap<QString, int>> &dragOriginalPages() const { return m_dragOriginalPages; }
+    void setDragOriginalPages(const std::optional<QMap<QString, int>> &value) { m_dragOriginalPages = value; }
+    const std::optional<QString> &lastReorderTarget() const { return m_lastReorderTarget; }
+    void setLastReorderTarget(const std::optional<QString> &value) { m_lastReorderTarget = value; }
+    const std::optional<QString> &lastFolderReorderTarget() const { return m_lastFolderReorderTarget; }
+    void setLastFolderReorderTarget(const std::optional<QString> &value)
+    {
+        m_lastFolderReorderTarget = value;
+    }
+    const std::optional<FolderSideTarget> &lastFolderSideTarget() const { return m_lastFolderSideTarget; }
+    void setLastFolderSideTarget(const std::optional<FolderSideTarget> &value)
+    {
+        m_lastFolderSideTarget = value;
+    }
+    const std::optional<QString> &mergeCandidate() const { return m_mergeCandidate; }
+    void setMergeCandidate(const std::optional<QString> &value) { m_mergeCandidate = value; }
+    int mergeGeneration() const { return m_mergeGeneration; }
+    void setMergeGeneration(int value) { m_mergeGeneration = value; }
+    bool preservesPendingUninstall() const { return m_preservesPendingUninstall; }
+    void setPreservesPendingUninstall(bool value) { m_preservesPendingUninstall = value; }
+    int removalScanGeneration() const { return m_removalScanGeneration; }
+    void setRemovalScanGeneration(int value) { m_removalScanGeneration = value; }
+    const QHash<QString, QImage> &iconCache() const { return m_iconCache; }
+    void setIconCache(const QHash<QString, QImage> &value) { m_iconCache = value; }
+    template <typename Change> void mutateIconCache(Change &&change)
+    {
+        std::forward<Change>(change)(m_iconCache);
+    }
+    const std::optional<QImage> &currentApplicationIcon() const { return m_currentApplicationIcon; }
+    void setCurrentApplicationIcon(const std::optional<QImage> &value) { m_currentApplicationIcon = value; }
+    const QHash<QString, SearchTerms> &aliasSearch() const { return m_aliasSearch; }
+    const QString &wallpaperKey() const { return m_wallpaperKey; }
+    void setWallpaperKey(const QString &value) { m_wallpaperKey = value; }
+    int wallpaperGeneration() const { return m_wallpaperGeneration; }
+    void setWallpaperGeneration(int value) { m_wallpaperGeneration = value; }
+    int scanGeneration() const { return m_scanGeneration; }
+    void setScanGeneration(int value) { m_scanGeneration = value; }
+    bool initialAppScanCompleted() const { return m_initialAppScanCompleted; }
+    void setInitialAppScanCompleted(bool value) { m_initialAppScanCompleted = value; }
+    int appliedGridCapacity() const { return m_appliedGridCapacity; }
+    void setAppliedGridCapacity(int value) { m_appliedGridCapacity = value; }
+    bool firstLaunchPermissionFlowPending() const { return m_firstLaunchPermissionFlowPending; }
+    void setFirstLaunchPermissionFlowPending(bool value) { m_firstLaunchPermissionFlowPending = value; }
+    QTimer *scanTimer() const { return m_scanTimer; }
+    void setScanTimer(QTimer *value) { m_scanTimer = value; }
+    const PersistOperation &persistState() const { return m_persistState; }
+    const QString &customIconDirectory() const { return m_customIconDirectory; }
+    const TrashOperation &trashCustomIcon() const { return m_trashCustomIcon; }
+
+    // columns × rows of a grid, at least 1, computed without overflow: a stored grid is
+    // only clamped by the first preference commit.
+    static int gridCapacity(const Preferences &preferences);
+
+    // ---------------------------------------------------------------------------------
+    // Private members of the page and search code
+    // ---------------------------------------------------------------------------------
+    // Sort mode "manual" and an empty search text (the raw text, not trimmed).
+    bool usesManualPages() const;
+    // An application that is catalogued and not hidden, or a folder holding one.
+    bool containsVisibleApp(const LayoutItem &item) const;
+    // The first scan has been merged or the catalogue is not empty.
+    bool catalogueReady() const;
+    // The repairs below never save.
+    bool removeEmptyPages();
+    bool movePageOverflowToEnd();
+    void rebalanceFullPages();
+    void appendToLastLayoutPage(const QList<LayoutItem> &newItems);
+    QList<LayoutItem> calculateVisibleItems() const;
+
+    // ---------------------------------------------------------------------------------
+    // Stored fields, in declaration order
+    // ---------------------------------------------------------------------------------
+    // Catalogue, layout and preferences.
+    QHash<QString, AppRecord> m_records;
+    QList<LayoutItem> m_items;
+    QMap<QString, int> m_itemPages;
+    QSet<QString> m_hidden;
+    QMap<QString, QString> m_aliases;
+    Preferences m_preferences;
+    int m_applicationIconRevision = 0;
+    // Search, navigation and panels.
+    QString m_query;
+    int m_page = 0;
+    std::optional<int> m_selectedIndex;
+    std::optional<QString> m_openFolderID;
+    bool m_showSettings = false;
+    bool m_showPermissionCenter = false;
+    AppDataAccessStatus m_appDataAccessStatus = AppDataAccessStatus::NotChecked;
+    bool m_customIconBusy = false;
+    bool m_importingCustomIcon = false;
+    bool m_customIconSelectionPending = false;
+    std::optional<IconCropRequest> m_iconCropRequest;
+    // Host and presentation.
+    QPointer<QWindow> m_presentationWindow;
+    QPointer<QObject> m_customIconPanel; // the reusable open panel of custom icon images
+    QPointer<QObject> m_desktopFilePanel; // the one standalone open or save panel
+    bool m_desktopFilePanelOpening = false;
+    int m_searchFocusToken = 0;
+    int m_searchFocusRequestToken = 0;
+    bool m_searchInputFocused = false;
+    std::shared_ptr<QKeyEvent> m_deferredSearchEvent;
+    std::optional<QString> m_renameTarget;
+    std::optional<QString> m_inlineRenamingFolderID;
+    std::optional<QImage> m_wallpaper;
+    QSizeF m_screenSize {1728, 1118};
+    QMarginsF m_dockInsets;
+    qreal m_menuBarHeight = 33;
+    bool m_dockReserved = false;
+    // Drag, page overview and edit mode.
+    std::optional<QString> m_draggingID;
+    QSet<int> m_draftPages;
+    bool m_showPageOverview = false;
+    QList<QUuid> m_overviewPageIDs;
+    std::optional<QUuid> m_overviewDraggingID;
+    std::optional<PageReorderSnapshot> m_pageReorderSnapshot;
+    std::optional<QList<LayoutItem>> m_dragOriginalItems;
+    std::optional<QMap<QString, int>> m_dragOriginalPages;
+    std::optional<QString> m_dragMergeTarget;
+    std::optional<QString> m_lastReorderTarget;
+    std::optional<QString> m_lastFolderReorderTarget;
+    std::optional<FolderSideTarget> m_lastFolderSideTarget;
+    std::optional<QString> m_mergeCandidate;
+    int m_mergeGeneration = 0;
+    bool m_isEditing = false;
+    // Uninstall.
+    std::optional<QString> m_pendingUninstallID;
+    bool m_isUninstalling = false;
+    std::optional<QString> m_uninstallError;
+    std::optional<UninstallPlan> m_removalPlan;
+    QSet<QString> m_selectedRemovalIDs;
+    bool m_permanentlyDelete = false;
+    bool m_scanningRemoval = false;
+    std::optional<RemovalReport> m_uninstallReport;
+    bool m_preservesPendingUninstall = false;
+    int m_removalScanGeneration = 0;
+    // Status.
+    std::optional<QString> m_toast;
+    QString m_previewStatus;
+    QString m_trackpadPinchStatus;
+    bool m_launchAtLogin = false;
+    // Caches, counters and injected operations.
+    QHash<QString, QImage> m_iconCache;
+    std::optional<QImage> m_currentApplicationIcon;
+    QHash<QString, SearchTerms> m_aliasSearch;
+    mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    qint64 m_contentRevision = 0;
+    QString m_wallpaperKey;
+    int m_wallpaperGeneration = 0;
+    int m_scanGeneration = 0;
+    bool m_initialAppScanCompleted = false;
+    int m_appliedGridCapacity = 30;
+    bool m_firstLaunchPermissionFlowPending = false;
+    QPointer<QTimer> m_scanTimer;
+    PersistOperation m_persistState;
+    QString m_customIconDirectory;
+    TrashOperation m_trashCustomIcon;
+};

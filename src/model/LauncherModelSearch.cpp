@@ -1,0 +1,179 @@
+#include "model/LauncherModel.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// UTF-16 code units sort like code points except that surrogates (D800–DFFF) must come
+// after E000–FFFF; shifting both ranges fixes that without decoding.
+char16_t codePointOrderUnit(char16_t unit)
+{
+    if (unit >= 0xE000)
+        return char16_t(unit - 0x800);
+    if (unit >= 0xD800)
+        return char16_t(unit + 0x2000);
+    return unit;
+}
+
+// Plain string order: Unicode code points, case-sensitive, not localized.
+bool codePointLess(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t *left = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *right = reinterpret_cast<const char16_t *>(b.constData());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (left[i] != right[i])
+            return codePointOrderUnit(left[i]) < codePointOrderUnit(right[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The Finder's order of names: case-insensitive, digits compared by their value. The C
+// locale would make QCollator fall back to a plain comparison without either, so it is
+// read as English.
+QCollator finderCollator()
+{
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+// The items sorted by a key computed once per item; equal keys keep their order.
+template <typename KeyOf, typename Less>
+QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Less less)
+{
+    using Key = decltype(keyOf(items.front()));
+    std::vector<std::pair<Key, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(keyOf(items[i]), i);
+    std::stable_sort(
+        keys.begin(), keys.end(), [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
+    QList<LayoutItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto &key : keys)
+        ordered.append(items[key.second]);
+    return ordered;
+}
+
+} // namespace
+
+const QList<LayoutItem> &LauncherModel::visibleItems() const
+{
+    if (!m_visibleCache)
+        m_visibleCache = calculateVisibleItems();
+    return *m_visibleCache;
+}
+
+QList<LayoutItem> LauncherModel::calculateVisibleItems() const
+{
+    const QString text = m_query.trimmed().toLower();
+
+    if (!text.isEmpty()) {
+        struct Found
+        {
+            int score;
+            QString name; // canonically normalised display name, the tie-breaker
+            QString id;
+        };
+        std::vector<Found> found;
+        for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
+            if (m_hidden.contains(it.key()))
+                continue;
+            int score = it->searchTerms.score(text);
+            const auto alias = m_aliasSearch.constFind(it.key());
+            if (alias != m_aliasSearch.cend())
+                score = std::max(score, alias->score(text));
+            if (score > 0)
+                found.push_back(
+                    {score, displayName(it.key()).normalized(QString::NormalizationForm_C), it.key()});
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            return codePointLess(a.name, b.name);
+        });
+        QList<LayoutItem> results;
+        results.reserve(qsizetype(found.size()));
+        for (const Found &entry : found)
+            results.append(LayoutItem::app(entry.id));
+        return results;
+    }
+
+    QList<LayoutItem> shown;
+    for (const LayoutItem &item : m_items) {
+        if (containsVisibleApp(item))
+            shown.append(item);
+    }
+
+    const QString &mode = m_preferences.sortMode;
+    if (mode == u"name") {
+        const QCollator collator = finderCollator();
+        return stablyOrdered(
+            shown, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+            [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
+    }
+    if (mode == u"added") {
+        return stablyOrdered(
+            shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
+    }
+    // Manual order (and any unknown mode): page, then position in the layout.
+    return stablyOrdered(
+        shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
+}
+
+QString LauncherModel::displayName(const QString &id) const
+{
+    const auto alias = m_aliases.constFind(id);
+    if (alias != m_aliases.cend())
+        return *alias;
+    const auto record = m_records.constFind(id);
+    if (record != m_records.cend())
+        return record->name;
+    // A vanished application: its bundle's file name without the extension.
+    QString name = id;
+    while (name.size() > 1 && name.endsWith(u'/'))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
+QString LauncherModel::title(const LayoutItem &item) const
+{
+    return item.isFolder() ? item.title : displayName(item.id);
+}
+
+QDateTime LauncherModel::itemDate(const LayoutItem &item) const
+{
+    if (!item.isFolder()) {
+        const auto record = m_records.constFind(item.id);
+        return record != m_records.cend() ? record->added : AppRecord::distantPast();
+    }
+    QDateTime newest = AppRecord::distantPast();
+    for (const QString &member : item.apps) {
+        const auto record = m_records.constFind(member);
+        if (record != m_records.cend() && record->added > newest)
+            newest = record->added;
+    }
+    return newest;
+}
+
+std::optional<LayoutItem> LauncherModel::currentFolder() const
+{
+    if (!m_openFolderID)
+        return std::nullopt;
+    for (const LayoutItem &item : m_items) {
+        if (item.isFolder() && item.id == *m_openFolderID)
+            return item;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A JSON document tree that keeps integers exact.
+//
+// The resume file stores device and inode numbers as unsigned 64-bit integers; QJsonValue
+// holds numbers as doubles and would silently round anything above 2^53. Numbers are kept
+// here as their literal text and converted on request, with range checks.
+//
+// The writer produces what the records' JSON form asks for: compact output, keys in the
+// order they were added, UTF-8 text with non-ASCII characters unescaped and every "/"
+// written as "\/".
+class JsonValue
+{
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    using Member = std::pair<QString, JsonValue>;
+
+    JsonValue() = default;
+    static JsonValue null() { return JsonValue(); }
+    static JsonValue boolean(bool value);
+    static JsonValue string(const QString &value);
+    static JsonValue integer(qint64 value);
+    static JsonValue unsignedInteger(quint64 value);
+    static JsonValue array(std::vector<JsonValue> items = {});
+    static JsonValue object(std::vector<Member> members = {});
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::Null; }
+
+    // Typed reads: nullopt when the value has another kind or does not fit.
+    std::optional<bool> toBool() const;
+    std::optional<QString> toString() const;
+    // Only plain integer literals ("-12", "0", "18446744073709551615") are integers.
+    std::optional<qint64> toInt64() const;
+    std::optional<quint64> toUInt64() const;
+
+    // Arrays.
+    const std::vector<JsonValue> &items() const { return m_items; }
+    void append(JsonValue item) { m_items.push_back(std::move(item)); }
+
+    // Objects. A key given twice reads as its last value, as other JSON readers do.
+    const std::vector<Member> &members() const { return m_members; }
+    const JsonValue *find(const QString &key) const;
+    void insert(const QString &key, JsonValue value);
+
+    QByteArray serialize() const;
+
+    // Parses a complete UTF-8 document (surrounding white space allowed); nullopt for
+    // anything that is not valid JSON, including invalid UTF-8 and lone surrogates.
+    static std::optional<JsonValue> parse(const QByteArray &data);
+
+    // Nesting deeper than this is refused rather than risking the stack.
+    static constexpr int kMaxDepth = 256;
+
+private:
+    Kind m_kind = Kind::Null;
+    bool m_bool = false;
+    QString m_text; // string value, or a number's literal text
+    std::vector<JsonValue> m_items;
+    std::vector<Member> m_members;
+
+    void serializeTo(QByteArray &out) const;
+    friend class JsonParser;
+};
