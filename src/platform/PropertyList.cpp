@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/BoundedFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -18,7 +20,8 @@ constexpr qint64 kPlistEpochOffset = 978307200;
 // Nesting deeper than this is not a real Info.plist and would only risk the stack.
 constexpr int kMaxDepth = 64;
 
-struct PlistDeleter {
+struct PlistDeleter
+{
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
@@ -166,14 +169,8 @@ std::optional<QVariantMap> parseDictionary(const QByteArray &data)
 
 std::optional<QVariantMap> readDictionary(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read one byte past the cap so an oversized file is recognised without trusting size().
-    const QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes)
-        return std::nullopt;
-    return parseDictionary(data);
+    const auto data = BoundedFile::read(path, maxBytes);
+    return data ? parseDictionary(*data) : std::nullopt;
 }
 
 QByteArray serialize(const QVariantMap &dictionary, Format format)

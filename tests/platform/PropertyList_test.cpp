@@ -1,8 +1,8 @@
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@ namespace {
 
 QVariantMap sampleDictionary()
 {
-    return QVariantMap{
+    return QVariantMap {
         {QStringLiteral("CFBundleName"), QStringLiteral("Sample 应用")},
         {QStringLiteral("Count"), qint64(42)},
         {QStringLiteral("Enabled"), true},
         {QStringLiteral("Ratio"), 0.5},
         {QStringLiteral("Blob"), QByteArray("\x00\x01\xff", 3)},
-        {QStringLiteral("List"), QVariantList{QStringLiteral("a"), qint64(2)}},
-        {QStringLiteral("Nested"), QVariantMap{{QStringLiteral("Key"), QStringLiteral("value")}}},
+        {QStringLiteral("List"), QVariantList {QStringLiteral("a"), qint64(2)}},
+        {QStringLiteral("Nested"), QVariantMap {{QStringLiteral("Key"), QStringLiteral("value")}}},
     };
 }
 
@@ -33,14 +33,18 @@ TEST(PropertyList, RoundTripsEveryTypeInBothFormats)
 
 TEST(PropertyList, RejectsWhatIsNotADictionary)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray data;
     } rows[] = {
         {"empty", QByteArray()},
         {"garbage", QByteArray("not a plist at all")},
-        {"truncated binary", PropertyList::serialize(sampleDictionary(), PropertyList::Format::Binary).left(20)},
-        {"array at the top", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>")},
+        {"truncated binary",
+            PropertyList::serialize(sampleDictionary(), PropertyList::Format::Binary).left(20)},
+        {"array at the top",
+            QByteArray(
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>")},
     };
     for (const auto &row : rows)
         EXPECT_FALSE(PropertyList::parseDictionary(row.data).has_value()) << row.name;

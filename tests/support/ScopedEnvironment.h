@@ -2,49 +2,47 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
 #include <utility>
 
-// Sets environment variables for the lifetime of the object and restores the earlier
-// values (or their absence) afterwards, so that tests never see the machine's real home.
+// Sets environment variables (and optionally the default locale) for the life of the object
+// and restores the previous values (or their absence) afterwards, so that tests never see the
+// machine's real home.
 class ScopedEnvironment
 {
 public:
     ScopedEnvironment() = default;
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
+    ~ScopedEnvironment();
 
     // An empty optional unsets the variable.
-    void set(const char *name, const std::optional<QString> &value)
+    ScopedEnvironment &set(const char *name, std::optional<QByteArray> value);
+    ScopedEnvironment &set(const char *name, std::nullopt_t) { return set(name, std::optional<QByteArray>()); }
+    ScopedEnvironment &set(const char *name, const QByteArray &value)
     {
-        m_saved.append({QByteArray(name),
-            qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
+        return set(name, std::optional<QByteArray>(value));
     }
+    ScopedEnvironment &set(const char *name, const QString &value) { return set(name, value.toUtf8()); }
+    ScopedEnvironment &set(const char *name, const std::optional<QString> &value)
+    {
+        return value ? set(name, value->toUtf8()) : set(name, std::nullopt);
+    }
+    ScopedEnvironment &setLocale(const QLocale &locale);
 
     // HOME and the XDG base directories all inside `home`.
-    void useHome(const QString &home)
+    ScopedEnvironment &useHome(const QString &home)
     {
-        set("HOME", home);
-        set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-        set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-        set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
+        return set("HOME", home)
+            .set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))
+            .set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))
+            .set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
     }
 
 private:
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+    std::optional<QLocale> m_savedLocale;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/AppRecord.h"
+
+#include <QList>
+#include <QStringList>
+
+// Finds the installed applications: ".app" bundles in the application folders and the
+// desktop entries of the XDG application folders. Touches no model or shared state of the
+// caller; `scan` runs off the main thread.
+namespace AppScanner {
+
+// The folders a scan walks before the user's extra folders, in order.
+struct Roots
+{
+    // Walked for ".app" bundles: "/Applications", "/System/Applications",
+    // "/System/Library/CoreServices/Applications", then "Applications" in the home folder.
+    QStringList bundleFolders;
+    // Walked for desktop entries, first found desktop-file id wins ($XDG_DATA_HOME first).
+    QStringList desktopEntryFolders;
+};
+
+// The roots for the current environment (HOME, XDG_DATA_HOME, XDG_DATA_DIRS).
+Roots standardRoots();
+
+// One record per application found, sorted by name the way a file browser lists names
+// (current locale, case ignored, numbers by value). `customDirectories` are walked for
+// bundles after the standard roots; entries that are not absolute paths are ignored.
+// Never fails: what cannot be read is left out.
+QList<AppRecord> scan(const QStringList &customDirectories);
+QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories);
+
+// True for applications in the system's utility folders ("/System/Applications/Utilities",
+// "/System/Library/CoreServices/Applications", at any depth) and for desktop entries whose
+// categories include "System".
+bool isSystemUtility(const AppRecord &record);
+
+// Sorts records in place by the scan's order of names.
+void sortByName(QList<AppRecord> &records);
+
+} // namespace AppScanner

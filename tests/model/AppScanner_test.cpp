@@ -1,0 +1,504 @@
+#include "SampleApps.h"
+#include "model/AppScanner.h"
+#include "platform/FileBirthTime.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Readable failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using SampleApps::BundleSpec;
+using SampleApps::DesktopEntrySpec;
+
+BundleSpec bundle(const QString &path, const QVariantMap &info = {})
+{
+    BundleSpec spec;
+    spec.path = path;
+    spec.info = info;
+    spec.icon = SampleApps::IconFormat::None;
+    return spec;
+}
+
+BundleSpec named(const QString &path, const QString &name)
+{
+    return bundle(path, SampleApps::standardInfo(name, QStringLiteral("org.example.") + name.toLower()));
+}
+
+DesktopEntrySpec entry(const QString &fileName, const QString &name)
+{
+    DesktopEntrySpec spec;
+    spec.fileName = fileName;
+    spec.name = name;
+    return spec;
+}
+
+QStringList names(const QList<AppRecord> &records)
+{
+    QStringList result;
+    for (const AppRecord &record : records)
+        result.append(record.name);
+    return result;
+}
+
+const AppRecord *find(const QList<AppRecord> &records, const QString &name)
+{
+    for (const AppRecord &record : records) {
+        if (record.name == name)
+            return &record;
+    }
+    return nullptr;
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// A temporary machine: bundle roots and XDG application folders inside one folder, with the
+// locale and desktop fixed so that results do not depend on the machine running the tests.
+class AppScannerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_environment.set("LANGUAGE", QByteArray("en"))
+            .set("LC_ALL", std::nullopt)
+            .set("LC_MESSAGES", std::nullopt)
+            .set("LANG", QByteArray("C.UTF-8"))
+            .set("XDG_CURRENT_DESKTOP", QByteArray("GNOME"))
+            .setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_roots.bundleFolders
+            = {path("Applications"), path("System/Applications"), path("home/Applications")};
+        m_roots.desktopEntryFolders
+            = {path("home/.local/share/applications"), path("usr/share/applications")};
+    }
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    QString write(const QString &root, const BundleSpec &spec)
+    {
+        const QString written = SampleApps::writeBundle(path(root), spec);
+        EXPECT_FALSE(written.isEmpty()) << qPrintable(spec.path);
+        return written;
+    }
+
+    QString write(const QString &folder, const DesktopEntrySpec &spec)
+    {
+        const QString written = SampleApps::writeDesktopEntry(path(folder), spec);
+        EXPECT_FALSE(written.isEmpty()) << qPrintable(spec.fileName);
+        return written;
+    }
+
+    void link(const QString &target, const QString &linkRelative)
+    {
+        QDir().mkpath(QFileInfo(path(linkRelative)).absolutePath());
+        ASSERT_TRUE(QFile::link(target, path(linkRelative))) << qPrintable(linkRelative);
+    }
+
+    QList<AppRecord> scan(const QStringList &custom = {}) const { return AppScanner::scan(m_roots, custom); }
+
+    QTemporaryDir m_dir;
+    ScopedEnvironment m_environment;
+    AppScanner::Roots m_roots;
+};
+
+TEST_F(AppScannerTest, WalksOrdinaryFoldersButNoPackagesHiddenEntriesOrLinkedFolders)
+{
+    write("Applications", named("Top.app", "Top"));
+    write("Applications", named("Vendor/Suite/Deep/Nested.app", "Nested"));
+    write("Applications", named("Top.app/Contents/Helpers/InsideBundle.app", "InsideBundle"));
+    write("Applications", named("Tools.framework/Versions/InsideFramework.app", "InsideFramework"));
+    write("Applications", named("Plugins.BUNDLE/InsidePackage.app", "InsidePackage"));
+    write("Applications", named(".hidden/InHiddenFolder.app", "InHiddenFolder"));
+    write("Applications", named(".HiddenBundle.app", "HiddenBundle"));
+    write("Applications", named("Upper.APP", "Upper"));
+    write("Applications", named("Mixed.aPp", "Mixed"));
+    write("elsewhere", named("Behind/LinkedFolderApp.app", "LinkedFolderApp"));
+    link(path("elsewhere/Behind"), "Applications/LinkedFolder");
+    // Not bundles: a plain file named like one, a link that leads nowhere, a folder whose
+    // name only contains "app".
+    QFile file(path("Applications/Plain.app"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    link(path("missing/Gone.app"), "Applications/Dangling.app");
+    write("Applications", named("Apps.application/Notapp.appx", "Notapp"));
+
+    EXPECT_EQ(names(scan()), (QStringList {"Mixed", "Nested", "Top", "Upper"}));
+}
+
+TEST_F(AppScannerTest, LinkedBundleIsFoundOnceUnderItsResolvedPath)
+{
+    const QString real = write("System/Applications", bundle("Real.app"));
+    link(real, "Applications/Linked.app");
+    link(real, "Applications/Again.app");
+
+    const QList<AppRecord> records = scan({path("System/Applications")});
+
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].id, canonical(real));
+    // Found first through the links in the earlier root, enumerated in name order: the first
+    // link's own name names it.
+    EXPECT_EQ(records[0].name, "Again");
+}
+
+TEST_F(AppScannerTest, IdIsTheResolvedPathWhenTheRootItselfIsALink)
+{
+    const QString real = write("real-apps", named("Mail.app", "Mail"));
+    QDir(path("Applications")).removeRecursively();
+    link(path("real-apps"), "Applications");
+
+    const QList<AppRecord> records = scan();
+
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].id, canonical(real));
+    EXPECT_EQ(records[0].url().toLocalFile(), canonical(real));
+}
+
+TEST_F(AppScannerTest, RepeatedOrNestedCustomFoldersAddNoSecondRecord)
+{
+    write("Applications", named("Vendor/One.app", "One"));
+    write("home/Applications", named("Two.app", "Two"));
+
+    const QList<AppRecord> records
+        = scan({path("Applications"), path("Applications/Vendor"), path("Applications/../Applications")});
+
+    EXPECT_EQ(names(records), (QStringList {"One", "Two"}));
+}
+
+TEST_F(AppScannerTest, MissingRootsAndRelativeCustomFoldersContributeNothing)
+{
+    QDir(path("home/Applications")).removeRecursively();
+    write("work", named("relative/Here.app", "Here"));
+    write("work", named("Absolute.app", "Absolute"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("work")));
+
+    const QList<AppRecord> records = scan(
+        {QStringLiteral("relative"), QStringLiteral("./relative"), QString(), path("nowhere"), path("work")});
+    QDir::setCurrent(previous);
+
+    // "relative" resolves against whatever folder the launcher was started from: ignored.
+    EXPECT_EQ(names(records), (QStringList {"Absolute", "Here"}));
+    for (const AppRecord &record : records)
+        EXPECT_TRUE(record.id.startsWith(canonical(path("work")) + u'/')) << qPrintable(record.id);
+}
+
+TEST_F(AppScannerTest, NamesFollowDisplayNameThenBundleNameThenFileName)
+{
+    const QString displayName = QStringLiteral("CFBundleDisplayName");
+    const QString bundleName = QStringLiteral("CFBundleName");
+    const struct
+    {
+        const char *name;
+        BundleSpec spec;
+        const char *expected; // nullptr: left out
+    } rows[] = {
+        {"display name first", bundle("A1.app", {{displayName, "Display"}, {bundleName, "Bundle"}}),
+            "Display"},
+        {"bundle name next", bundle("A2.app", {{bundleName, "Bundle Only"}}), "Bundle Only"},
+        {"numeric display name falls through",
+            bundle("A3.app", {{displayName, qint64(42)}, {bundleName, "Numbered"}}), "Numbered"},
+        {"boolean display name and numeric bundle name",
+            bundle("Fallback.app", {{displayName, true}, {bundleName, 7.5}}), "Fallback"},
+        {"no keys", bundle("Plain Name.app", {{"CFBundleIdentifier", "org.example.plain"}}), "Plain Name"},
+        {"only the last extension goes", bundle("Dotted.Name.app"), "Dotted.Name"},
+        {"empty display name does not fall through",
+            bundle("A4.app", {{displayName, ""}, {bundleName, "Hidden"}}), nullptr},
+        {"empty bundle name does not fall through", bundle("A5.app", {{bundleName, ""}}), nullptr},
+        {"nameless file name", bundle(".app"), nullptr},
+    };
+    for (const auto &row : rows)
+        write("Applications", row.spec);
+    BundleSpec missing = bundle("No Plist.app");
+    missing.withoutInfoPlist = true;
+    write("Applications", missing);
+    BundleSpec broken = bundle("Broken Plist.app");
+    broken.rawInfoPlist = QByteArray("<?xml version=\"1.0\"?><plist><dict><key>CFBundleName</key>");
+    write("Applications", broken);
+    BundleSpec array = bundle("Array Plist.app");
+    array.rawInfoPlist
+        = PropertyList::serialize({}, PropertyList::Format::Xml).replace("<dict/>", "<array/>");
+    write("Applications", array);
+    BundleSpec binary = bundle("Binary.app", {{displayName, "二进制"}});
+    binary.format = PropertyList::Format::Binary;
+    write("Applications", binary);
+    BundleSpec oversized = bundle("Oversized.app");
+    oversized.rawInfoPlist = QByteArray(PropertyList::kDefaultMaxBytes + 10, ' ');
+    write("Applications", oversized);
+
+    const QList<AppRecord> records = scan();
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString id = canonical(path("Applications/") + row.spec.path);
+        const auto it
+            = std::find_if(records.begin(), records.end(), [&](const AppRecord &r) { return r.id == id; });
+        if (!row.expected) {
+            EXPECT_EQ(it, records.end());
+        } else {
+            ASSERT_NE(it, records.end());
+            EXPECT_EQ(it->name, QString::fromUtf8(row.expected));
+        }
+    }
+    for (const char *name : {"No Plist", "Broken Plist", "Array Plist", "二进制", "Oversized"})
+        EXPECT_NE(find(records, QString::fromUtf8(name)), nullptr) << name;
+}
+
+TEST_F(AppScannerTest, LocalizedInformationIsLaidOverTheBundlesOwn)
+{
+    m_environment.setLocale(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    BundleSpec localized = named("Calculator.app", "Calculator");
+    localized.localizedInfo.insert("en", {{"CFBundleDisplayName", "Calculator (English)"}});
+    localized.localizedInfo.insert("zh-Hans", {{"CFBundleDisplayName", "计算器"}});
+    write("Applications", localized);
+    // A localized bundle name does not beat the bundle's own display name: the display name
+    // is looked for first, in the merged dictionary.
+    BundleSpec both = bundle("Both.app", {{"CFBundleDisplayName", "Own Display"}});
+    both.localizedInfo.insert("zh_CN", {{"CFBundleName", "本地名"}});
+    write("Applications", both);
+    // Only the development region's strings exist.
+    BundleSpec region
+        = bundle("Region.app", {{"CFBundleName", "Region"}, {"CFBundleDevelopmentRegion", "de"}});
+    region.localizedInfo.insert("de", {{"CFBundleName", "Regionsname"}});
+    region.localizedInfo.insert("fr", {{"CFBundleName", "Nom"}});
+    write("Applications", region);
+    // Text strings in UTF-16, as bundles often ship them.
+    const QString text = write("Applications", bundle("Text.app", {{"CFBundleName", "Text"}}));
+    QDir().mkpath(text + "/Contents/Resources/zh-Hans.lproj");
+    QFile strings(text + "/Contents/Resources/zh-Hans.lproj/InfoPlist.strings");
+    ASSERT_TRUE(strings.open(QIODevice::WriteOnly));
+    const QString content = QStringLiteral("/* 本地化 */\nCFBundleDisplayName = \"文本\";\n");
+    strings.write("\xff\xfe");
+    strings.write(reinterpret_cast<const char *>(content.utf16()), content.size() * 2);
+    strings.close();
+
+    const QStringList found = names(scan());
+
+    EXPECT_TRUE(found.contains("计算器")) << qPrintable(found.join(", "));
+    EXPECT_TRUE(found.contains("Own Display"));
+    EXPECT_TRUE(found.contains("Regionsname"));
+    EXPECT_TRUE(found.contains("文本"));
+}
+
+TEST_F(AppScannerTest, BundleIdentifierIsTheStringIdentifierOrEmpty)
+{
+    write("Applications", bundle("Text.app", {{"CFBundleIdentifier", "org.example.text"}}));
+    write("Applications", bundle("Number.app", {{"CFBundleIdentifier", qint64(5)}}));
+    write("Applications", bundle("None.app"));
+
+    const QList<AppRecord> records = scan();
+
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(find(records, "Text")->bundleID, "org.example.text");
+    EXPECT_EQ(find(records, "Number")->bundleID, "");
+    EXPECT_EQ(find(records, "None")->bundleID, "");
+}
+
+TEST_F(AppScannerTest, DateAddedIsTheEntrysCreationDate)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-2);
+    const QString real = write("Applications", named("Dated.app", "Dated"));
+    link(real, "home/Applications/Linked.app");
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(2);
+    if (!FileBirthTime::read(real))
+        GTEST_SKIP() << "the file system here records no creation dates";
+
+    const QList<AppRecord> records = scan();
+
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].added, *FileBirthTime::read(real));
+    EXPECT_GE(records[0].added, before);
+    EXPECT_LE(records[0].added, after);
+}
+
+TEST_F(AppScannerTest, SortsLikeAFileBrowser)
+{
+    for (const QString name : {"App 10", "app 2", "App 1", "Zed", "ärger", "Beta"})
+        write("Applications", named(name + ".app", name));
+
+    EXPECT_EQ(names(scan()), (QStringList {"App 1", "app 2", "App 10", "ärger", "Beta", "Zed"}));
+}
+
+TEST_F(AppScannerTest, SortsChineseNamesInTheUsersLocale)
+{
+    for (const QString name : {"微信", "百度网盘", "阿里旺旺", "QQ音乐"})
+        write("Applications", named(name + ".app", name));
+
+    m_environment.setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    // Pinyin order (ā, bǎi, wēi); Chinese collation puts Han characters before Latin ones.
+    EXPECT_EQ(names(scan()), (QStringList {"阿里旺旺", "百度网盘", "微信", "QQ音乐"}));
+}
+
+TEST_F(AppScannerTest, FindsShownDesktopEntriesAfterBundlesAndBeforeCustomFolders)
+{
+    const QString editor = write("usr/share/applications", entry("org.example.Editor.desktop", "Editor"));
+    const QString nested = write("usr/share/applications", entry("vendor/sub/tool.desktop", "Tool"));
+    DesktopEntrySpec noDisplay = entry("nodisplay.desktop", "No Display");
+    noDisplay.noDisplay = true;
+    write("usr/share/applications", noDisplay);
+    DesktopEntrySpec webLink = entry("link.desktop", "Web Link");
+    webLink.type = "Link";
+    webLink.extraLines = "URL=https://example.org\n";
+    write("usr/share/applications", webLink);
+    DesktopEntrySpec kdeOnly = entry("kde.desktop", "KDE Only");
+    kdeOnly.onlyShowIn = {"KDE"};
+    write("usr/share/applications", kdeOnly);
+    DesktopEntrySpec gnomeOnly = entry("gnome.desktop", "GNOME Only");
+    gnomeOnly.onlyShowIn = {"GNOME"};
+    write("usr/share/applications", gnomeOnly);
+    write("usr/share/applications", entry(".hidden.desktop", "Dot File"));
+    write("usr/share/applications", entry("README.txt", "Not An Entry"));
+    // The same file through a link under another id and a link in a custom folder's way.
+    link(editor, "home/.local/share/applications/editor-link.desktop");
+    // A bundle in a custom folder that also holds a desktop entry: only bundles are looked for.
+    write("custom", named("Custom.app", "Custom"));
+    write("custom", entry("custom.desktop", "Custom Entry"));
+
+    const QList<AppRecord> records = scan({path("custom")});
+
+    EXPECT_EQ(names(records), (QStringList {"Custom", "Editor", "GNOME Only", "Tool"}));
+    const AppRecord *editorRecord = find(records, "Editor");
+    ASSERT_NE(editorRecord, nullptr);
+    EXPECT_EQ(editorRecord->id, canonical(editor));
+    // Found first through the link in the user's folder: its desktop-file id.
+    EXPECT_EQ(editorRecord->bundleID, "editor-link.desktop");
+    const AppRecord *toolRecord = find(records, "Tool");
+    ASSERT_NE(toolRecord, nullptr);
+    EXPECT_EQ(toolRecord->id, canonical(nested));
+    EXPECT_EQ(toolRecord->bundleID, "vendor-sub-tool.desktop");
+}
+
+TEST_F(AppScannerTest, UsersDesktopEntryShadowsTheSystemsWithTheSameId)
+{
+    write("usr/share/applications", entry("org.example.Mail.desktop", "System Mail"));
+    const QString user
+        = write("home/.local/share/applications", entry("org.example.Mail.desktop", "My Mail"));
+    write("usr/share/applications", entry("org.example.Gone.desktop", "Gone"));
+    DesktopEntrySpec removed = entry("org.example.Gone.desktop", "Gone");
+    removed.hidden = true; // the user's way of deleting a system entry
+    write("home/.local/share/applications", removed);
+    // A subfolder makes the same id as a dashed name.
+    write("usr/share/applications", entry("org/example-Sub.desktop", "System Sub"));
+    write("home/.local/share/applications", entry("org-example-Sub.desktop", "User Sub"));
+
+    const QList<AppRecord> records = scan();
+
+    EXPECT_EQ(names(records), (QStringList {"My Mail", "User Sub"}));
+    EXPECT_EQ(records[0].id, canonical(user));
+    EXPECT_EQ(records[0].bundleID, "org.example.Mail.desktop");
+}
+
+TEST_F(AppScannerTest, DesktopEntryNamesAreLocalized)
+{
+    DesktopEntrySpec localized = entry("files.desktop", "Files");
+    localized.localizedNames = {{"zh_CN", "文件"}, {"de", "Dateien"}};
+    write("usr/share/applications", localized);
+
+    const struct
+    {
+        const char *language;
+        const char *lang;
+        const char *expected;
+    } rows[] = {
+        {"zh_CN", "zh_CN.UTF-8", "文件"},
+        {"de:en", "de_DE.UTF-8", "Dateien"},
+        {nullptr, "zh_CN.UTF-8", "文件"},
+        {"fr", "fr_FR.UTF-8", "Files"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.lang);
+        ScopedEnvironment environment;
+        environment.set("LANGUAGE", row.language ? std::optional(QByteArray(row.language)) : std::nullopt)
+            .set("LANG", QByteArray(row.lang));
+        EXPECT_EQ(names(scan()), QStringList {QString::fromUtf8(row.expected)});
+    }
+}
+
+TEST(AppScannerRoots, StandardRootsFollowTheEnvironment)
+{
+    QTemporaryDir home;
+    ScopedEnvironment environment;
+    environment.set("HOME", home.path().toLocal8Bit())
+        .set("XDG_DATA_HOME", QByteArray("/data/home"))
+        .set("XDG_DATA_DIRS", QByteArray("/opt/share:relative/share::/usr/share/"));
+
+    const AppScanner::Roots roots = AppScanner::standardRoots();
+
+    EXPECT_EQ(roots.bundleFolders,
+        (QStringList {"/Applications", "/System/Applications", "/System/Library/CoreServices/Applications",
+            home.path() + "/Applications"}));
+    EXPECT_EQ(roots.desktopEntryFolders,
+        (QStringList {"/data/home/applications", "/opt/share/applications", "/usr/share/applications"}));
+
+    environment.set("XDG_DATA_HOME", std::nullopt).set("XDG_DATA_DIRS", std::nullopt);
+    EXPECT_EQ(AppScanner::standardRoots().desktopEntryFolders,
+        (QStringList {home.path() + "/.local/share/applications", "/usr/local/share/applications",
+            "/usr/share/applications"}));
+}
+
+TEST(AppScannerUtilities, PathRuleAtItsEdges)
+{
+    const struct
+    {
+        const char *id;
+        bool expected;
+    } rows[] = {
+        {"/System/Applications/Utilities", true},
+        {"/System/Applications/Utilities/", true},
+        {"/System/Applications/Utilities/Terminal.app", true},
+        {"/System/Applications/Utilities/Deeper/Still/Tool.app", true},
+        {"/System/Applications/Other/../Utilities/Console.app", true},
+        {"/System/Library/CoreServices/Applications", true},
+        {"/System/Library/CoreServices/Applications/Deep/Network Utility.app", true},
+        {"/System/Applications/UtilitiesExtra/Tool.app", false},
+        {"/System/Applications/Utilities.app", false},
+        {"/System/Library/CoreServices/ApplicationsOld/Tool.app", false},
+        {"/System/Applications/Calculator.app", false},
+        {"/System/Applications", false},
+        {"/Applications/Utilities/Tool.app", false},
+        {"/system/applications/utilities/Tool.app", false},
+        {"", false},
+    };
+    for (const auto &row : rows) {
+        const AppRecord record(
+            QString::fromUtf8(row.id), QStringLiteral("Tool"), QString(), AppRecord::distantPast());
+        EXPECT_EQ(AppScanner::isSystemUtility(record), row.expected) << row.id;
+    }
+}
+
+TEST_F(AppScannerTest, DesktopEntriesInTheSystemCategoryAreUtilities)
+{
+    DesktopEntrySpec monitor = entry("monitor.desktop", "Monitor");
+    monitor.categories = {"System", "Monitor"};
+    DesktopEntrySpec editor = entry("editor.desktop", "Editor");
+    editor.categories = {"Utility", "SystemSettings", "TextEditor"};
+    write("usr/share/applications", monitor);
+    write("usr/share/applications", editor);
+    DesktopEntrySpec unscanned = entry("unscanned.desktop", "Unscanned");
+    unscanned.categories = {"GTK", "System"};
+    const QString unscannedPath = write("elsewhere", unscanned);
+
+    const QList<AppRecord> records = scan();
+
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(AppScanner::isSystemUtility(*find(records, "Monitor")));
+    EXPECT_FALSE(AppScanner::isSystemUtility(*find(records, "Editor")));
+    // Not seen by a scan: read on demand.
+    EXPECT_TRUE(
+        AppScanner::isSystemUtility(AppRecord(unscannedPath, "Unscanned", "", AppRecord::distantPast())));
+    EXPECT_FALSE(AppScanner::isSystemUtility(
+        AppRecord(path("missing.desktop"), "Gone", "", AppRecord::distantPast())));
+}
+
+} // namespace
