@@ -37,9 +37,9 @@ public:
     ScopedEnvironment &useHome(const QString &home)
     {
         return set("HOME", home)
-            .set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"))
-            .set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"))
-            .set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
+            .set("XDG_DATA_HOME", QString(home + QStringLiteral("/.local/share")))
+            .set("XDG_CONFIG_HOME", QString(home + QStringLiteral("/.config")))
+            .set("XDG_CACHE_HOME", QString(home + QStringLiteral("/.cache")));
     }
 
 private:
