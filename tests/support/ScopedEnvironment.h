@@ -21,7 +21,10 @@ public:
 
     // An empty optional unsets the variable.
     ScopedEnvironment &set(const char *name, std::optional<QByteArray> value);
-    ScopedEnvironment &set(const char *name, std::nullopt_t) { return set(name, std::optional<QByteArray>()); }
+    ScopedEnvironment &set(const char *name, std::nullopt_t)
+    {
+        return set(name, std::optional<QByteArray>());
+    }
     ScopedEnvironment &set(const char *name, const QByteArray &value)
     {
         return set(name, std::optional<QByteArray>(value));
