@@ -295,23 +295,6 @@ TEST(LauncherModelPersistence, TheTrashStandInReportsFailure)
 
 // --- Pending uninstall ----------------------------------------------------------------------
 
-UninstallPlan planFor(const QString &home)
-{
-    UninstallPlan plan;
-    plan.application = QUrl::fromLocalFile(QStringLiteral("/Applications/Paint.app"));
-    plan.applicationName = QStringLiteral("Paint");
-    plan.home = QUrl::fromLocalFile(home);
-    return plan;
-}
-
-RemovalReport reportDenying(const QString &path)
-{
-    RemovalReport report;
-    report.applicationName = QStringLiteral("Paint");
-    report.accessDeniedPaths = {path};
-    return report;
-}
-
 TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
 {
     struct Row
@@ -322,18 +305,18 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
     } rows[] = {
         {"this home",
             [](const QString &home) {
-                return PendingUninstall {planFor(home), reportDenying(home + "/Library/Mail")}.toJsonData();
+                return PendingUninstall {planFor(home), reportDenying({home + "/Library/Mail"})}.toJsonData();
             },
             true},
         {"this home written with a trailing slash",
             [](const QString &home) {
-                return PendingUninstall {planFor(home + "/"), reportDenying(home + "/Library/Mail")}
+                return PendingUninstall {planFor(home + "/"), reportDenying({home + "/Library/Mail"})}
                     .toJsonData();
             },
             true},
         {"another home",
             [](const QString &) {
-                return PendingUninstall {planFor("/home/somebody"), reportDenying("/home/somebody/Library")}
+                return PendingUninstall {planFor("/home/somebody"), reportDenying({"/home/somebody/Library"})}
                     .toJsonData();
             },
             false},
