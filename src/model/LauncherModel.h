@@ -352,8 +352,9 @@ public:
     // Visible items and search
     // ---------------------------------------------------------------------------------
     // The search results or the visible layout in sort order; cached until the next
-    // change of what the grid shows.
-    const QList<LayoutItem> &visibleItems() const;
+    // change of what the grid shows. Returned as a (shared) copy, so that a caller may
+    // keep it across writes that empty the cache.
+    QList<LayoutItem> visibleItems() const;
     // The alias, else the catalogue name, else the bundle file name without extension.
     QString displayName(const QString &id) const;
     // A folder's title or an application's display name.

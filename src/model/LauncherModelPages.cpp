@@ -88,7 +88,7 @@ int LauncherModel::pageCount() const
 
 QList<LayoutItem> LauncherModel::itemsOnPage(int page) const
 {
-    const QList<LayoutItem> &visible = visibleItems();
+    const QList<LayoutItem> visible = visibleItems();
     if (usesManualPages()) {
         QList<LayoutItem> onPage;
         for (const LayoutItem &item : visible) {
@@ -172,8 +172,8 @@ bool LauncherModel::movePageOverflowToEnd()
     };
     std::vector<Placed> visible;
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (containsVisibleApp(m_items[position]))
-            visible.push_back({pageForItem(m_items[position].id), position});
+        if (containsVisibleApp(m_items.at(position)))
+            visible.push_back({pageForItem(m_items.at(position).id), position});
     }
     std::stable_sort(
         visible.begin(), visible.end(), [](const Placed &a, const Placed &b) { return a.page < b.page; });
@@ -184,8 +184,8 @@ bool LauncherModel::movePageOverflowToEnd()
     QSet<QString> overflowIDs;
     for (const Placed &placed : visible) {
         if (++perPage[placed.page] > size) {
-            overflow.append(m_items[placed.position]);
-            overflowIDs.insert(m_items[placed.position].id);
+            overflow.append(m_items.at(placed.position));
+            overflowIDs.insert(m_items.at(placed.position).id);
         }
     }
     if (overflow.isEmpty())

@@ -3,6 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,13 @@ bool codePointLess(const QString &a, const QString &b)
             return codePointOrderUnit(left[i]) < codePointOrderUnit(right[i]);
     }
     return a.size() < b.size();
+}
+
+// Below U+0300 every text is already in canonical composed form; only other scripts pay
+// for the normalisation.
+bool isCanonical(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
 }
 
 // The Finder's order of names: case-insensitive, digits compared by their value. The C
@@ -64,7 +72,7 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
 
 } // namespace
 
-const QList<LayoutItem> &LauncherModel::visibleItems() const
+QList<LayoutItem> LauncherModel::visibleItems() const
 {
     if (!m_visibleCache)
         m_visibleCache = calculateVisibleItems();
@@ -76,33 +84,49 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const QString text = m_query.trimmed().toLower();
 
     if (!text.isEmpty()) {
+        // Pointers into the catalogue and the aliases, which stay untouched while the list
+        // is computed: a keystroke allocates as little as it can.
         struct Found
         {
             int score;
-            QString name; // canonically normalised display name, the tie-breaker
-            QString id;
+            const QString *name; // the shown name in canonical composed form
+            const QString *id;
         };
         std::vector<Found> found;
+        std::deque<QString> normalisedNames; // only for names that needed normalising
+        const auto canonicalName = [&normalisedNames](const QString &name) -> const QString * {
+            if (isCanonical(name))
+                return &name;
+            return &normalisedNames.emplace_back(name.normalized(QString::NormalizationForm_C));
+        };
+        // Most catalogues have no hidden application and few aliases: skip those lookups
+        // (each hashes a whole path) when they cannot match.
+        const bool anyHidden = !m_hidden.isEmpty();
+        const bool anyAlias = !m_aliasSearch.isEmpty();
         for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-            if (m_hidden.contains(it.key()))
+            if (anyHidden && m_hidden.contains(it.key()))
                 continue;
             int score = it->searchTerms.score(text);
-            const auto alias = m_aliasSearch.constFind(it.key());
-            if (alias != m_aliasSearch.cend())
-                score = std::max(score, alias->score(text));
+            const QString *shownName = &it->name;
+            if (anyAlias) {
+                const auto aliasTerms = m_aliasSearch.constFind(it.key());
+                if (aliasTerms != m_aliasSearch.cend()) {
+                    score = std::max(score, aliasTerms->score(text));
+                    shownName = &*m_aliases.constFind(it.key());
+                }
+            }
             if (score > 0)
-                found.push_back(
-                    {score, displayName(it.key()).normalized(QString::NormalizationForm_C), it.key()});
+                found.push_back({score, canonicalName(*shownName), &it.key()});
         }
         std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
             if (a.score != b.score)
                 return a.score > b.score;
-            return codePointLess(a.name, b.name);
+            return codePointLess(*a.name, *b.name);
         });
         QList<LayoutItem> results;
         results.reserve(qsizetype(found.size()));
         for (const Found &entry : found)
-            results.append(LayoutItem::app(entry.id));
+            results.append(LayoutItem::app(*entry.id));
         return results;
     }
 

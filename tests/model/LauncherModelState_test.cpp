@@ -134,12 +134,15 @@ TEST(LauncherModelState, TheVisibleListIsServedFromTheCacheUntilAContentWrite)
     auto model = makeModel();
     model->setRecords(catalogue({"A", "B"}));
     model->setItems({appItem("A")});
-    const QList<LayoutItem> *first = &model->visibleItems();
-    EXPECT_EQ(&model->visibleItems(), first);
-    EXPECT_EQ(names(*first), QStringList {"A"});
+    const QList<LayoutItem> first = model->visibleItems();
+    EXPECT_TRUE(model->visibleItems().isSharedWith(first));
+    EXPECT_EQ(names(first), QStringList {"A"});
 
     model->mutateItems([](QList<LayoutItem> &items) { items.append(appItem("B")); });
+    EXPECT_FALSE(model->visibleItems().isSharedWith(first));
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"A", "B"}));
+    // A copy taken before the write stays valid and unchanged.
+    EXPECT_EQ(names(first), QStringList {"A"});
 }
 
 TEST(LauncherModelState, TheSearchTextResetsTheSelectionAtEveryWrite)
@@ -171,6 +174,19 @@ TEST(LauncherModelState, EveryRemovalActivityWriteReachesTheHost)
     EXPECT_EQ(calls, (QList<bool> {true, true, false}));
 }
 
+TEST(LauncherModelState, ThePresentationWindowIsHeldWeakly)
+{
+    auto model = makeModel();
+    auto window = std::make_unique<QWindow>();
+    int announced = 0;
+    QObject::connect(model.get(), &LauncherModel::objectWillChange, model.get(), [&] { ++announced; });
+    model->setPresentationWindow(window.get());
+    EXPECT_EQ(model->presentationWindow(), window.get());
+    window.reset();
+    EXPECT_EQ(model->presentationWindow(), nullptr);
+    EXPECT_EQ(announced, 0);
+}
+
 TEST(LauncherModelState, AliasesAreSearchableFromTheirWriteOn)
 {
     auto model = makeModel();
@@ -191,8 +207,7 @@ TEST(LauncherModelState, TheLaunchersOwnIconEmptiesEveryCacheAndAdvancesBothCoun
     auto model = makeModel();
     model->setRecords(catalogue({"A"}));
     model->setItems({appItem("A")});
-    const QList<LayoutItem> *cached = &model->visibleItems();
-    Q_UNUSED(cached);
+    const QList<LayoutItem> cached = model->visibleItems();
     const qint64 revision = model->contentRevision();
     int announced = 0;
     QObject::connect(model.get(), &LauncherModel::objectWillChange, model.get(), [&] { ++announced; });
@@ -200,6 +215,7 @@ TEST(LauncherModelState, TheLaunchersOwnIconEmptiesEveryCacheAndAdvancesBothCoun
     model->applicationIconDidChange(QImage(4, 4, QImage::Format_ARGB32));
 
     EXPECT_EQ(model->contentRevision(), revision + 1);
+    EXPECT_FALSE(model->visibleItems().isSharedWith(cached));
     EXPECT_EQ(model->applicationIconRevision(), 1);
     EXPECT_EQ(announced, 1);
 }

@@ -1,0 +1,108 @@
+#include "model/LauncherModel.h"
+
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// Typing into the search field: every keystroke writes the search text and the grid reads
+// the visible list, which is then computed afresh over the whole catalogue.
+
+namespace {
+
+constexpr int kApplications = 3000;
+constexpr int kFolders = 100;
+
+// Deterministic two-word names from a small syllable set, so that prefixes of a typed
+// word match a realistic share of the catalogue at each keystroke.
+QString applicationName(int index)
+{
+    static const char *const syllables[] = {
+        "ka", "lo", "mi", "ne", "ra", "so", "tu", "ve", "di", "pa", "gor", "sel", "mar", "tin", "quo", "zen"};
+    constexpr int count = int(std::size(syllables));
+    unsigned state = unsigned(index) * 2654435761u + 12345u;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % count);
+    };
+    QString first = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()])
+        + QString::fromLatin1(syllables[next()]);
+    first[0] = first[0].toUpper();
+    const QString second = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()]);
+    return first + u' ' + second + u' ' + QString::number(index);
+}
+
+std::unique_ptr<LauncherModel> makeCatalogueModel()
+{
+    SavedState state;
+    QHash<QString, AppRecord> records;
+    const QDateTime added(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (int folder = 0; folder < kFolders; ++folder) {
+        QStringList members;
+        for (int member = 0; member < kApplications / kFolders; ++member) {
+            const int index = folder * (kApplications / kFolders) + member;
+            const QString id = QStringLiteral("/Applications/App%1.app").arg(index);
+            records.insert(id, AppRecord(id, applicationName(index), QString(), added.addSecs(index)));
+            members.append(id);
+        }
+        state.items.append(LayoutItem::folder(members, QStringLiteral("Folder %1").arg(folder)));
+    }
+    auto model = std::make_unique<LauncherModel>(state, false);
+    model->setRecords(records);
+    return model;
+}
+
+// The word typed: the first five letters of one application's name.
+QString typedWord()
+{
+    return applicationName(1234).left(5).toLower();
+}
+
+// One keystroke: the search text with `keys` letters typed, then the visible list.
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    auto model = makeCatalogueModel();
+    const QString text = typedWord().left(state.range(0));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        model->setQuery(text);
+        found = model->visibleItems().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(QStringLiteral("\"%1\" finds %2").arg(text).arg(found).toStdString());
+}
+BENCHMARK(BM_SearchKeystroke)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+
+// The whole word typed one key at a time; the time per keystroke is the mean.
+void BM_TypeWord(benchmark::State &state)
+{
+    auto model = makeCatalogueModel();
+    const QString word = typedWord();
+    for (auto _ : state) {
+        for (qsizetype keys = 1; keys <= word.size(); ++keys) {
+            model->setQuery(word.left(keys));
+            benchmark::DoNotOptimize(model->visibleItems().size());
+        }
+        model->setQuery(QString());
+    }
+    // Inverted rate over the keystrokes: seconds per keystroke.
+    state.counters["per_keystroke"] = benchmark::Counter(
+        double(word.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypeWord)->Unit(benchmark::kMicrosecond);
+
+// The list without a search (the layout in manual order), for comparison.
+void BM_LayoutList(benchmark::State &state)
+{
+    auto model = makeCatalogueModel();
+    for (auto _ : state) {
+        model->setQuery(QString());
+        benchmark::DoNotOptimize(model->visibleItems().size());
+    }
+}
+BENCHMARK(BM_LayoutList)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
