@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace StringsFile {
 namespace {
 
@@ -121,10 +123,14 @@ private:
                 break;
             case 'U':
             case 'u': {
-                bool ok = false;
-                const ushort code = m_text.mid(m_pos, 4).toUShort(&ok, 16);
-                if (!ok || m_pos + 4 > m_text.size())
+                // Exactly four hex digits (toUShort alone would also take "0x1" or " +1f").
+                const QString digits = m_text.mid(m_pos, 4);
+                const bool hex = digits.size() == 4 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                    return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+                });
+                if (!hex)
                     return std::nullopt;
+                const ushort code = digits.toUShort(nullptr, 16);
                 out += QChar(code);
                 m_pos += 4;
                 break;

@@ -60,8 +60,9 @@ TEST(StringsFile, ReadsPropertyListForms)
 
 TEST(StringsFile, RejectsMalformedText)
 {
-    for (const char *text : {"\"key\" = \"value\"", "\"key\" = \"unterminated;", "/* open comment",
-             "= \"x\";", "\"key\" = ;", "\"k\" = \"v\" \"w\";", "\"bad\" = \"\\u12\";", "bplist00garbage"})
+    for (const char *text :
+        {"\"key\" = \"value\"", "\"key\" = \"unterminated;", "/* open comment", "= \"x\";", "\"key\" = ;",
+            "\"k\" = \"v\" \"w\";", "\"bad\" = \"\\u12\";", "\"hex\" = \"\\u0x1f\";", "bplist00garbage"})
         EXPECT_FALSE(StringsFile::parse(text).has_value()) << text;
     EXPECT_EQ(StringsFile::parse(""), QVariantMap());
     EXPECT_EQ(StringsFile::parse("  // only a comment\n"), QVariantMap());
