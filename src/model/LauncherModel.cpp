@@ -6,48 +6,6 @@
 #include <algorithm>
 #include <limits>
 
-LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, PersistOperation persist,
-    QString customIconDirectory, TrashOperation trashCustomIcon, QObject *parent)
-    : QObject(parent)
-    , m_persistState(std::move(persist))
-    , m_customIconDirectory(std::move(customIconDirectory))
-    , m_trashCustomIcon(std::move(trashCustomIcon))
-{
-    m_appliedGridCapacity = gridCapacity(state.preferences);
-
-    setItems(state.items);
-    if (state.itemPages) {
-        setItemPages(*state.itemPages);
-    } else {
-        // Pages follow from positions. A repeated id keeps its first position, the page
-        // lookup of a map-less layout gives it too.
-        QMap<QString, int> pages;
-        for (qsizetype position = 0; position < state.items.size(); ++position) {
-            const QString &id = state.items[position].id;
-            if (!pages.contains(id))
-                pages.insert(id, int(position / m_appliedGridCapacity));
-        }
-        setItemPages(pages);
-    }
-    setHidden(QSet<QString>(state.hidden.cbegin(), state.hidden.cend()));
-    setAliases(state.aliases);
-
-    setPreferences(state.preferences);
-    // The stored icon style made valid: a custom style needs a custom icon to show.
-    const QString &style = state.preferences.appIconStyle;
-    const bool keepsStyle
-        = style == u"default" || style == u"native15" || (style == u"custom" && hasCustomIcon());
-    mutatePreferences([&](Preferences &preferences) {
-        if (!keepsStyle)
-            preferences.appIconStyle = QStringLiteral("corvel");
-    });
-
-    if (!startsScanning)
-        return;
-    // Start-up work of a live model continues here: the save of a corrected icon style,
-    // the restored pending uninstall, the first scan and the rescan timer.
-}
-
 LauncherModel::~LauncherModel() = default;
 
 int LauncherModel::gridCapacity(const Preferences &preferences)

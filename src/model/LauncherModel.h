@@ -7,6 +7,7 @@
 #include "model/Preferences.h"
 #include "model/SavedState.h"
 #include "model/SearchTerms.h"
+#include "model/StateStore.h"
 #include "uninstall/PendingUninstall.h"
 #include "uninstall/RemovalReport.h"
 #include "uninstall/UninstallPlan.h"
@@ -80,13 +81,30 @@ public:
     // ---------------------------------------------------------------------------------
     // Construction and saving
     // ---------------------------------------------------------------------------------
-    // Builds the model from a saved document. With startsScanning false the model writes
-    // nothing and starts no background work by itself (what tests use).
-    explicit LauncherModel(const SavedState &state, bool startsScanning = true, PersistOperation persist = {},
-        QString customIconDirectory = {}, TrashOperation trashCustomIcon = {}, QObject *parent = nullptr);
+    // Finds the installed applications; runs off the main thread and touches nothing of
+    // the model.
+    using ScanOperation = std::function<QList<AppRecord>(const QStringList &customDirectories)>;
+
+    // The operations the program uses when a caller names none.
+    static PersistOperation defaultPersistOperation(); // StateStore::save
+    static TrashOperation defaultTrashOperation();
+    static ScanOperation defaultScanOperation(); // AppScanner::scan
+
+    // Builds the model from a saved document: the page map (from positions when the
+    // document has none), a valid icon style, ids made unique. A live model
+    // (startsScanning) also brings a stored grid outside the settings' range into it,
+    // saves once when the style or the grid had to change, restores a pending uninstall of
+    // this home, starts the first scan and rescans every 20 seconds. With startsScanning
+    // false the model writes nothing and starts no background work by itself (what tests
+    // use). An empty persist operation writes nothing.
+    explicit LauncherModel(const SavedState &state = StateStore::load(), bool startsScanning = true,
+        PersistOperation persist = defaultPersistOperation(), QString customIconDirectory = StateStore::directory(),
+        TrashOperation trashCustomIcon = defaultTrashOperation(), ScanOperation scanApplications = defaultScanOperation(),
+        QObject *parent = nullptr);
     ~LauncherModel() override;
-    // Repairs the pages and writes the layout document through the persist operation;
-    // false when writing failed, which also shows in the toast.
+    // Repairs the pages (overflow, then gaps) and writes the layout document with the
+    // hidden ids sorted and a page for every top-level item. A failure becomes the toast
+    // "保存设置和布局失败：…" and gives false; a later success takes back only that toast.
     bool save();
     //
 
@@ -354,14 +372,27 @@ public:
     // ---------------------------------------------------------------------------------
     // Catalogue refresh
     // ---------------------------------------------------------------------------------
+    // Starts a background scan unless an uninstall step runs, an item is dragged or the
+    // page overview shows; its result is merged on the main thread unless a newer scan
+    // started, a drag began or the page overview opened in the meantime.
+    void scanApps();
+    // The first-run data-access probe (the permission centre's); called once after the
+    // first merge when a first-run request waits for it.
+    void requestAppDataAccess();
     //
 
     // ---------------------------------------------------------------------------------
     // Preferences
     // ---------------------------------------------------------------------------------
-    // Makes an edit of the preferences take effect: clamps the grid, keeps the page in
-    // range, saves and tells the host.
+    // Makes an edit of the preferences take effect: clamps the grid to 4–11 columns and
+    // 3–8 rows, re-flows the pages when the cells per page changed, keeps the page in
+    // range, saves and calls onShortcutChanged.
     void updatePreferences();
+    // The grid limits of the settings.
+    static constexpr int kMinColumns = 4;
+    static constexpr int kMaxColumns = 11;
+    static constexpr int kMinRows = 3;
+    static constexpr int kMaxRows = 8;
     //
 
     // ---------------------------------------------------------------------------------
@@ -594,6 +625,8 @@ public:
     // Writes "uninstall-resume.json" while a report lists denied paths and a plan is held,
     // deletes it otherwise; does nothing until the constructor allowed it.
     void persistPendingUninstall();
+    // "uninstall-resume.json" in the data directory of the main bundle.
+    static QString pendingUninstallFile();
     //
 
 Q_SIGNALS:
@@ -603,6 +636,7 @@ Q_SIGNALS:
 private:
     // Tests reach the private repairs through this one door.
     friend class LauncherModelTestAccess;
+    friend class LauncherModelLifecycleTestAccess;
 
     // ---------------------------------------------------------------------------------
     // Change-tracking machinery
@@ -724,6 +758,22 @@ private:
     bool movePageOverflowToEnd();
     void rebalanceFullPages();
     void appendToLastLayoutPage(const QList<LayoutItem> &newItems);
+
+    // ---------------------------------------------------------------------------------
+    // Private members of construction, catalogue refresh and preferences
+    // ---------------------------------------------------------------------------------
+    // Puts back the plan and report of "uninstall-resume.json" when the plan was made
+    // for the current home; anything else is ignored silently.
+    void restorePendingUninstall();
+    // The merge of one scan's result (main thread).
+    void mergeScannedApplications(const QList<AppRecord> &scanned, int generation);
+    // Gathers the top-level system utilities into the folder "系统工具", once per layout;
+    // true on that first run.
+    bool applyDefaultSystemToolsFolderIfNeeded();
+    // The grid brought into the settings' limits.
+    static Preferences withClampedGrid(Preferences preferences);
+    // Packs the layout into pages of pageSize cells, in the old page order.
+    void repaginateForGridChange(int previousCapacity);
     QList<LayoutItem> calculateVisibleItems() const;
 
     // ---------------------------------------------------------------------------------
@@ -813,4 +863,5 @@ private:
     PersistOperation m_persistState;
     QString m_customIconDirectory;
     TrashOperation m_trashCustomIcon;
+    ScanOperation m_scanApplications;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -33,12 +34,17 @@ void removeIfPresent(const QString &path)
 
 } // namespace
 
+QString LauncherModel::pendingUninstallFile()
+{
+    return QDir(DockIconSelection::directory(MainBundle::infoDictionary())).filePath(kResumeFileName);
+}
+
 void LauncherModel::persistPendingUninstall()
 {
     if (!m_preservesPendingUninstall)
         return;
-    const QString directory = DockIconSelection::directory(MainBundle::infoDictionary());
-    const QString file = QDir(directory).filePath(kResumeFileName);
+    const QString file = pendingUninstallFile();
+    const QString directory = QFileInfo(file).path();
     try {
         if (m_uninstallReport && !m_uninstallReport->accessDeniedPaths.isEmpty() && m_removalPlan) {
             const QByteArray data = PendingUninstall {*m_removalPlan, *m_uninstallReport}.toJsonData();

@@ -111,7 +111,25 @@ inline SavedState grid(int columns, int rows)
 // A model that writes nothing and starts no background work.
 inline std::unique_ptr<LauncherModel> makeModel(const SavedState &state = SavedState())
 {
-    return std::make_unique<LauncherModel>(state, false);
+    return std::make_unique<LauncherModel>(state, false, [](const SavedState &) { });
+}
+
+// An uninstall plan made for the given home, and a report whose removal was refused.
+inline UninstallPlan planFor(const QString &home)
+{
+    UninstallPlan plan;
+    plan.application = QUrl::fromLocalFile(QStringLiteral("/Applications/Paint.app"));
+    plan.applicationName = QStringLiteral("Paint");
+    plan.home = QUrl::fromLocalFile(home);
+    return plan;
+}
+
+inline RemovalReport reportDenying(const QStringList &paths)
+{
+    RemovalReport report;
+    report.applicationName = QStringLiteral("Paint");
+    report.accessDeniedPaths = QSet<QString>(paths.cbegin(), paths.cend());
+    return report;
 }
 
 } // namespace fixtures

@@ -356,23 +356,6 @@ private:
     bool m_wasSet;
 };
 
-UninstallPlan planFor(const QString &home)
-{
-    UninstallPlan plan;
-    plan.application = QUrl::fromLocalFile(QStringLiteral("/Applications/Paint.app"));
-    plan.applicationName = QStringLiteral("Paint");
-    plan.home = QUrl::fromLocalFile(home);
-    return plan;
-}
-
-RemovalReport reportDenying(const QStringList &paths)
-{
-    RemovalReport report;
-    report.applicationName = QStringLiteral("Paint");
-    report.accessDeniedPaths = QSet<QString>(paths.cbegin(), paths.cend());
-    return report;
-}
-
 TEST(LauncherModelUninstallResume, NothingIsWrittenBeforeTheConstructorAllowsIt)
 {
     ScopedDataHome home;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The program's user defaults: an INI file of QSettings in the user scope, named after the
+// bundle identifier ("local.vantor.tilvane" gives the organisation "local.vantor" and the
+// application "tilvane", so $XDG_CONFIG_HOME/local.vantor/tilvane.ini), so that a
+// development preview with its own identifier keeps its own defaults.
+namespace UserDefaults {
+
+// Set once the first-run data-access request has been made.
+inline const QString kStartupSystemPermissionPromptRequested
+    = QStringLiteral("StartupSystemPermissionPromptRequestedV1");
+
+// CFBundleIdentifier of the main bundle, "local.vantor.tilvane" outside a bundle.
+QString bundleIdentifier();
+// The identifier split at its last dot: the organisation before it, the application after.
+QString organizationName();
+QString applicationName();
+
+std::unique_ptr<QSettings> open();
+
+} // namespace UserDefaults

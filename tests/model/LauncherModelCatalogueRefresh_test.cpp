@@ -1,0 +1,292 @@
+#include "LauncherModelLifecycleFixtures.h"
+#include "platform/UserDefaults.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+using Access = LauncherModelLifecycleTestAccess;
+
+namespace {
+
+// A model in test mode (it scans only when asked) with an injected scanner and writer.
+struct Catalogue
+{
+    explicit Catalogue(SavedState state = grid(2, 2))
+        : model(std::make_unique<LauncherModel>(state, false, writes.operation(), QString(),
+            LauncherModel::TrashOperation(), scanner.operation()))
+    { }
+    ~Catalogue() { finishScans(); }
+
+    // One scan that finds `records`, its result merged before this returns.
+    void scan(const QList<AppRecord> &records)
+    {
+        scanner.setRecords(records);
+        model->scanApps();
+        finishScans();
+    }
+
+    Writes writes;
+    FakeScanner scanner;
+    std::unique_ptr<LauncherModel> model;
+};
+
+AppRecord utility(const QString &name)
+{
+    return AppRecord(QStringLiteral("/System/Applications/Utilities/") + name + QStringLiteral(".app"), name,
+        QString(), QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC));
+}
+
+QString nameOf(const QString &id)
+{
+    return id.section(u'/', -1).chopped(4);
+}
+
+// Each top-level item as name@page, a folder as title{members}@page.
+QStringList pagedNames(const LauncherModel &model)
+{
+    QStringList result;
+    for (const LayoutItem &item : model.items()) {
+        QString text = nameOf(item.id);
+        if (item.isFolder()) {
+            QStringList members;
+            for (const QString &id : item.apps)
+                members.append(nameOf(id));
+            text = item.title + u'{' + members.join(u',') + u'}';
+        }
+        result.append(text + u'@' + QString::number(model.pageForItem(item.id)));
+    }
+    return result;
+}
+
+TEST(LauncherModelCatalogueRefresh, AFirstScanFillsAFreshLayoutAndGathersTheUtilities)
+{
+    Catalogue c;
+    c.scan({record("Zed"), record("Alpha"), utility("Terminal"), record("Mail"), utility("Console")});
+    const LauncherModel &model = *c.model;
+
+    EXPECT_TRUE(Access::initialAppScanCompleted(model));
+    EXPECT_EQ(model.records().size(), 5);
+    // Name order, four per page (Alpha, Console, Mail, Terminal | Zed); the utilities became
+    // one folder where the first stood, on its page.
+    EXPECT_EQ(
+        pagedNames(model), (QStringList {"Alpha@0", "系统工具{Console,Terminal}@0", "Mail@0", "Zed@1"}));
+    EXPECT_TRUE(model.preferences().didApplySystemToolsFolder);
+    ASSERT_EQ(c.writes.count(), 1);
+    EXPECT_TRUE(c.writes.last().preferences.didApplySystemToolsFolder);
+    EXPECT_EQ(c.writes.last().items, model.items());
+
+    // The folder is made once: a later utility is placed like any new application.
+    c.scan({record("Zed"), record("Alpha"), utility("Terminal"), record("Mail"), utility("Console"),
+        utility("Disk")});
+    EXPECT_EQ(pagedNames(model),
+        (QStringList {"Alpha@0", "系统工具{Console,Terminal}@0", "Mail@0", "Zed@1", "Disk@1"}));
+    EXPECT_EQ(c.writes.count(), 2);
+    EXPECT_EQ(std::count_if(model.items().cbegin(), model.items().cend(),
+                  [](const LayoutItem &item) { return item.isFolder(); }),
+        1);
+}
+
+TEST(LauncherModelCatalogueRefresh, AnExistingSystemToolsFolderTakesTheTopLevelUtilities)
+{
+    SavedState state = grid(4, 3);
+    const QString terminal = utility("Terminal").id;
+    const QString console = utility("Console").id;
+    const QString disk = utility("Disk").id;
+    state.items = {LayoutItem::app(terminal), folderItem("W", "Work", {}), appItem("Mail"),
+        LayoutItem {QStringLiteral("T"), LayoutItem::Kind::Folder, QStringLiteral("系统工具"), {console}},
+        LayoutItem::app(disk)};
+    state.items[1].apps = {utility("Grapher").id}; // a utility inside another folder stays
+    state.itemPages = QMap<QString, int> {{terminal, 0}, {"W", 0}, {appID("Mail"), 0}, {"T", 0}, {disk, 0}};
+    state.hidden = {disk}; // hidden utilities move too
+    Catalogue c(state);
+    c.scan({utility("Terminal"), utility("Console"), utility("Disk"), utility("Grapher"), record("Mail")});
+
+    const LauncherModel &model = *c.model;
+    ASSERT_EQ(model.items().size(), 3);
+    EXPECT_EQ(model.items()[0].id, QStringLiteral("W"));
+    EXPECT_EQ(model.items()[0].apps, QStringList {utility("Grapher").id});
+    EXPECT_EQ(model.items()[2].id, QStringLiteral("T"));
+    EXPECT_EQ(model.items()[2].apps, (QStringList {console, terminal, disk}));
+    EXPECT_FALSE(model.itemPages().contains(terminal));
+    EXPECT_FALSE(model.itemPages().contains(disk));
+    EXPECT_EQ(c.writes.count(), 1);
+}
+
+TEST(LauncherModelCatalogueRefresh, AFirstScanWithoutUtilitiesOnlySetsTheFlag)
+{
+    SavedState state = grid(4, 3);
+    state.items = {appItem("A")};
+    state.itemPages = QMap<QString, int> {{appID("A"), 0}};
+    Catalogue c(state);
+    c.scan({record("A")});
+    EXPECT_EQ(names(c.model->items()), QStringList {"A"});
+    EXPECT_TRUE(c.model->preferences().didApplySystemToolsFolder);
+    EXPECT_EQ(c.writes.count(), 1); // the flag must reach the file
+
+    // With the flag set, a rescan of the same applications warrants no write at all.
+    const qint64 revision = c.model->contentRevision();
+    c.scan({record("A")});
+    EXPECT_EQ(c.writes.count(), 1);
+    EXPECT_EQ(c.model->contentRevision(), revision);
+}
+
+TEST(LauncherModelCatalogueRefresh, NewVanishedReturningAndChangedApplications)
+{
+    SavedState state = grid(4, 3);
+    state.preferences.didApplySystemToolsFolder = true;
+    state.items = {appItem("A"), folderItem("F", "Work", {"B", "C"})};
+    state.itemPages = QMap<QString, int> {{appID("A"), 0}, {"F", 0}};
+    Catalogue c(state);
+    LauncherModel &model = *c.model;
+
+    c.scan({record("A"), record("B"), record("C"), record("New")});
+    EXPECT_EQ(names(model.items()), (QStringList {"A", "F", "New"}));
+    EXPECT_EQ(model.pageForItem(appID("New")), 0);
+    EXPECT_EQ(c.writes.count(), 1);
+
+    for (const char *name : {"A", "B", "C", "New"})
+        Access::cacheIcon(model, appID(QString::fromLatin1(name)));
+    // A changed (a new date), B vanished: their icons go, their places stay, nothing is saved.
+    c.scan({record("A", 9), record("C"), record("New")});
+    EXPECT_EQ(model.records().value(appID("A")).added, record("A", 9).added);
+    EXPECT_FALSE(model.records().contains(appID("B")));
+    EXPECT_EQ(Access::cachedIcons(model), (QStringList {appID("C"), appID("New")}));
+    EXPECT_EQ(model.items()[1].apps, (QStringList {appID("B"), appID("C")}));
+    EXPECT_EQ(c.writes.count(), 1);
+
+    // B is back where it was; nothing new is placed.
+    c.scan({record("A", 9), record("B"), record("C"), record("New")});
+    EXPECT_EQ(names(model.items()), (QStringList {"A", "F", "New"}));
+    EXPECT_EQ(model.visibleItems().size(), 3);
+    EXPECT_EQ(c.writes.count(), 1);
+}
+
+TEST(LauncherModelCatalogueRefresh, AVanishedApplicationThatEmptiesThePageMovesTheCurrentPage)
+{
+    SavedState state = grid(4, 3);
+    state.preferences.didApplySystemToolsFolder = true;
+    state.items = {appItem("A"), appItem("B")};
+    state.itemPages = QMap<QString, int> {{appID("A"), 0}, {appID("B"), 1}};
+    Catalogue c(state);
+    c.scan({record("A"), record("B")});
+    c.model->setPage(1);
+    EXPECT_EQ(c.writes.count(), 0);
+
+    c.scan({record("A")});
+    EXPECT_EQ(c.model->page(), 0);
+    EXPECT_EQ(c.model->pageForItem(appID("B")), 0); // rides with the last used page
+    EXPECT_EQ(c.writes.count(), 1); // the renumbered page map is saved
+}
+
+TEST(LauncherModelCatalogueRefresh, OnlyTheNewestScanIsMerged)
+{
+    SavedState state = grid(4, 3);
+    state.preferences.didApplySystemToolsFolder = true;
+    Catalogue c(state);
+    LauncherModel &model = *c.model;
+
+    // The first scan is held back until the second has been merged.
+    model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
+    c.scanner.setRecords({record("Old")});
+    model.scanApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 1; }));
+    model.mutatePreferences([](Preferences &p) { p.customDirectories = {}; });
+    c.scanner.setRecords({record("New")});
+    model.scanApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.records().contains(appID("New")); }));
+
+    c.scanner.release();
+    finishScans();
+    EXPECT_EQ(names(model.items()), QStringList {"New"});
+    EXPECT_FALSE(model.records().contains(appID("Old")));
+
+    // A removal advances the generation: a scan running across it is dropped too.
+    model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
+    c.scanner.setRecords({record("Gone")});
+    model.scanApps();
+    Access::setScanGeneration(model, Access::scanGeneration(model) + 1);
+    c.scanner.release();
+    finishScans();
+    EXPECT_FALSE(model.records().contains(appID("Gone")));
+}
+
+TEST(LauncherModelCatalogueRefresh, AResultArrivingDuringADragOrThePageOverviewIsDropped)
+{
+    for (const bool overview : {false, true}) {
+        SavedState state = grid(4, 3);
+        state.items = {appItem("A")};
+        Catalogue c(state);
+        LauncherModel &model = *c.model;
+        model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
+        c.scanner.setRecords({record("A"), record("B")});
+        model.scanApps();
+        if (overview)
+            model.setShowPageOverview(true);
+        else
+            model.setDraggingID(appID("A"));
+        c.scanner.release();
+        finishScans();
+
+        EXPECT_FALSE(Access::initialAppScanCompleted(model)) << overview;
+        EXPECT_TRUE(model.records().isEmpty()) << overview;
+        EXPECT_EQ(model.items().size(), 1) << overview;
+        EXPECT_EQ(c.writes.count(), 0) << overview;
+
+        // While the guard holds, no scan starts at all.
+        const int calls = c.scanner.calls();
+        model.scanApps();
+        finishScans();
+        EXPECT_EQ(c.scanner.calls(), calls) << overview;
+    }
+}
+
+TEST(LauncherModelCatalogueRefresh, NoScanStartsWhileAnUninstallStepRuns)
+{
+    Catalogue c;
+    c.model->setIsUninstalling(true);
+    c.model->scanApps();
+    finishScans();
+    EXPECT_EQ(c.scanner.calls(), 0);
+    EXPECT_EQ(Access::scanGeneration(*c.model), 0);
+}
+
+TEST(LauncherModelCatalogueRefresh, AModelGoneBeforeItsScanEndsIsLeftAlone)
+{
+    Catalogue c;
+    c.model->mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
+    c.model->scanApps();
+    c.model.reset();
+    c.scanner.release();
+    finishScans(); // the merge finds no model and does nothing
+    EXPECT_EQ(c.writes.count(), 0);
+}
+
+TEST(LauncherModelCatalogueRefresh, TheFirstRunRequestWaitsForTheFirstMergeAndIsMadeOnce)
+{
+    UserDefaults::open()->remove(UserDefaults::kStartupSystemPermissionPromptRequested);
+    Catalogue c;
+    Access::setFirstLaunchPermissionFlowPending(*c.model);
+    c.scan({record("A")});
+    EXPECT_FALSE(Access::firstLaunchPermissionFlowPending(*c.model));
+    EXPECT_TRUE(UserDefaults::open()->value(UserDefaults::kStartupSystemPermissionPromptRequested).toBool());
+    UserDefaults::open()->remove(UserDefaults::kStartupSystemPermissionPromptRequested);
+}
+
+TEST(LauncherModelCatalogueRefresh, TheScanIsGivenTheExtraFolders)
+{
+    Catalogue c;
+    QStringList seen;
+    c.model = std::make_unique<LauncherModel>(grid(4, 3), false, c.writes.operation(), QString(),
+        LauncherModel::TrashOperation(), [&seen](const QStringList &folders) {
+            seen = folders;
+            return QList<AppRecord> {};
+        });
+    c.model->mutatePreferences([](Preferences &p) { p.customDirectories = {"/opt/apps", "/srv/apps"}; });
+    c.model->scanApps();
+    finishScans();
+    EXPECT_EQ(seen, (QStringList {"/opt/apps", "/srv/apps"}));
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "LauncherModelLifecycleFixtures.h"
+#include "model/LayoutIdentity.h"
+#include "platform/AtomicFile.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace fixtures;
+using Access = LauncherModelLifecycleTestAccess;
+
+namespace {
+
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+// A live model (scanning on) in a temporary home, with a scanner that finds `records`.
+struct LiveModel
+{
+    explicit LiveModel(const SavedState &state, const QList<AppRecord> &records = {},
+        const QString &customIconDirectory = QString())
+    {
+        scanner.setRecords(records);
+        model = std::make_unique<LauncherModel>(state, true, writes.operation(),
+            customIconDirectory.isEmpty() ? home.dataDirectory() : customIconDirectory,
+            LauncherModel::defaultTrashOperation(), scanner.operation());
+    }
+    ~LiveModel() { finishScans(); }
+
+    TemporaryHome home;
+    Writes writes;
+    FakeScanner scanner;
+    std::unique_ptr<LauncherModel> model;
+};
+
+// --- Construction ---------------------------------------------------------------------------
+
+TEST(LauncherModelPersistence, ALiveModelDerivesPagesFromPositionsAndStartsScanning)
+{
+    SavedState state = grid(4, 3);
+    state.items = appItems("App", 13);
+    LiveModel live(state);
+    LauncherModel &model = *live.model;
+
+    EXPECT_EQ(model.itemPages().value(appID("App11")), 0);
+    EXPECT_EQ(model.itemPages().value(appID("App12")), 1);
+    EXPECT_EQ(model.itemPages().size(), 13);
+    EXPECT_EQ(live.writes.count(), 0); // nothing needed saving
+    EXPECT_TRUE(Access::preservesPendingUninstall(model));
+
+    // One scan at once, then one every 20 seconds.
+    EXPECT_EQ(Access::scanGeneration(model), 1);
+    QTimer *timer = Access::scanTimer(model);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 20'000);
+    EXPECT_FALSE(timer->isSingleShot());
+    finishScans();
+    EXPECT_EQ(live.scanner.calls(), 1);
+    // A firing scans again (made quick here rather than waited for).
+    timer->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.scanner.calls() >= 2; }));
+}
+
+TEST(LauncherModelPersistence, AModelThatDoesNotScanDoesNothingByItself)
+{
+    TemporaryHome home;
+    Writes writes;
+    FakeScanner scanner;
+    SavedState state;
+    state.preferences.appIconStyle = QStringLiteral("custom"); // no icon: becomes corvel
+    state.preferences.columns = 0;
+    LauncherModel model(state, false, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    finishScans();
+
+    EXPECT_EQ(model.preferences().appIconStyle, QStringLiteral("corvel"));
+    EXPECT_EQ(model.preferences().columns, 0); // kept as stored until a commit
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(scanner.calls(), 0);
+    EXPECT_EQ(Access::scanTimer(model), nullptr);
+    EXPECT_FALSE(Access::preservesPendingUninstall(model));
+}
+
+TEST(LauncherModelPersistence, TheIconStyleIsMadeValidAndSavedOnlyWhenItChanged)
+{
+    QTemporaryDir withIcon;
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    ASSERT_TRUE(icon.save(QDir(withIcon.path()).filePath(QStringLiteral("custom-icon-light.png"))));
+    QTemporaryDir withoutIcon;
+
+    struct Row
+    {
+        const char *stored;
+        bool iconPresent;
+        const char *expected;
+        qsizetype saves;
+    } rows[] = {
+        {"corvel", false, "corvel", 0},
+        {"default", false, "default", 0},
+        {"native15", false, "native15", 0},
+        {"custom", true, "custom", 0},
+        {"custom", false, "corvel", 1},
+        {"sparkly", true, "corvel", 1},
+        {"", false, "corvel", 1},
+    };
+    for (const Row &row : rows) {
+        SavedState state;
+        state.preferences.appIconStyle = QString::fromLatin1(row.stored);
+        LiveModel live(state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
+        EXPECT_EQ(live.model->preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
+        ASSERT_EQ(live.writes.count(), row.saves) << row.stored;
+        if (row.saves)
+            EXPECT_EQ(live.writes.last().preferences.appIconStyle, QString::fromLatin1(row.expected));
+    }
+}
+
+// A stored grid the settings could never have produced is committed to their limits by the
+// live model, with the same re-flow a commit makes, and saved once.
+TEST(LauncherModelPersistence, ALiveModelBringsAStoredGridIntoTheSettingsRange)
+{
+    struct Row
+    {
+        const char *name;
+        int columns, rows;
+        int expectedColumns, expectedRows;
+    } rows[] = {
+        {"no columns", 0, 5, 4, 5},
+        {"negative rows", 6, -2, 6, 3},
+        {"overflowing", kMaxInt, kMaxInt, 11, 8},
+        {"too wide", 20, 20, 11, 8},
+    };
+    for (const Row &row : rows) {
+        SavedState state = grid(row.columns, row.rows);
+        state.items = appItems("App", 100);
+        LiveModel live(state);
+        const LauncherModel &model = *live.model;
+        EXPECT_EQ(model.preferences().columns, row.expectedColumns) << row.name;
+        EXPECT_EQ(model.preferences().rows, row.expectedRows) << row.name;
+        const int size = row.expectedColumns * row.expectedRows;
+        EXPECT_EQ(Access::appliedGridCapacity(model), size) << row.name;
+        // Packed in order into pages of the drawable size.
+        EXPECT_EQ(model.pageForItem(appID("App0")), 0) << row.name;
+        EXPECT_EQ(model.pageForItem(appID("App99")), 99 / size) << row.name;
+        ASSERT_EQ(live.writes.count(), 1) << row.name;
+        EXPECT_EQ(live.writes.last().preferences.columns, row.expectedColumns) << row.name;
+    }
+
+    // A grid inside the range is taken as stored and saves nothing.
+    SavedState state = grid(11, 3);
+    LiveModel live(state);
+    EXPECT_EQ(live.model->pageSize(), 33);
+    EXPECT_EQ(live.writes.count(), 0);
+}
+
+// --- Unique ids -----------------------------------------------------------------------------
+
+QStringList describe(const QList<LayoutItem> &items)
+{
+    QStringList lines;
+    for (const LayoutItem &item : items)
+        lines.append(toString(item.kind) + u' ' + item.id + u' ' + item.title + u' ' + item.apps.join(u','));
+    return lines;
+}
+
+TEST(LauncherModelPersistence, RepeatedIdsAreJoinedWithoutLosingAnythingDistinct)
+{
+    const LayoutItem a = appItem("A");
+    const LayoutItem folder = folderItem("F", "Work", {"B", "C", "B"});
+    const LayoutItem sameFolderAgain = folderItem("F", "Other title", {"C", "D"});
+    const LayoutItem folderNamingAFolder {QStringLiteral("G"), LayoutItem::Kind::Folder,
+        QStringLiteral("Nested"), {appID("E"), QStringLiteral("F")}};
+    struct Row
+    {
+        const char *name;
+        QList<LayoutItem> stored;
+        QList<LayoutItem> expected;
+    } rows[] = {
+        {"already unique", {a, folder}, {a, folderItem("F", "Work", {"B", "C"})}},
+        {"an application twice keeps its first place", {a, appItem("X"), a}, {a, appItem("X")}},
+        {"a folder twice adds the missing members", {folder, a, sameFolderAgain},
+            {folderItem("F", "Work", {"B", "C", "D"}), a}},
+        {"a folder id among members is dropped", {folderNamingAFolder, folder},
+            {folderItem("G", "Nested", {"E"}), folderItem("F", "Work", {"B", "C"})}},
+        {"an application id used by a folder",
+            {a, LayoutItem {appID("A"), LayoutItem::Kind::Folder, "T", {}}}, {a}},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(describe(LayoutIdentity::withUniqueIds(row.stored)), describe(row.expected)) << row.name;
+    }
+
+    // The model is built from the repaired layout: one page entry and one place per id.
+    SavedState state;
+    state.items = {a, appItem("X"), a, folder, sameFolderAgain};
+    auto model = makeModel(state);
+    EXPECT_EQ(names(model->items()), (QStringList {"A", "X", "F"}));
+    EXPECT_EQ(model->itemPages().size(), 3);
+}
+
+// --- Saving -------------------------------------------------------------------------------
+
+TEST(LauncherModelPersistence, SavingWritesHiddenIdsSortedAndAPageForEveryTopLevelItem)
+{
+    Writes writes;
+    SavedState state;
+    state.items = {appItem("Present"), appItem("Vanished"), appItem("Hidden"), folderItem("F", "Empty", {})};
+    state.itemPages = QMap<QString, int> {{appID("Present"), 0}, {QStringLiteral("stale"), 7}};
+    const QString astral = QString::fromUcs4(U"\U0001F600");
+    const QString privateUse = QString(QChar(0xE000));
+    state.hidden = {QStringLiteral("b"), astral, appID("Hidden"), privateUse, QStringLiteral("a")};
+    LauncherModel model(state, false, writes.operation());
+    model.setRecords(catalogue({record("Present"), record("Hidden")}));
+
+    EXPECT_TRUE(model.save());
+    ASSERT_EQ(writes.count(), 1);
+    const SavedState &written = writes.last();
+    EXPECT_EQ(written.hidden,
+        (QStringList {appID("Hidden"), QStringLiteral("a"), QStringLiteral("b"), privateUse, astral}));
+    ASSERT_TRUE(written.itemPages);
+    // Invisible items (vanished, hidden, an empty folder) keep a page; the stale id is gone.
+    EXPECT_EQ(written.itemPages->keys(),
+        (QStringList {appID("Hidden"), appID("Present"), appID("Vanished"), QStringLiteral("F")}));
+    EXPECT_EQ(written.items, model.items());
+}
+
+TEST(LauncherModelPersistence, SavingRepairsOverflowAndGapsFirst)
+{
+    Writes writes;
+    SavedState state = grid(2, 1);
+    state.items = {appItem("A"), appItem("B"), appItem("C"), appItem("D")};
+    state.itemPages = QMap<QString, int> {{appID("A"), 0}, {appID("B"), 0}, {appID("C"), 0}, {appID("D"), 5}};
+    LauncherModel model(state, false, writes.operation());
+    model.setRecords(catalogue(QStringList {"A", "B", "C", "D"}));
+
+    model.save();
+    // C overflows page 0 onto the last page (D's); the gap before it closes.
+    const QMap<QString, int> expected {{appID("A"), 0}, {appID("B"), 0}, {appID("C"), 1}, {appID("D"), 1}};
+    EXPECT_EQ(*writes.last().itemPages, expected);
+    EXPECT_EQ(names(writes.last().items), (QStringList {"A", "B", "D", "C"}));
+}
+
+TEST(LauncherModelPersistence, AFailedSaveShowsItsToastUntilASaveSucceeds)
+{
+    Writes writes;
+    LauncherModel model(SavedState(), false, writes.operation());
+    const QString failure = QStringLiteral(
+        "保存设置和布局失败：无法写入“/data/layout.json”：设备上没有空间；请检查数据目录的空间和写入权限");
+
+    writes.state->failing = true;
+    EXPECT_FALSE(model.save());
+    EXPECT_EQ(model.toast(), failure);
+
+    writes.state->failing = false;
+    EXPECT_TRUE(model.save());
+    EXPECT_EQ(model.toast(), std::nullopt);
+
+    // Another subsystem's message survives a successful save.
+    model.setToast(QStringLiteral("无法打开：Paint"));
+    EXPECT_TRUE(model.save());
+    EXPECT_EQ(model.toast(), QStringLiteral("无法打开：Paint"));
+
+    // A failure of any other kind still reaches the toast with its own text.
+    LauncherModel other(
+        SavedState(), false, [](const SavedState &) { throw std::runtime_error("disk gone"); });
+    EXPECT_FALSE(other.save());
+    EXPECT_EQ(other.toast(), QStringLiteral("保存设置和布局失败：disk gone；请检查数据目录的空间和写入权限"));
+}
+
+TEST(LauncherModelPersistence, TheDefaultSaveWritesLayoutJsonInTheDataDirectory)
+{
+    TemporaryHome home;
+    SavedState state;
+    state.items = {appItem("A")};
+    state.hidden = {QStringLiteral("z"), QStringLiteral("y")};
+    LauncherModel model(state, false);
+    ASSERT_TRUE(model.save());
+
+    const SavedState loaded = StateStore::load();
+    EXPECT_EQ(loaded.items, state.items);
+    EXPECT_EQ(loaded.hidden, (QStringList {QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(loaded.itemPages, (QMap<QString, int> {{appID("A"), 0}}));
+}
+
+TEST(LauncherModelPersistence, TheTrashStandInReportsFailure)
+{
+    LauncherModel model(SavedState(), false);
+    try {
+        LauncherModel::defaultTrashOperation()(QStringLiteral("/tmp/custom-icon-light.png"));
+        FAIL() << "the move must not be reported as done";
+    } catch (const FileError &error) {
+        EXPECT_FALSE(error.localizedDescription().isEmpty());
+    }
+}
+
+// --- Pending uninstall ----------------------------------------------------------------------
+
+TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<QByteArray(const QString &home)> content; // empty: no file
+        bool restored;
+    } rows[] = {
+        {"this home",
+            [](const QString &home) {
+                return PendingUninstall {planFor(home), reportDenying({home + "/Library/Mail"})}.toJsonData();
+            },
+            true},
+        {"this home written with a trailing slash",
+            [](const QString &home) {
+                return PendingUninstall {planFor(home + "/"), reportDenying({home + "/Library/Mail"})}
+                    .toJsonData();
+            },
+            true},
+        {"another home",
+            [](const QString &) {
+                return PendingUninstall {planFor("/home/somebody"), reportDenying({"/home/somebody/Library"})}
+                    .toJsonData();
+            },
+            false},
+        {"not JSON", [](const QString &) { return QByteArray("{\"plan\": "); }, false},
+        {"JSON of another shape", [](const QString &) { return QByteArray("{\"plan\": 3, \"report\": []}"); },
+            false},
+        {"no file", {}, false},
+    };
+    for (const Row &row : rows) {
+        // The file exists before the model is built, in the data directory of the home.
+        auto home = std::make_unique<TemporaryHome>();
+        QByteArray content;
+        if (row.content) {
+            content = row.content(home->path());
+            ASSERT_TRUE(QDir().mkpath(home->dataDirectory()));
+            AtomicFile::write(home->resumeFile(), content);
+        }
+        Writes writes;
+        FakeScanner scanner;
+        LauncherModel model(
+            SavedState(), true, writes.operation(), home->dataDirectory(), {}, scanner.operation());
+        finishScans();
+
+        EXPECT_EQ(model.removalPlan().has_value(), row.restored) << row.name;
+        EXPECT_EQ(model.uninstallReport().has_value(), row.restored) << row.name;
+        if (row.restored)
+            EXPECT_EQ(model.uninstallReport()->accessDeniedPaths.size(), 1) << row.name;
+        // The file is left exactly as it was.
+        QFile file(home->resumeFile());
+        if (row.content) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.name;
+            EXPECT_EQ(file.readAll(), content) << row.name;
+        } else {
+            EXPECT_FALSE(file.exists()) << row.name;
+        }
+        EXPECT_EQ(model.toast(), std::nullopt) << row.name;
+    }
+}
+
+} // namespace
