@@ -3,8 +3,8 @@
 #include "model/LayoutIdentity.h"
 #include "platform/BoundedFile.h"
 #include "platform/FileError.h"
-#include "platform/Trash.h"
 #include "platform/HomeDirectory.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 

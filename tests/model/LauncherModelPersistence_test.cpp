@@ -111,8 +111,9 @@ TEST(LauncherModelPersistence, TheIconStyleIsMadeValidAndSavedOnlyWhenItChanged)
         LiveModel live(state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
         EXPECT_EQ(live.model->preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
         ASSERT_EQ(live.writes.count(), row.saves) << row.stored;
-        if (row.saves)
+        if (row.saves) {
             EXPECT_EQ(live.writes.last().preferences.appIconStyle, QString::fromLatin1(row.expected));
+        }
     }
 }
 
@@ -342,8 +343,9 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
 
         EXPECT_EQ(model.removalPlan().has_value(), row.restored) << row.name;
         EXPECT_EQ(model.uninstallReport().has_value(), row.restored) << row.name;
-        if (row.restored)
+        if (row.restored) {
             EXPECT_EQ(model.uninstallReport()->accessDeniedPaths.size(), 1) << row.name;
+        }
         // The file is left exactly as it was.
         QFile file(home->resumeFile());
         if (row.content) {
