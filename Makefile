@@ -1,6 +1,9 @@
 # The two commands of the README. Both install what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Let every clone on this machine share ccache's results.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 
 .PHONY: run test build deps configure clean
 
