@@ -8,8 +8,7 @@ AppRecord::AppRecord(QString id, QString name, QString bundleID, QDateTime added
     , bundleID(std::move(bundleID))
     , added(std::move(added))
     , searchTerms(this->name)
-{
-}
+{ }
 
 QDateTime AppRecord::distantPast()
 {
@@ -19,6 +18,6 @@ QDateTime AppRecord::distantPast()
 
 size_t qHash(const AppRecord &record, size_t seed)
 {
-    return qHashMulti(seed, record.id, record.name, record.bundleID,
-                      record.added.toMSecsSinceEpoch(), record.searchTerms);
+    return qHashMulti(
+        seed, record.id, record.name, record.bundleID, record.added.toMSecsSinceEpoch(), record.searchTerms);
 }

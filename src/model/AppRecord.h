@@ -13,10 +13,10 @@ struct AppRecord
     // Search terms always follow the name: they are computed here and cannot be passed in.
     AppRecord(QString id, QString name, QString bundleID, QDateTime added);
 
-    QString id;       // bundle path, symbolic links resolved and standardised
-    QString name;     // never empty
+    QString id; // bundle path, symbolic links resolved and standardised
+    QString name; // never empty
     QString bundleID; // empty when the bundle has none
-    QDateTime added;  // creation date, or distantPast() when unreadable
+    QDateTime added; // creation date, or distantPast() when unreadable
     SearchTerms searchTerms;
 
     QUrl url() const { return QUrl::fromLocalFile(id); }

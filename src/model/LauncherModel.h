@@ -98,9 +98,10 @@ public:
     // false the model writes nothing and starts no background work by itself (what tests
     // use). An empty persist operation writes nothing.
     explicit LauncherModel(const SavedState &state = StateStore::load(), bool startsScanning = true,
-        PersistOperation persist = defaultPersistOperation(), QString customIconDirectory = StateStore::directory(),
-        TrashOperation trashCustomIcon = defaultTrashOperation(), ScanOperation scanApplications = defaultScanOperation(),
-        QObject *parent = nullptr);
+        PersistOperation persist = defaultPersistOperation(),
+        QString customIconDirectory = StateStore::directory(),
+        TrashOperation trashCustomIcon = defaultTrashOperation(),
+        ScanOperation scanApplications = defaultScanOperation(), QObject *parent = nullptr);
     ~LauncherModel() override;
     // Repairs the pages (overflow, then gaps) and writes the layout document with the
     // hidden ids sorted and a page for every top-level item. A failure becomes the toast
@@ -423,7 +424,10 @@ public:
     void refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize);
     // Tests replace where pictures come from and how they are rendered.
     void setDesktopPictureSource(DesktopPictureSource source) { m_desktopPictureSource = std::move(source); }
-    void setWallpaperRenderOperation(WallpaperRenderOperation render) { m_renderWallpaper = std::move(render); }
+    void setWallpaperRenderOperation(WallpaperRenderOperation render)
+    {
+        m_renderWallpaper = std::move(render);
+    }
 
 private:
     // The desktop's own picture setting for a screen.
@@ -572,7 +576,6 @@ private:
     DelayedCallScheduler m_delayedCallScheduler;
 
 public:
-
     // ---------------------------------------------------------------------------------
     // Page overview
     // ---------------------------------------------------------------------------------

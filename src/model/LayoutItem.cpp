@@ -4,12 +4,12 @@
 
 LayoutItem LayoutItem::app(const QString &id)
 {
-    return LayoutItem{id, Kind::App, QString(), {}};
+    return LayoutItem {id, Kind::App, QString(), {}};
 }
 
 LayoutItem LayoutItem::folder(const QStringList &apps, const QString &title)
 {
-    return LayoutItem{newFolderID(), Kind::Folder, title, apps};
+    return LayoutItem {newFolderID(), Kind::Folder, title, apps};
 }
 
 QString toString(LayoutItem::Kind kind)

@@ -10,9 +10,9 @@ struct LayoutItem
 {
     enum class Kind { App, Folder };
 
-    QString id;     // application id, or a folder's upper-case UUID
+    QString id; // application id, or a folder's upper-case UUID
     Kind kind = Kind::App;
-    QString title;  // a folder's name; empty for an application
+    QString title; // a folder's name; empty for an application
     QStringList apps; // a folder's member application ids in display order
 
     static LayoutItem app(const QString &id);

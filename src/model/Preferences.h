@@ -13,11 +13,12 @@ struct Preferences
     bool useWallpaper = true;
     bool returnToFirstPage = false;
     QStringList customDirectories;
-    QString sortMode = QStringLiteral("manual");          // "manual", "name", "added"
-    QString shortcut = QStringLiteral("commandShiftSpace"); // "commandShiftSpace", "controlOptionSpace", "f4", "none"
-    QString hotCorner = QStringLiteral("none");           // "none", "topLeft", "topRight", "bottomLeft", "bottomRight"
+    QString sortMode = QStringLiteral("manual"); // "manual", "name", "added"
+    QString shortcut
+        = QStringLiteral("commandShiftSpace"); // "commandShiftSpace", "controlOptionSpace", "f4", "none"
+    QString hotCorner = QStringLiteral("none"); // "none", "topLeft", "topRight", "bottomLeft", "bottomRight"
     bool trackpadPinch = true;
-    QString appIconStyle = QStringLiteral("corvel");      // "corvel", "default", "native15", "custom"
-    QString pageTransition = QStringLiteral("standard");  // "standard", "fade", "flip", "depth", "magic"
+    QString appIconStyle = QStringLiteral("corvel"); // "corvel", "default", "native15", "custom"
+    QString pageTransition = QStringLiteral("standard"); // "standard", "fade", "flip", "depth", "magic"
     bool didApplySystemToolsFolder = false;
 };

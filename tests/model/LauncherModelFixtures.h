@@ -111,7 +111,7 @@ inline SavedState grid(int columns, int rows)
 // A model that writes nothing and starts no background work.
 inline std::unique_ptr<LauncherModel> makeModel(const SavedState &state = SavedState())
 {
-    return std::make_unique<LauncherModel>(state, false, [](const SavedState &) { });
+    return std::make_unique<LauncherModel>(state, false, [](const SavedState &) {});
 }
 
 // An uninstall plan made for the given home, and a report whose removal was refused.
