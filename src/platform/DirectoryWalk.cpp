@@ -148,17 +148,14 @@ bool isSameOrBelow(QStringView path, QStringView folder)
 
 } // namespace
 
-bool isPackageName(QStringView name)
+bool isPackageExtension(QStringView extension)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return false;
     static constexpr QStringView extensions[] = {
         u"app",
         u"appex",
         u"bundle",
         u"component",
-        u"framework",
+        u"docset",
         u"kext",
         u"mdimporter",
         u"plugin",
@@ -171,10 +168,18 @@ bool isPackageName(QStringView name)
         u"mpkg",
         u"rtfd",
     };
-    const QStringView extension = name.mid(dot + 1);
     return std::any_of(std::begin(extensions), std::end(extensions), [extension](QStringView candidate) {
         return extension.compare(candidate, Qt::CaseInsensitive) == 0;
     });
+}
+
+bool isPackageName(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView extension = name.mid(dot + 1);
+    return isPackageExtension(extension) || extension.compare(u"framework", Qt::CaseInsensitive) == 0;
 }
 
 bool isVirtualFileSystemPath(QStringView canonicalPath)

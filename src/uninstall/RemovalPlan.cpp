@@ -1,5 +1,6 @@
 #include "uninstall/RemovalPlan.h"
 
+#include "platform/DirectoryWalk.h"
 #include "platform/MachOEntitlements.h"
 #include "platform/PropertyList.h"
 #include "uninstall/FileStatus.h"
@@ -40,29 +41,6 @@ bool isPlainFileName(const QString &name)
     return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
 }
 
-// Folders that the file manager presents as single files and a walk does not enter.
-bool isPackageExtension(const QString &extension)
-{
-    static const QSet<QString> packages {
-        QStringLiteral("app"),
-        QStringLiteral("appex"),
-        QStringLiteral("xpc"),
-        QStringLiteral("bundle"),
-        QStringLiteral("plugin"),
-        QStringLiteral("kext"),
-        QStringLiteral("qlgenerator"),
-        QStringLiteral("mdimporter"),
-        QStringLiteral("saver"),
-        QStringLiteral("prefpane"),
-        QStringLiteral("component"),
-        QStringLiteral("wdgt"),
-        QStringLiteral("docset"),
-        QStringLiteral("pkg"),
-        QStringLiteral("mpkg"),
-    };
-    return packages.contains(extension);
-}
-
 bool isEmbeddedBundleExtension(const QString &extension)
 {
     return extension == u"app" || extension == u"appex" || extension == u"xpc";
@@ -100,7 +78,8 @@ void walkForBundles(const QString &folder, QList<QUrl> &found)
         const QString extension = extensionOf(child.name);
         if (isEmbeddedBundleExtension(extension))
             found.append(QUrl::fromLocalFile(path));
-        if (child.isDirectory && !isPackageExtension(extension))
+        // Frameworks are entered: helpers inside one belong to the application too.
+        if (child.isDirectory && !DirectoryWalk::isPackageExtension(extension))
             walkForBundles(path, found);
     }
 }

@@ -162,4 +162,14 @@ TEST(DirectoryWalk, PackageNames)
         EXPECT_FALSE(DirectoryWalk::isPackageName(QString::fromUtf8(name))) << name;
 }
 
+// The embedded-bundle search of the uninstaller shares the package list but enters frameworks.
+TEST(DirectoryWalk, FrameworksAreSkippedByTheWalkButAreNoPackages)
+{
+    for (const char *extension : {"app", "XPC", "docset", "rtfd", "pkg"})
+        EXPECT_TRUE(DirectoryWalk::isPackageExtension(QString::fromUtf8(extension))) << extension;
+    for (const char *extension : {"framework", "Framework", "", "apps", "application"})
+        EXPECT_FALSE(DirectoryWalk::isPackageExtension(QString::fromUtf8(extension))) << extension;
+    EXPECT_TRUE(DirectoryWalk::isPackageName(u"Kit.Framework"));
+}
+
 } // namespace
