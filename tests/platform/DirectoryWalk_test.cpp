@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "platform/DirectoryWalk.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@ namespace {
 
 void touch(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    ASSERT_TRUE(writeFixtureFile(path, {})) << qPrintable(path);
 }
 
 struct Visit
