@@ -1,11 +1,11 @@
 #include "uninstall/RemovalPlan.h"
 
 #include "platform/DirectoryWalk.h"
+#include "platform/FolderListing.h"
 #include "platform/MachOEntitlements.h"
 #include "platform/PropertyList.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
-#include "uninstall/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,16 +56,15 @@ struct WalkItem
 QList<WalkItem> visibleChildren(const QString &folder)
 {
     QList<WalkItem> children;
-    const int fd = FolderListing::openFolderNoFollow(QFile::encodeName(folder));
-    if (fd < 0)
+    const FileDescriptor fd = FolderListing::openFolderNoFollow(QFile::encodeName(folder));
+    if (!fd.valid())
         return children;
-    for (const FolderListing::Child &child : FolderListing::read(fd)) {
+    for (const FolderListing::Child &child : FolderListing::read(fd.get())) {
         if (child.name.startsWith('.') || child.kind == FolderListing::Kind::Symlink)
             continue;
         children.append(
             WalkItem {QFile::decodeName(child.name), child.kind == FolderListing::Kind::Directory});
     }
-    ::close(fd);
     std::sort(children.begin(), children.end(),
         [](const WalkItem &a, const WalkItem &b) { return a.name < b.name; });
     return children;
