@@ -1,10 +1,10 @@
+#include "GuiBenchmarkMain.h"
 #include "IconFixtures.h"
 #include "SampleApps.h"
 #include "model/WallpaperRenderer.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/IconTheme.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -90,11 +90,5 @@ BENCHMARK(BM_FirstIconLoadOf500Bundles)->Arg(128)->Arg(256)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
