@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderListing.h"
+#include "platform/PlainPath.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 
@@ -85,7 +86,7 @@ public:
     // The child folder `name`, never through a symbolic link.
     Folder child(const QString &name) const
     {
-        if (!isOpen() || name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+        if (!isOpen() || !isPlainFileName(name))
             return Folder();
         return Folder(::openat(
             fd(), QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -300,13 +301,6 @@ struct Scan
     }
 };
 
-// A group identifier names a folder inside "Group Containers": it must be one plain
-// component, or it would name the folder itself, its parent or something elsewhere.
-bool isUsableGroup(const QString &group)
-{
-    return !group.isEmpty() && !group.contains(u'/') && group != u"." && group != u"..";
-}
-
 // Finder order: letter case ignored, runs of digits compared as numbers. Digit runs are
 // compared here rather than by the collator's numeric mode, which some locales (the C
 // locale among them) do not offer.
@@ -440,7 +434,9 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         // 4. Application-group containers.
         QStringList groupList;
         for (const QString &group : groups) {
-            if (isUsableGroup(group))
+            // A group identifier names a folder inside "Group Containers": one plain
+            // component, or it would name the folder itself, its parent or something elsewhere.
+            if (isPlainFileName(group))
                 groupList.append(group);
         }
         groupList.sort();

@@ -3,6 +3,7 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/FolderListing.h"
 #include "platform/MachOEntitlements.h"
+#include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
@@ -33,12 +34,6 @@ QString infoString(const std::optional<QVariantMap> &info, const QString &key)
         return QString();
     const QVariant value = info->value(key);
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
-}
-
-// A name that stays inside the folder it is joined to.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
 }
 
 bool isEmbeddedBundleExtension(const QString &extension)
