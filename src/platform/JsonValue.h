@@ -10,7 +10,7 @@
 
 // A JSON document tree that keeps integers exact.
 //
-// The resume file stores device and inode numbers as unsigned 64-bit integers; QJsonValue
+// The uninstaller's resume file stores device and inode numbers as unsigned 64-bit integers; QJsonValue
 // holds numbers as doubles and would silently round anything above 2^53. Numbers are kept
 // here as their literal text and converted on request, with range checks.
 //
