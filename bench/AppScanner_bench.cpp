@@ -1,8 +1,8 @@
+#include "GuiBenchmarkMain.h"
 #include "SampleApps.h"
 #include "model/AppScanner.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -145,12 +145,6 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv, &reporter);
 }

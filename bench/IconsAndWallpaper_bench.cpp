@@ -1,9 +1,10 @@
+#include "GuiBenchmarkMain.h"
 #include "IconFixtures.h"
+#include "SampleApps.h"
 #include "model/WallpaperRenderer.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/IconTheme.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -67,9 +68,12 @@ void BM_FirstIconLoadOf500Bundles(benchmark::State &state)
             sizes << samplePicture(QSize(size, size)).convertToFormat(QImage::Format_ARGB32);
         sizes[3].fill(colour);
         const QVariantMap info {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
-        bundles << IconFixtures::makeBundle(dir.path(), QStringLiteral("App %1").arg(i), info,
-            i % 2 ? PropertyList::Format::Binary : PropertyList::Format::Xml,
-            {{QStringLiteral("AppIcon.icns"), IconFixtures::icns(sizes)}});
+        bundles << SampleApps::writeBundle(dir.path(),
+            {.path = QStringLiteral("App %1.app").arg(i),
+                .info = info,
+                .format = i % 2 ? PropertyList::Format::Binary : PropertyList::Format::Xml,
+                .icon = SampleApps::IconFormat::None,
+                .resources = {{QStringLiteral("AppIcon.icns"), IconFixtures::icns(sizes)}}});
     }
     const IconTheme theme({}, {}, QStringLiteral("hicolor"));
     const int pixels = int(state.range(0));
@@ -86,11 +90,5 @@ BENCHMARK(BM_FirstIconLoadOf500Bundles)->Arg(128)->Arg(256)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -1,9 +1,6 @@
 #include "IconFixtures.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 namespace IconFixtures {
@@ -63,25 +60,6 @@ QByteArray icns(const QList<QImage> &images)
         body += entryType(image.width()) + bigEndian32(quint32(data.size() + 8)) + data;
     }
     return QByteArray("icns") + bigEndian32(quint32(body.size() + 8)) + body;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QString makeBundle(const QString &folder, const QString &name, const QVariantMap &info,
-    PropertyList::Format format, const QList<QPair<QString, QByteArray>> &resources)
-{
-    const QString bundle = folder + QLatin1Char('/') + name + QStringLiteral(".app");
-    writeFile(bundle + QStringLiteral("/Contents/Info.plist"), PropertyList::serialize(info, format));
-    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
-    for (const auto &[fileName, contents] : resources)
-        writeFile(bundle + QStringLiteral("/Contents/Resources/") + fileName, contents);
-    return bundle;
 }
 
 } // namespace IconFixtures

@@ -1,47 +1,16 @@
 #include "SampleApps.h"
 
-#include <QBuffer>
+#include "FixtureFiles.h"
+#include "IconFixtures.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
-#include <QtEndian>
 
 namespace SampleApps {
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data, QFile::Permissions extra = {})
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    file.close();
-    if (extra)
-        return file.setPermissions(file.permissions() | extra);
-    return true;
-}
-
-QByteArray pngData(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
 
 // Trees of thousands of bundles share a few icons: encode each once per thread.
 QByteArray iconFileData(IconFormat format, const QColor &color, int size)
@@ -51,7 +20,7 @@ QByteArray iconFileData(IconFormat format, const QColor &color, int size)
     auto it = encoded.find(key);
     if (it == encoded.end()) {
         const QImage image = sampleIcon(color, size);
-        it = encoded.insert(key, format == IconFormat::Icns ? icnsData(image) : pngData(image));
+        it = encoded.insert(key, format == IconFormat::Icns ? icnsData(image) : IconFixtures::png(image));
     }
     return *it;
 }
@@ -93,7 +62,7 @@ QString writeBundle(const QString &folder, const BundleSpec &spec)
         }
         if (QFileInfo(iconFile).suffix().isEmpty())
             iconFile += spec.icon == IconFormat::Icns ? QStringLiteral(".icns") : QStringLiteral(".png");
-        if (!writeFile(contents + QStringLiteral("/Resources/") + iconFile,
+        if (!writeFixtureFile(contents + QStringLiteral("/Resources/") + iconFile,
                 iconFileData(spec.icon, spec.iconColor, spec.iconSize)))
             return QString();
     }
@@ -102,21 +71,26 @@ QString writeBundle(const QString &folder, const BundleSpec &spec)
     if (info.value(QStringLiteral("CFBundleExecutable")).typeId() == QMetaType::QString
         && !executable.isEmpty()) {
         const QFile::Permissions run = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        if (!writeFile(contents + QStringLiteral("/MacOS/") + executable, "#!/bin/sh\nexit 0\n", run))
+        if (!writeFixtureFile(contents + QStringLiteral("/MacOS/") + executable, "#!/bin/sh\nexit 0\n", run))
             return QString();
     }
 
     if (!spec.withoutInfoPlist) {
         const QByteArray plist
             = spec.rawInfoPlist ? *spec.rawInfoPlist : PropertyList::serialize(info, spec.format);
-        if (!writeFile(contents + QStringLiteral("/Info.plist"), plist))
+        if (!writeFixtureFile(contents + QStringLiteral("/Info.plist"), plist))
+            return QString();
+    }
+
+    for (const auto &[fileName, data] : spec.resources) {
+        if (!writeFixtureFile(contents + QStringLiteral("/Resources/") + fileName, data))
             return QString();
     }
 
     for (auto it = spec.localizedInfo.cbegin(); it != spec.localizedInfo.cend(); ++it) {
         const QString strings = contents + QStringLiteral("/Resources/") + it.key()
             + QStringLiteral(".lproj/InfoPlist.strings");
-        if (!writeFile(strings, PropertyList::serialize(it.value(), PropertyList::Format::Binary)))
+        if (!writeFixtureFile(strings, PropertyList::serialize(it.value(), PropertyList::Format::Binary)))
             return QString();
     }
     return bundle;
@@ -151,7 +125,7 @@ QByteArray desktopEntryText(const DesktopEntrySpec &spec)
 QString writeDesktopEntry(const QString &folder, const DesktopEntrySpec &spec)
 {
     const QString path = QDir(folder).absoluteFilePath(spec.fileName);
-    return writeFile(path, desktopEntryText(spec)) ? path : QString();
+    return writeFixtureFile(path, desktopEntryText(spec)) ? path : QString();
 }
 
 QImage sampleIcon(const QColor &color, int size)
@@ -172,24 +146,10 @@ QImage sampleIcon(const QColor &color, int size)
 
 QByteArray icnsData(const QImage &image)
 {
-    static const QMap<int, QByteArray> types {
-        {16, "icp4"},
-        {32, "icp5"},
-        {64, "icp6"},
-        {128, "ic07"},
-        {256, "ic08"},
-        {512, "ic09"},
-        {1024, "ic10"},
-    };
-    QImage square = image;
-    QByteArray type = types.value(image.width());
-    if (type.isEmpty() || image.width() != image.height()) {
-        square = image.scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        type = "ic07";
-    }
-    const QByteArray png = pngData(square);
-    const QByteArray entry = type + bigEndian32(quint32(8 + png.size())) + png;
-    return QByteArray("icns") + bigEndian32(quint32(8 + entry.size())) + entry;
+    static const QList<int> widths {16, 32, 64, 128, 256, 512, 1024};
+    if (widths.contains(image.width()) && image.width() == image.height())
+        return IconFixtures::icns({image});
+    return IconFixtures::icns({image.scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
 }
 
 QStringList writeBundleTree(const QString &root, int count, int perFolder, bool withIcons)

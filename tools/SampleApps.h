@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -38,6 +40,8 @@ struct BundleSpec
     // Language ("en", "zh-Hans", ...) → keys written as a binary property list to
     // Contents/Resources/<language>.lproj/InfoPlist.strings.
     QMap<QString, QVariantMap> localizedInfo;
+    // More files for Contents/Resources: file name (may hold subfolders) → contents.
+    QList<QPair<QString, QByteArray>> resources;
 };
 
 // Typical keys of a bundle: name, identifier, executable "<name without spaces>",

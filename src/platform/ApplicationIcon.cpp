@@ -1,6 +1,7 @@
 #include "platform/ApplicationIcon.h"
 
 #include "platform/IconTheme.h"
+#include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -17,13 +18,6 @@
 namespace ApplicationIcon {
 
 namespace {
-
-// A file name inside Resources: no folder part, so the key cannot point out of the bundle.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\0'))
-        && name != QLatin1String(".") && name != QLatin1String("..");
-}
 
 // Pixel widths of the .icns entry types, so that the right entry is picked without
 // decoding every one (Qt's handler names the type but not the size).

@@ -1,5 +1,6 @@
 #include "platform/ApplicationLauncher.h"
 
+#include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -27,14 +28,6 @@ struct GErrorDeleter
 {
     void operator()(GError *error) const { g_error_free(error); }
 };
-
-// A bundle's executable name comes from a file anyone can write: only a bare name that
-// stays inside Contents/MacOS is accepted.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
-}
 
 void openDesktopEntry(const QString &path)
 {
@@ -81,6 +74,8 @@ QString bundleExecutable(const QString &bundlePath)
     const QVariant name = info->value(QStringLiteral("CFBundleExecutable"));
     if (name.typeId() != QMetaType::QString || name.toString().isEmpty())
         throw ApplicationLaunchError(QStringLiteral("应用程序包没有指定可执行文件。"));
+    // The name comes from a file anyone can write: only a bare name that stays inside
+    // Contents/MacOS is accepted.
     if (!isPlainFileName(name.toString()))
         throw ApplicationLaunchError(QStringLiteral("应用程序包指定的可执行文件名称无效。"));
     const QFileInfo program(contents.filePath(QStringLiteral("MacOS/") + name.toString()));

@@ -1,5 +1,6 @@
 #include "platform/DesktopPicture.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/GnomeSettings.h"
 
 #include <QDir>
@@ -165,12 +166,13 @@ std::optional<QString> fromKde(int screenNumber, QSize screenSize)
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty())
         configHome = QDir::homePath() + QStringLiteral("/.config");
-    QFile file(configHome + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc"));
     // The file is a few kilobytes; a huge one is not Plasma's.
     constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
+    const std::optional<QByteArray> data = BoundedFile::read(
+        configHome + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc"), kMaxBytes);
+    if (!data)
         return std::nullopt;
-    return fromKdeAppletsrc(file.readAll(), screenNumber, screenSize);
+    return fromKdeAppletsrc(*data, screenNumber, screenSize);
 }
 
 std::optional<QString> current(QSize screenSize, int screenNumber)

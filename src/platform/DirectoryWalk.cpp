@@ -1,8 +1,10 @@
 #include "platform/DirectoryWalk.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FolderListing.h"
+
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -10,8 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace DirectoryWalk {
 namespace {
@@ -57,12 +57,6 @@ bool isVirtualFolder(int fd, dev_t parentDevice, dev_t *device)
     return fstatfs(fd, &fs) == 0 && isVirtualFileSystemType(long(fs.f_type));
 }
 
-struct Child
-{
-    std::string name;
-    unsigned char type;
-};
-
 class Walker
 {
 public:
@@ -70,72 +64,53 @@ public:
         : m_visit(visit)
     { }
 
-    void walkFolder(int fd, dev_t device, const QString &path, const QString &relative)
+    void walkFolder(const FileDescriptor &folder, dev_t device, const QString &path, const QString &relative)
     {
-        DIR *dir = fdopendir(fd);
-        if (!dir) {
-            close(fd);
-            return;
-        }
-        std::vector<Child> children;
-        while (const dirent *item = readdir(dir)) {
-            if (item->d_name[0] == '.')
-                continue; // hidden entries, "." and ".."
-            children.push_back({item->d_name, item->d_type});
-        }
-        std::sort(
-            children.begin(), children.end(), [](const Child &a, const Child &b) { return a.name < b.name; });
+        QList<FolderListing::Child> children = FolderListing::read(folder.get());
+        children.removeIf([](const FolderListing::Child &child) {
+            return child.name.startsWith('.'); // hidden entries
+        });
+        std::sort(children.begin(), children.end(),
+            [](const FolderListing::Child &a, const FolderListing::Child &b) { return a.name < b.name; });
 
-        const int folderFd = dirfd(dir);
-        for (const Child &child : children) {
+        for (const FolderListing::Child &child : children) {
             Entry entry;
-            entry.folderFd = folderFd;
-            entry.localName = child.name.c_str();
-            entry.name = QFile::decodeName(child.name.c_str());
+            entry.folderFd = folder.get();
+            entry.localName = child.name.constData();
+            entry.name = QFile::decodeName(child.name);
             entry.path = path + u'/' + entry.name;
             entry.relativePath = relative.isEmpty() ? entry.name : relative + u'/' + entry.name;
-            entry.kind = kindOf(folderFd, child);
+            entry.kind = kindOf(child.kind);
             if (m_visit(entry) != Step::Enter || entry.kind != Kind::Folder)
                 continue;
             if (isPackageName(entry.name) || isVirtualFileSystemPath(entry.path))
                 continue;
-            const int childFd
-                = openat(folderFd, entry.localName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (childFd < 0)
+            const FileDescriptor childFolder(
+                openat(folder.get(), entry.localName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!childFolder.valid())
                 continue; // unreadable: passed over
             dev_t childDevice = 0;
-            if (isVirtualFolder(childFd, device, &childDevice)) {
-                close(childFd);
+            if (isVirtualFolder(childFolder.get(), device, &childDevice))
                 continue;
-            }
-            walkFolder(childFd, childDevice, entry.path, entry.relativePath);
+            walkFolder(childFolder, childDevice, entry.path, entry.relativePath);
         }
-        closedir(dir);
     }
 
 private:
-    static Kind kindOf(int folderFd, const Child &child)
+    static Kind kindOf(FolderListing::Kind kind)
     {
-        unsigned char type = child.type;
-        if (type == DT_UNKNOWN) {
-            struct stat info = {};
-            if (fstatat(folderFd, child.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-                return Kind::Other;
-            type = S_ISDIR(info.st_mode) ? DT_DIR
-                : S_ISLNK(info.st_mode)  ? DT_LNK
-                : S_ISREG(info.st_mode)  ? DT_REG
-                                         : 0;
-        }
-        switch (type) {
-        case DT_DIR:
+        switch (kind) {
+        case FolderListing::Kind::Directory:
             return Kind::Folder;
-        case DT_LNK:
+        case FolderListing::Kind::Symlink:
             return Kind::SymbolicLink;
-        case DT_REG:
+        case FolderListing::Kind::File:
             return Kind::File;
-        default:
-            return Kind::Other;
+        case FolderListing::Kind::Other:
+        case FolderListing::Kind::Unknown:
+            break;
         }
+        return Kind::Other;
     }
 
     const Visitor &m_visit;
@@ -148,17 +123,14 @@ bool isSameOrBelow(QStringView path, QStringView folder)
 
 } // namespace
 
-bool isPackageName(QStringView name)
+bool isPackageExtension(QStringView extension)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
-        return false;
     static constexpr QStringView extensions[] = {
         u"app",
         u"appex",
         u"bundle",
         u"component",
-        u"framework",
+        u"docset",
         u"kext",
         u"mdimporter",
         u"plugin",
@@ -171,10 +143,18 @@ bool isPackageName(QStringView name)
         u"mpkg",
         u"rtfd",
     };
-    const QStringView extension = name.mid(dot + 1);
     return std::any_of(std::begin(extensions), std::end(extensions), [extension](QStringView candidate) {
         return extension.compare(candidate, Qt::CaseInsensitive) == 0;
     });
+}
+
+bool isPackageName(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView extension = name.mid(dot + 1);
+    return isPackageExtension(extension) || extension.compare(u"framework", Qt::CaseInsensitive) == 0;
 }
 
 bool isVirtualFileSystemPath(QStringView canonicalPath)
@@ -192,18 +172,16 @@ bool walk(const QString &root, const Visitor &visit)
     if (!resolved)
         return false;
     const QString canonical = QFile::decodeName(resolved);
-    const int fd = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const FileDescriptor folder(open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     free(resolved);
-    if (fd < 0)
+    if (!folder.valid())
         return false;
     dev_t device = 0;
     // The parent's device is unknown for a root: always ask which file system it is on.
-    if (isVirtualFileSystemPath(canonical) || isVirtualFolder(fd, dev_t(-1), &device)) {
-        close(fd);
+    if (isVirtualFileSystemPath(canonical) || isVirtualFolder(folder.get(), dev_t(-1), &device))
         return false;
-    }
     // "/" would otherwise produce paths beginning with "//".
-    Walker(visit).walkFolder(fd, device, canonical == u"/" ? QString() : canonical, QString());
+    Walker(visit).walkFolder(folder, device, canonical == u"/" ? QString() : canonical, QString());
     return true;
 }
 

@@ -37,8 +37,14 @@ using Visitor = std::function<Step(const Entry &)>;
 // the root does not exist, is not a folder, or lies on a virtual file system.
 bool walk(const QString &root, const Visitor &visit);
 
-// True for folders whose contents belong to one document or program ("app", "bundle",
-// "framework", ... in any letter case).
+// True for the extensions of packages, folders that the file manager shows as one item
+// because their contents belong to one document or program ("app", "bundle", "pkg",
+// "rtfd", ... in any letter case).
+bool isPackageExtension(QStringView extension);
+
+// True for the folders the walk does not enter: packages, and frameworks too, whose
+// applications are helpers of the framework's owner and not programs of their own. (The
+// search for an application's embedded bundles does look inside frameworks.)
 bool isPackageName(QStringView name);
 
 // True for "/proc", "/sys", "/dev", "/run" and everything below them.

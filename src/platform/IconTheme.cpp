@@ -1,6 +1,7 @@
 #include "platform/IconTheme.h"
 
 #include "platform/GnomeSettings.h"
+#include "platform/PlainPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,6 @@ const QStringList kExtensions = {QStringLiteral(".png"), QStringLiteral(".svg"),
 
 // Inheritance cycles and absurd chains in broken themes stop here.
 constexpr int kMaxInheritanceDepth = 8;
-
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
-        && name != QLatin1String("..");
-}
 
 std::optional<struct stat> folderStatus(const QString &path)
 {
@@ -132,7 +127,7 @@ QStringList IconTheme::standardPixmapRoots()
 QString IconTheme::currentThemeName()
 {
     if (const auto gnome = GnomeSettings::string("org.gnome.desktop.interface", "icon-theme");
-        gnome && isPlainName(*gnome))
+        gnome && isPlainFileName(*gnome))
         return *gnome;
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty())
@@ -141,7 +136,7 @@ QString IconTheme::currentThemeName()
     if (QFileInfo(kdeglobals).isFile()) {
         const QString kde
             = QSettings(kdeglobals, QSettings::IniFormat).value(QStringLiteral("Icons/Theme")).toString();
-        if (isPlainName(kde))
+        if (isPlainFileName(kde))
             return kde;
     }
     return kFallbackTheme;
@@ -157,7 +152,7 @@ QStringList IconTheme::themeChain() const
 
 void IconTheme::addTheme(const QString &name, int depth)
 {
-    if (!isPlainName(name) || depth > kMaxInheritanceDepth || themeChain().contains(name))
+    if (!isPlainFileName(name) || depth > kMaxInheritanceDepth || themeChain().contains(name))
         return;
     for (const QString &root : m_iconRoots) {
         const QString indexPath = root + QLatin1Char('/') + name + QStringLiteral("/index.theme");
@@ -203,7 +198,7 @@ void IconTheme::addTheme(const QString &name, int depth)
 
 QString IconTheme::findIconFile(const QString &name, int pixelSize) const
 {
-    if (!isPlainName(name))
+    if (!isPlainFileName(name))
         return {};
     for (const Theme &theme : m_themes) {
         const QString found = findInTheme(theme, name, pixelSize);

@@ -1,12 +1,7 @@
 #include "platform/JsonWriter.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QStringList>
-
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <vector>
 
 namespace JsonWriter {
 namespace {
@@ -18,27 +13,26 @@ public:
         : m_options(options)
     { }
 
-    void value(const QJsonValue &value, int depth)
+    void value(const JsonValue &value, int depth)
     {
-        switch (value.type()) {
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
+        switch (value.kind()) {
+        case JsonValue::Kind::Null:
             m_out += "null";
             break;
-        case QJsonValue::Bool:
-            m_out += value.toBool() ? "true" : "false";
+        case JsonValue::Kind::Bool:
+            m_out += *value.toBool() ? "true" : "false";
             break;
-        case QJsonValue::Double:
-            number(value);
+        case JsonValue::Kind::Number:
+            m_out += value.numberLiteral().toLatin1();
             break;
-        case QJsonValue::String:
-            string(value.toString());
+        case JsonValue::Kind::String:
+            string(*value.toString());
             break;
-        case QJsonValue::Array:
-            array(value.toArray(), depth);
+        case JsonValue::Kind::Array:
+            array(value.items(), depth);
             break;
-        case QJsonValue::Object:
-            object(value.toObject(), depth);
+        case JsonValue::Kind::Object:
+            object(value.members(), depth);
             break;
         }
     }
@@ -46,20 +40,6 @@ public:
     QByteArray take() { return std::move(m_out); }
 
 private:
-    void number(const QJsonValue &value)
-    {
-        // toInteger() answers only for whole values that fit in qint64.
-        constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
-        const qint64 whole = value.toInteger(notWhole);
-        if (whole != notWhole) {
-            m_out += QByteArray::number(whole);
-            return;
-        }
-        const double real = value.toDouble();
-        // JSON has no infinity or NaN.
-        m_out += std::isfinite(real) ? QByteArray::number(real, 'g', 17) : QByteArray("null");
-    }
-
     void string(const QString &text)
     {
         static const char hex[] = "0123456789abcdef";
@@ -112,37 +92,42 @@ private:
         m_out += '"';
     }
 
-    void array(const QJsonArray &array, int depth)
+    void array(const std::vector<JsonValue> &items, int depth)
     {
-        if (array.isEmpty()) {
+        if (items.empty()) {
             m_out += "[]";
             return;
         }
         m_out += '[';
         bool first = true;
-        for (const QJsonValue &element : array) {
+        for (const JsonValue &element : items) {
             separator(first, depth + 1);
             value(element, depth + 1);
         }
         close(depth, ']');
     }
 
-    void object(const QJsonObject &object, int depth)
+    void object(const std::vector<JsonValue::Member> &stored, int depth)
     {
-        if (object.isEmpty()) {
+        if (stored.empty()) {
             m_out += "{}";
             return;
         }
-        QStringList keys = object.keys();
-        if (m_options.sortedKeys)
-            std::sort(keys.begin(), keys.end());
+        std::vector<const JsonValue::Member *> members;
+        members.reserve(stored.size());
+        for (const JsonValue::Member &member : stored)
+            members.push_back(&member);
+        if (m_options.sortedKeys) {
+            std::stable_sort(members.begin(), members.end(),
+                [](const JsonValue::Member *a, const JsonValue::Member *b) { return a->first < b->first; });
+        }
         m_out += '{';
         bool first = true;
-        for (const QString &key : keys) {
+        for (const JsonValue::Member *member : members) {
             separator(first, depth + 1);
-            string(key);
+            string(member->first);
             m_out += m_options.pretty ? " : " : ":";
-            value(object.value(key), depth + 1);
+            value(member->second, depth + 1);
         }
         close(depth, '}');
     }
@@ -176,11 +161,16 @@ private:
 
 } // namespace
 
-QByteArray write(const QJsonValue &value, Options options)
+QByteArray write(const JsonValue &value, Options options)
 {
     Writer writer(options);
     writer.value(value, 0);
     return writer.take();
+}
+
+QByteArray write(const QJsonValue &value, Options options)
+{
+    return write(JsonValue::fromQJsonValue(value), options);
 }
 
 } // namespace JsonWriter

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "platform/JsonValue.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 
-// Serialises JSON the way our documents are stored, which QJsonDocument cannot:
-// object members optionally sorted by key at every level, and the forward slash in
-// strings written as "\/". Numbers that hold a whole value are written without a
-// fraction ("6", not "6.0"). Non-ASCII text is written as UTF-8, not escaped.
+// The one place that turns JSON values into text, for every document we store:
+// object members optionally sorted by key at every level, the forward slash in strings
+// written as "\/", numbers as JsonValue holds them, non-ASCII text as UTF-8, not escaped.
+// QJsonDocument can do neither the sorting nor the slash.
 namespace JsonWriter {
 
 struct Options
 {
     bool pretty = false; // two-space indentation, one member or element per line
-    bool sortedKeys = false; // members ordered by key (UTF-16 code units)
+    bool sortedKeys = false; // members ordered by key (UTF-16 code units); else as stored
 };
 
+QByteArray write(const JsonValue &value, Options options);
+// Through JsonValue::fromQJsonValue: a whole number is written without a fraction ("6",
+// not "6.0"), infinity and NaN as null.
 QByteArray write(const QJsonValue &value, Options options);
 
 } // namespace JsonWriter

@@ -15,3 +15,12 @@ inline bool isPlainAbsolutePath(const QString &path)
     }
     return true;
 }
+
+// True for a name that is one path component and so stays inside the folder it is joined
+// to: not empty, no "/", not "." or "..", and no NUL, which would cut the name short on
+// its way to the file system (".." followed by a NUL reads as "..").
+inline bool isPlainFileName(QStringView name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'))
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}

@@ -1,12 +1,12 @@
 #include "platform/SafeRemoval.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FolderListing.h"
 #include "platform/PlainPath.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,28 +76,14 @@ public:
 private:
     std::vector<QByteArray> childNames(int dirFd, const QString &dirPath)
     {
+        int error = 0;
+        const QList<FolderListing::Child> children = FolderListing::read(dirFd, &error);
+        if (error != 0)
+            fail(error, dirPath);
         std::vector<QByteArray> names;
-        const int listFd = ::dup(dirFd);
-        if (listFd < 0) {
-            fail(errno, dirPath);
-            return names;
-        }
-        DIR *dir = ::fdopendir(listFd);
-        if (!dir) {
-            fail(errno, dirPath);
-            ::close(listFd);
-            return names;
-        }
-        errno = 0;
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.push_back(name);
-            errno = 0;
-        }
-        if (errno != 0)
-            fail(errno, dirPath);
-        ::closedir(dir);
+        names.reserve(children.size());
+        for (const FolderListing::Child &child : children)
+            names.push_back(child.name);
         return names;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uninstall/JsonValue.h"
+#include "platform/JsonValue.h"
 #include "uninstall/RemovalReport.h"
 #include "uninstall/UninstallPlan.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uninstall/JsonValue.h"
+#include "platform/JsonValue.h"
 
 #include <QList>
 #include <QSet>

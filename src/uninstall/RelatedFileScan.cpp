@@ -1,8 +1,10 @@
 #include "uninstall/RelatedFileScan.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FolderListing.h"
+#include "platform/PlainPath.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
-#include "uninstall/FolderListing.h"
 
 #include <QCollator>
 #include <QDir>
@@ -69,7 +71,7 @@ constexpr std::array<const char *, 8> kSystemLibraryFolders {
     "Library/StartupItems",
 };
 
-// An open folder descriptor, closed when it goes out of scope.
+// An open folder, closed when it goes out of scope.
 class Folder
 {
 public:
@@ -77,36 +79,21 @@ public:
     explicit Folder(int fd)
         : m_fd(fd)
     { }
-    Folder(Folder &&other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    { }
-    Folder &operator=(Folder &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    ~Folder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
 
     // The child folder `name`, never through a symbolic link.
     Folder child(const QString &name) const
     {
-        if (m_fd < 0 || name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+        if (!isOpen() || !isPlainFileName(name))
             return Folder();
         return Folder(::openat(
-            m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            fd(), QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 Folder openPath(const QString &path)
@@ -314,13 +301,6 @@ struct Scan
     }
 };
 
-// A group identifier names a folder inside "Group Containers": it must be one plain
-// component, or it would name the folder itself, its parent or something elsewhere.
-bool isUsableGroup(const QString &group)
-{
-    return !group.isEmpty() && !group.contains(u'/') && group != u"." && group != u"..";
-}
-
 // Finder order: letter case ignored, runs of digits compared as numbers. Digit runs are
 // compared here rather than by the collator's numeric mode, which some locales (the C
 // locale among them) do not offer.
@@ -454,7 +434,9 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         // 4. Application-group containers.
         QStringList groupList;
         for (const QString &group : groups) {
-            if (isUsableGroup(group))
+            // A group identifier names a folder inside "Group Containers": one plain
+            // component, or it would name the folder itself, its parent or something elsewhere.
+            if (isPlainFileName(group))
                 groupList.append(group);
         }
         groupList.sort();
@@ -510,26 +492,24 @@ FileSize fileSize(const QString &path)
     if (!S_ISDIR(status.st_mode))
         return {static_cast<qint64>(status.st_size), false};
 
-    const int top = FolderListing::openFolderNoFollow(native);
-    if (top < 0)
+    if (!FolderListing::openFolderNoFollow(native).valid())
         return {0, true};
-    ::close(top);
 
     FileSize size;
     // Paths rather than open descriptors: a deep tree must not exhaust them.
     QList<QByteArray> pending {native};
     while (!pending.isEmpty()) {
         const QByteArray folderPath = pending.takeLast();
-        const int fd = FolderListing::openFolderNoFollow(folderPath);
-        if (fd < 0) {
+        const FileDescriptor folder = FolderListing::openFolderNoFollow(folderPath);
+        if (!folder.valid()) {
             size.approximate = true;
             continue;
         }
-        for (const FolderListing::Child &child : FolderListing::read(fd)) {
+        for (const FolderListing::Child &child : FolderListing::read(folder.get())) {
             if (child.kind == FolderListing::Kind::Symlink)
                 continue;
             struct stat status;
-            if (::fstatat(fd, child.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(folder.get(), child.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 size.approximate = true;
                 continue;
             }
@@ -543,7 +523,6 @@ FileSize fileSize(const QString &path)
             if (S_ISDIR(status.st_mode))
                 pending.append(folderPath + '/' + child.name);
         }
-        ::close(fd);
     }
     return size;
 }

@@ -1,10 +1,12 @@
 #include "uninstall/RemovalPlan.h"
 
+#include "platform/DirectoryWalk.h"
+#include "platform/FolderListing.h"
 #include "platform/MachOEntitlements.h"
+#include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
-#include "uninstall/FolderListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,35 +36,6 @@ QString infoString(const std::optional<QVariantMap> &info, const QString &key)
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
 
-// A name that stays inside the folder it is joined to.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
-}
-
-// Folders that the file manager presents as single files and a walk does not enter.
-bool isPackageExtension(const QString &extension)
-{
-    static const QSet<QString> packages {
-        QStringLiteral("app"),
-        QStringLiteral("appex"),
-        QStringLiteral("xpc"),
-        QStringLiteral("bundle"),
-        QStringLiteral("plugin"),
-        QStringLiteral("kext"),
-        QStringLiteral("qlgenerator"),
-        QStringLiteral("mdimporter"),
-        QStringLiteral("saver"),
-        QStringLiteral("prefpane"),
-        QStringLiteral("component"),
-        QStringLiteral("wdgt"),
-        QStringLiteral("docset"),
-        QStringLiteral("pkg"),
-        QStringLiteral("mpkg"),
-    };
-    return packages.contains(extension);
-}
-
 bool isEmbeddedBundleExtension(const QString &extension)
 {
     return extension == u"app" || extension == u"appex" || extension == u"xpc";
@@ -78,16 +51,15 @@ struct WalkItem
 QList<WalkItem> visibleChildren(const QString &folder)
 {
     QList<WalkItem> children;
-    const int fd = FolderListing::openFolderNoFollow(QFile::encodeName(folder));
-    if (fd < 0)
+    const FileDescriptor fd = FolderListing::openFolderNoFollow(QFile::encodeName(folder));
+    if (!fd.valid())
         return children;
-    for (const FolderListing::Child &child : FolderListing::read(fd)) {
+    for (const FolderListing::Child &child : FolderListing::read(fd.get())) {
         if (child.name.startsWith('.') || child.kind == FolderListing::Kind::Symlink)
             continue;
         children.append(
             WalkItem {QFile::decodeName(child.name), child.kind == FolderListing::Kind::Directory});
     }
-    ::close(fd);
     std::sort(children.begin(), children.end(),
         [](const WalkItem &a, const WalkItem &b) { return a.name < b.name; });
     return children;
@@ -100,7 +72,8 @@ void walkForBundles(const QString &folder, QList<QUrl> &found)
         const QString extension = extensionOf(child.name);
         if (isEmbeddedBundleExtension(extension))
             found.append(QUrl::fromLocalFile(path));
-        if (child.isDirectory && !isPackageExtension(extension))
+        // Frameworks are entered: helpers inside one belong to the application too.
+        if (child.isDirectory && !DirectoryWalk::isPackageExtension(extension))
             walkForBundles(path, found);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstall/FileIdentity.h"
-#include "uninstall/JsonValue.h"
+#include "platform/JsonValue.h"
 
 #include <QString>
 #include <QUrl>

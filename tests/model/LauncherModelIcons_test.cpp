@@ -1,4 +1,6 @@
+#include "FixtureFiles.h"
 #include "IconFixtures.h"
+#include "SampleApps.h"
 #include "model/FolderTile.h"
 #include "model/LauncherModel.h"
 #include "platform/ApplicationIcon.h"
@@ -59,12 +61,15 @@ public:
         QVariantMap info {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
         if (!identifier.isEmpty())
             info.insert(QStringLiteral("CFBundleIdentifier"), identifier);
-        return IconFixtures::makeBundle(dir.path(), name, info, PropertyList::Format::Xml,
-            {{QStringLiteral("AppIcon.png"), IconFixtures::png(solid(256, colour))}});
+        return SampleApps::writeBundle(dir.path(),
+            {.path = name + QStringLiteral(".app"),
+                .info = info,
+                .icon = SampleApps::IconFormat::None,
+                .resources = {{QStringLiteral("AppIcon.png"), IconFixtures::png(solid(256, colour))}}});
     }
     void recolour(const QString &bundle, const QColor &colour)
     {
-        ASSERT_TRUE(IconFixtures::writeFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.png"),
+        ASSERT_TRUE(writeFixtureFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.png"),
             IconFixtures::png(solid(256, colour))));
     }
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -235,7 +240,7 @@ protected:
     {
         for (const char *name : {"a.jpg", "b.jpg", "c.broken"}) {
             const QString path = bundles.path(QLatin1String(name));
-            ASSERT_TRUE(IconFixtures::writeFile(path, "picture"));
+            ASSERT_TRUE(writeFixtureFile(path, "picture"));
             pictures << path;
         }
         renderer.colours = {{pictures[0], Qt::red}, {pictures[1], Qt::blue}, {pictures[2], Qt::black}};

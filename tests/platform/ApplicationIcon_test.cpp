@@ -1,4 +1,6 @@
+#include "FixtureFiles.h"
 #include "IconFixtures.h"
+#include "SampleApps.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/IconTheme.h"
 
@@ -64,8 +66,12 @@ TEST(ApplicationIcon, ReadsTheBundleIconNamedByInfoPlist)
     };
     int index = 0;
     for (const auto &row : rows) {
-        const QString bundle = IconFixtures::makeBundle(dir.path(), QStringLiteral("App%1").arg(index++),
-            infoWithIcon(row.iconFile), row.format, row.resources);
+        const QString bundle = SampleApps::writeBundle(dir.path(),
+            {.path = QStringLiteral("App%1.app").arg(index++),
+                .info = infoWithIcon(row.iconFile),
+                .format = row.format,
+                .icon = SampleApps::IconFormat::None,
+                .resources = row.resources});
         const QImage icon = ApplicationIcon::forPath(bundle, 128, emptyTheme());
         EXPECT_EQ(centre(icon), row.expected) << row.name;
     }
@@ -76,8 +82,8 @@ TEST(ApplicationIcon, PicksTheSmallestIcnsEntryThatCoversTheRequest)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("AppIcon.icns"));
     // The 16-pixel entry comes first: a plain read would return it.
-    ASSERT_TRUE(IconFixtures::writeFile(
-        file, IconFixtures::icns({solid(16, kBlue), solid(256, kRed), solid(128, kGreen)})));
+    ASSERT_TRUE(
+        writeFixtureFile(file, IconFixtures::icns({solid(16, kBlue), solid(256, kRed), solid(128, kGreen)})));
     const struct
     {
         int request;
@@ -96,7 +102,7 @@ TEST(ApplicationIcon, BrokenOrUnsafeBundlesGetTheGenericIcon)
     QTemporaryDir dir;
     const QByteArray png = IconFixtures::png(solid(64, kYellow));
     // A picture outside Resources that an escaping name would reach.
-    ASSERT_TRUE(IconFixtures::writeFile(dir.filePath(QStringLiteral("Outside.png")), png));
+    ASSERT_TRUE(writeFixtureFile(dir.filePath(QStringLiteral("Outside.png")), png));
     const struct
     {
         const char *name;
@@ -115,14 +121,17 @@ TEST(ApplicationIcon, BrokenOrUnsafeBundlesGetTheGenericIcon)
     };
     int index = 0;
     for (const auto &row : rows) {
-        const QString bundle = IconFixtures::makeBundle(dir.path(), QStringLiteral("Broken%1").arg(index++),
-            infoWithIcon(row.iconFile), PropertyList::Format::Xml, row.resources);
+        const QString bundle = SampleApps::writeBundle(dir.path(),
+            {.path = QStringLiteral("Broken%1.app").arg(index++),
+                .info = infoWithIcon(row.iconFile),
+                .icon = SampleApps::IconFormat::None,
+                .resources = row.resources});
         EXPECT_TRUE(isGeneric(ApplicationIcon::forPath(bundle, 128, emptyTheme()), 128)) << row.name;
     }
 
     const QString corruptPlist = dir.filePath(QStringLiteral("Corrupt.app"));
     ASSERT_TRUE(
-        IconFixtures::writeFile(corruptPlist + QStringLiteral("/Contents/Info.plist"), "<plist><dict><key>"));
+        writeFixtureFile(corruptPlist + QStringLiteral("/Contents/Info.plist"), "<plist><dict><key>"));
     EXPECT_TRUE(isGeneric(ApplicationIcon::forPath(corruptPlist, 128, emptyTheme()), 128));
     EXPECT_TRUE(isGeneric(
         ApplicationIcon::forPath(dir.filePath(QStringLiteral("Missing.app")), 128, emptyTheme()), 128));
@@ -210,7 +219,7 @@ protected:
 
     static void write(const QString &path, const QByteArray &data)
     {
-        ASSERT_TRUE(IconFixtures::writeFile(path, data));
+        ASSERT_TRUE(writeFixtureFile(path, data));
     }
 
     static QByteArray xpm()

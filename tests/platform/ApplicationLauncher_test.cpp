@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "platform/ApplicationLauncher.h"
 #include "platform/PropertyList.h"
 
@@ -16,15 +17,12 @@ namespace {
 // Starting a process is asynchronous; its marker file shows up well within this.
 constexpr int kStartTimeoutMs = 10000;
 
+// `permissions`, when given, replace the file's own.
 void writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions = {})
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-    file.close();
+    ASSERT_TRUE(writeFixtureFile(path, data)) << path.toStdString();
     if (permissions)
-        file.setPermissions(permissions);
+        QFile::setPermissions(path, permissions);
 }
 
 constexpr QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;

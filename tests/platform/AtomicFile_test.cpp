@@ -1,5 +1,5 @@
 #include "platform/AtomicFile.h"
-#include "support/FixtureFiles.h"
+#include "FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "IconFixtures.h"
 #include "platform/DesktopPicture.h"
 
@@ -18,7 +19,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         for (const QString &name :
             {QStringLiteral("light.jpg"), QStringLiteral("dark.jpg"), QStringLiteral("其他 图片.png")})
-            ASSERT_TRUE(IconFixtures::writeFile(path(name), "picture"));
+            ASSERT_TRUE(writeFixtureFile(path(name), "picture"));
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString uri(const QString &name) const
@@ -83,8 +84,8 @@ TEST_F(DesktopPictureFiles, KdeWallpaperPackagesGiveTheImageThatCoversTheScreen)
 {
     const QString package = path("Next");
     for (const char *name : {"1280x800.png", "1920x1080.png", "3840x2160.png", "screenshot.png"})
-        ASSERT_TRUE(IconFixtures::writeFile(
-            package + QStringLiteral("/contents/images/") + QLatin1String(name), "picture"));
+        ASSERT_TRUE(
+            writeFixtureFile(package + QStringLiteral("/contents/images/") + QLatin1String(name), "picture"));
     EXPECT_EQ(DesktopPicture::resolveImage(package, QSize(1920, 1080)),
         package + QStringLiteral("/contents/images/1920x1080.png"));
     EXPECT_EQ(DesktopPicture::resolveImage(package + QLatin1Char('/'), QSize(1024, 768)),

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "platform/DirectoryWalk.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@ namespace {
 
 void touch(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    ASSERT_TRUE(writeFixtureFile(path, {})) << qPrintable(path);
 }
 
 struct Visit
@@ -160,6 +159,16 @@ TEST(DirectoryWalk, PackageNames)
     for (const char *name :
         {"app", ".app", "Mail.apps", "Applications", "folder", "archive.tar", "my.application"})
         EXPECT_FALSE(DirectoryWalk::isPackageName(QString::fromUtf8(name))) << name;
+}
+
+// The embedded-bundle search of the uninstaller shares the package list but enters frameworks.
+TEST(DirectoryWalk, FrameworksAreSkippedByTheWalkButAreNoPackages)
+{
+    for (const char *extension : {"app", "XPC", "docset", "rtfd", "pkg"})
+        EXPECT_TRUE(DirectoryWalk::isPackageExtension(QString::fromUtf8(extension))) << extension;
+    for (const char *extension : {"framework", "Framework", "", "apps", "application"})
+        EXPECT_FALSE(DirectoryWalk::isPackageExtension(QString::fromUtf8(extension))) << extension;
+    EXPECT_TRUE(DirectoryWalk::isPackageName(u"Kit.Framework"));
 }
 
 } // namespace

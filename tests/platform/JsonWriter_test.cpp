@@ -68,4 +68,24 @@ TEST(JsonWriter, OutputParsesBackToTheSameValue)
     }
 }
 
+TEST(JsonWriter, WritesJsonValuesWithExactNumbersInTheirOwnOrderUnlessSorted)
+{
+    const JsonValue value = JsonValue::object({
+        {QStringLiteral("z"), JsonValue::unsignedInteger(std::numeric_limits<quint64>::max())},
+        {QStringLiteral("a"), JsonValue::array({JsonValue::string(QStringLiteral("/")), JsonValue::null()})},
+    });
+    EXPECT_EQ(value.serialize(), R"({"z":18446744073709551615,"a":["\/",null]})");
+    EXPECT_EQ(JsonWriter::write(value, {}), value.serialize());
+    EXPECT_EQ(JsonWriter::write(value, {.pretty = true, .sortedKeys = true}), R"({
+  "a" : [
+    "\/",
+    null
+  ],
+  "z" : 18446744073709551615
+})");
+    const std::optional<JsonValue> back = JsonValue::parse(value.serialize());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->serialize(), value.serialize());
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/MainBundle.h"
 #include "platform/PropertyList.h"
-#include "support/FixtureFiles.h"
+#include "FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>

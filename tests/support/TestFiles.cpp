@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "FixtureFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,9 +30,7 @@ QString linkText(const QString &path)
 
 void writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!writeFixtureFile(path, content))
         throw std::runtime_error("cannot write fixture file " + path.toStdString());
 }
 

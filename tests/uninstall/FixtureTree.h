@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FixtureFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,10 +39,8 @@ public:
     QString file(const QString &relative, qint64 bytes = 0, const QByteArray &content = {}) const
     {
         const QString full = path(relative);
-        QDir().mkpath(QFileInfo(full).path());
-        QFile f(full);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(relative);
-        f.write(content.isEmpty() ? QByteArray(bytes, 'x') : content);
+        EXPECT_TRUE(writeFixtureFile(full, content.isEmpty() ? QByteArray(bytes, 'x') : content))
+            << qPrintable(relative);
         return full;
     }
 

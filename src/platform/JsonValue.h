@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -9,13 +10,12 @@
 
 // A JSON document tree that keeps integers exact.
 //
-// The resume file stores device and inode numbers as unsigned 64-bit integers; QJsonValue
+// The uninstaller's resume file stores device and inode numbers as unsigned 64-bit integers; QJsonValue
 // holds numbers as doubles and would silently round anything above 2^53. Numbers are kept
 // here as their literal text and converted on request, with range checks.
 //
-// The writer produces what the records' JSON form asks for: compact output, keys in the
-// order they were added, UTF-8 text with non-ASCII characters unescaped and every "/"
-// written as "\/".
+// `serialize()` writes compact output with keys in the order they were added; JsonWriter
+// writes the other forms (indented, keys sorted).
 class JsonValue
 {
 public:
@@ -28,8 +28,13 @@ public:
     static JsonValue string(const QString &value);
     static JsonValue integer(qint64 value);
     static JsonValue unsignedInteger(quint64 value);
+    // A whole value that fits in 64 bits is written without a fraction ("6", not "6.0");
+    // infinity and NaN, which JSON cannot hold, become null.
+    static JsonValue real(double value);
     static JsonValue array(std::vector<JsonValue> items = {});
     static JsonValue object(std::vector<Member> members = {});
+    // Numbers as `real` gives them, objects with the members in the order of their keys.
+    static JsonValue fromQJsonValue(const QJsonValue &value);
 
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
@@ -40,6 +45,8 @@ public:
     // Only plain integer literals ("-12", "0", "18446744073709551615") are integers.
     std::optional<qint64> toInt64() const;
     std::optional<quint64> toUInt64() const;
+    // A number's text exactly as it was read or made; empty for other kinds.
+    QString numberLiteral() const { return m_kind == Kind::Number ? m_text : QString(); }
 
     // Arrays.
     const std::vector<JsonValue> &items() const { return m_items; }
@@ -50,6 +57,7 @@ public:
     const JsonValue *find(const QString &key) const;
     void insert(const QString &key, JsonValue value);
 
+    // Compact output (JsonWriter::write with default options).
     QByteArray serialize() const;
 
     // Parses a complete UTF-8 document (surrounding white space allowed); nullopt for
@@ -66,6 +74,5 @@ private:
     std::vector<JsonValue> m_items;
     std::vector<Member> m_members;
 
-    void serializeTo(QByteArray &out) const;
     friend class JsonParser;
 };

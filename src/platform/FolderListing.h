@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -7,7 +9,7 @@
 // the folder was reached (never through a symbolic link).
 namespace FolderListing {
 
-enum class Kind { Directory, Symlink, Other, Unknown };
+enum class Kind { Directory, Symlink, File, Other, Unknown };
 
 struct Child
 {
@@ -16,10 +18,11 @@ struct Child
 };
 
 // The children of the folder open at `fd` ("." and ".." left out), in listing order. The
-// descriptor stays open and usable; nothing is listed when it cannot be read.
-QList<Child> read(int fd);
+// descriptor stays open and usable; nothing is listed when it cannot be read. `error`, when
+// given, receives the errno of a failed or cut-short listing, else 0.
+QList<Child> read(int fd, int *error = nullptr);
 
-// The folder at `path` with its last component not followed; -1 when that fails.
-int openFolderNoFollow(const QByteArray &path);
+// The folder at `path` with its last component not followed; not valid when that fails.
+FileDescriptor openFolderNoFollow(const QByteArray &path);
 
 } // namespace FolderListing

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
-// Small file helpers for tests that build fixture folders.
+// File helpers for the fixtures that tests, benchmarks and tools build.
 
-// Writes `data` to `path`, creating missing folders; false when that fails.
-bool writeFixtureFile(const QString &path, const QByteArray &data);
+// Writes `data` to `path`, creating missing folders, then adds `extra` to the file's
+// permissions; false when any of that fails.
+bool writeFixtureFile(const QString &path, const QByteArray &data, QFile::Permissions extra = {});
 
 // The whole file, or empty when it cannot be read.
 QByteArray readFixtureFile(const QString &path);

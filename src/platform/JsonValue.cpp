@@ -1,6 +1,13 @@
-#include "uninstall/JsonValue.h"
+#include "platform/JsonValue.h"
 
+#include "platform/JsonWriter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
 
 JsonValue JsonValue::boolean(bool value)
 {
@@ -34,6 +41,26 @@ JsonValue JsonValue::unsignedInteger(quint64 value)
     return v;
 }
 
+namespace {
+
+// toInteger() answers only for whole values that fit in qint64.
+constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+JsonValue JsonValue::real(double value)
+{
+    const qint64 whole = QJsonValue(value).toInteger(kNotWhole);
+    if (whole != kNotWhole)
+        return integer(whole);
+    if (!std::isfinite(value))
+        return null();
+    JsonValue v;
+    v.m_kind = Kind::Number;
+    v.m_text = QString::number(value, 'g', 17);
+    return v;
+}
+
 JsonValue JsonValue::array(std::vector<JsonValue> items)
 {
     JsonValue v;
@@ -48,6 +75,41 @@ JsonValue JsonValue::object(std::vector<Member> members)
     v.m_kind = Kind::Object;
     v.m_members = std::move(members);
     return v;
+}
+
+JsonValue JsonValue::fromQJsonValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    case QJsonValue::Bool:
+        return boolean(value.toBool());
+    case QJsonValue::Double: {
+        // Asked of the value itself: one made from a qint64 keeps all of its digits.
+        const qint64 whole = value.toInteger(kNotWhole);
+        return whole != kNotWhole ? integer(whole) : real(value.toDouble());
+    }
+    case QJsonValue::String:
+        return string(value.toString());
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        std::vector<JsonValue> items;
+        items.reserve(array.size());
+        for (const QJsonValue &item : array)
+            items.push_back(fromQJsonValue(item));
+        return JsonValue::array(std::move(items));
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        std::vector<Member> members;
+        members.reserve(object.size());
+        for (auto it = object.begin(); it != object.end(); ++it)
+            members.emplace_back(it.key(), fromQJsonValue(it.value()));
+        return JsonValue::object(std::move(members));
+    }
+    }
+    return null();
 }
 
 std::optional<bool> JsonValue::toBool() const
@@ -121,104 +183,9 @@ void JsonValue::insert(const QString &key, JsonValue value)
     m_members.emplace_back(key, std::move(value));
 }
 
-namespace {
-
-void writeString(QByteArray &out, const QString &text)
-{
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '/':
-            out += "\\/";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (byte < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-} // namespace
-
-void JsonValue::serializeTo(QByteArray &out) const
-{
-    switch (m_kind) {
-    case Kind::Null:
-        out += "null";
-        break;
-    case Kind::Bool:
-        out += m_bool ? "true" : "false";
-        break;
-    case Kind::Number:
-        out += m_text.toLatin1();
-        break;
-    case Kind::String:
-        writeString(out, m_text);
-        break;
-    case Kind::Array: {
-        out += '[';
-        bool first = true;
-        for (const JsonValue &item : m_items) {
-            if (!first)
-                out += ',';
-            first = false;
-            item.serializeTo(out);
-        }
-        out += ']';
-        break;
-    }
-    case Kind::Object: {
-        out += '{';
-        bool first = true;
-        for (const Member &member : m_members) {
-            if (!first)
-                out += ',';
-            first = false;
-            writeString(out, member.first);
-            out += ':';
-            member.second.serializeTo(out);
-        }
-        out += '}';
-        break;
-    }
-    }
-}
-
 QByteArray JsonValue::serialize() const
 {
-    QByteArray out;
-    serializeTo(out);
-    return out;
+    return JsonWriter::write(*this, {});
 }
 
 // Recursive-descent reader over the decoded text.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+// The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
+// application object, and no display is needed for that.
+inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
