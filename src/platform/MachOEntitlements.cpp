@@ -5,9 +5,10 @@
 #include <QFile>
 
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
 
 namespace MachOEntitlements {
 namespace {

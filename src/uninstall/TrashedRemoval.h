@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uninstall/FileIdentity.h"
 #include "platform/JsonValue.h"
+#include "uninstall/FileIdentity.h"
 
 #include <QString>
 #include <QUrl>

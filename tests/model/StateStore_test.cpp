@@ -1,7 +1,7 @@
+#include "FixtureFiles.h"
 #include "model/LayoutDocument.h"
 #include "model/StateStore.h"
 #include "platform/FileError.h"
-#include "FixtureFiles.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
 #include "FixtureFiles.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

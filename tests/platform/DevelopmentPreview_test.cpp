@@ -1,7 +1,7 @@
+#include "FixtureFiles.h"
 #include "platform/DevelopmentPreview.h"
 #include "platform/MainBundle.h"
 #include "platform/PropertyList.h"
-#include "FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "FixtureFiles.h"
 #include "platform/MainBundle.h"
 #include "platform/PropertyList.h"
-#include "FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>

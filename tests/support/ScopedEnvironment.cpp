@@ -16,8 +16,8 @@ ScopedEnvironment::~ScopedEnvironment()
 
 ScopedEnvironment &ScopedEnvironment::set(const char *name, const Value &value)
 {
-    m_saved.append({QByteArray(name),
-                    qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    m_saved.append(
+        {QByteArray(name), qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     if (value.bytes)
         qputenv(name, *value.bytes);
     else

@@ -18,9 +18,15 @@ public:
     struct Value
     {
         Value(std::nullopt_t) { }
-        Value(const QByteArray &bytes) : bytes(bytes) { }
-        Value(const QString &text) : bytes(text.toUtf8()) { }
-        Value(const std::optional<QByteArray> &value) : bytes(value) { }
+        Value(const QByteArray &bytes)
+            : bytes(bytes)
+        { }
+        Value(const QString &text)
+            : bytes(text.toUtf8())
+        { }
+        Value(const std::optional<QByteArray> &value)
+            : bytes(value)
+        { }
         Value(const std::optional<QString> &value)
         {
             if (value)
