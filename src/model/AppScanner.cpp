@@ -133,11 +133,14 @@ private:
 };
 
 // QCollator is not thread-safe and costly to create: one per thread, renewed when the
-// default locale changes.
+// default locale changes. Under the C locale QCollator compares code units and ignores the
+// numeric mode, so that locale is read as English: a file browser still puts "App 2"
+// before "App 10" there.
 QCollator &collator()
 {
     thread_local std::optional<QCollator> cached;
-    const QLocale locale;
+    const QLocale system;
+    const QLocale locale = system.language() == QLocale::C ? QLocale(QLocale::English) : system;
     if (!cached || cached->locale() != locale) {
         cached.emplace(locale);
         cached->setNumericMode(true);

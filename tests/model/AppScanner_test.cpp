@@ -330,6 +330,16 @@ TEST_F(AppScannerTest, SortsLikeAFileBrowser)
     EXPECT_EQ(names(scan()), (QStringList {"App 1", "app 2", "App 10", "ärger", "Beta", "Zed"}));
 }
 
+// A session under LANG=C (or C.UTF-8) still lists names the way a file browser does.
+TEST_F(AppScannerTest, SortsLikeAFileBrowserUnderTheCLocale)
+{
+    for (const QString name : {"App 10", "app 2", "App 1", "Zed", "Beta"})
+        write("Applications", named(name + ".app", name));
+
+    m_environment.setLocale(QLocale::c());
+    EXPECT_EQ(names(scan()), (QStringList {"App 1", "app 2", "App 10", "Beta", "Zed"}));
+}
+
 TEST_F(AppScannerTest, SortsChineseNamesInTheUsersLocale)
 {
     for (const QString name : {"微信", "百度网盘", "阿里旺旺", "QQ音乐"})
