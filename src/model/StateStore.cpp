@@ -38,6 +38,13 @@ bool entryExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// stat: a link at `path` counts only when it leads to something; a dangling one is nothing.
+bool leadsSomewhere(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
 bool isRegularFile(const QString &path)
 {
     struct stat info;
@@ -292,7 +299,7 @@ void saveIn(const QString &directory, const SavedState &state)
 
 void migrateLegacyDirectoryIfNeeded(const Locations &locations)
 {
-    if (locations.developmentPreview || !entryExists(locations.legacyDirectory))
+    if (locations.developmentPreview || !leadsSomewhere(locations.legacyDirectory))
         return;
     try {
         migrateLegacy(locations);

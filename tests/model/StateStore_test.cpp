@@ -397,6 +397,17 @@ TEST_F(StateStoreTest, NothingHappensWithoutLegacyDataOrInAPreview)
     EXPECT_FALSE(QFileInfo::exists(locations.directory));
 }
 
+TEST_F(StateStoreTest, DanglingLinkAtTheLegacyPathCountsAsNoLegacyData)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(locations.legacyDirectory).path()));
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("gone")), locations.legacyDirectory));
+    LogCapture log;
+    load();
+    EXPECT_TRUE(log.messages().isEmpty()) << qPrintable(log.messages().join(u'\n'));
+    EXPECT_TRUE(isSymbolicLink(locations.legacyDirectory));
+    EXPECT_FALSE(QFileInfo::exists(locations.directory));
+}
+
 TEST_F(StateStoreTest, LegacyPathThatIsNotAFolderIsReportedAndLeft)
 {
     ASSERT_TRUE(writeFixtureFile(locations.legacyDirectory, "a file"));
