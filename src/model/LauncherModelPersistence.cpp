@@ -4,6 +4,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/FileError.h"
 #include "platform/HomeDirectory.h"
+#include "platform/LoginItem.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -78,6 +79,8 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
     , m_trashCustomIcon(std::move(trashCustomIcon))
     , m_scanApplications(std::move(scanApplications))
 {
+    // The only question this constructor asks the system: is the autostart entry in force?
+    m_launchAtLogin = LoginItem::isEnabled();
     m_appliedGridCapacity = gridCapacity(state.preferences);
 
     // Every map of the model is keyed by item id: a document naming one twice is made

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "LauncherModelLifecycleFixtures.h"
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
@@ -61,6 +62,20 @@ TEST(LauncherModelPersistence, ALiveModelDerivesPagesFromPositionsAndStartsScann
     // A firing scans again (made quick here rather than waited for).
     timer->setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return live.scanner.calls() >= 2; }));
+}
+
+TEST(LauncherModelPersistence, LaunchAtLoginStartsFromTheAutostartEntry)
+{
+    for (const bool entryPresent : {false, true}) {
+        TemporaryHome home;
+        if (entryPresent) {
+            ASSERT_TRUE(writeFixtureFile(
+                home.path() + QStringLiteral("/.config/autostart/local.vantor.tilvane.desktop"),
+                "[Desktop Entry]\nType=Application\nExec=tilvane\n"));
+        }
+        LauncherModel model(SavedState(), false, {});
+        EXPECT_EQ(model.launchAtLogin(), entryPresent);
+    }
 }
 
 TEST(LauncherModelPersistence, AModelThatDoesNotScanDoesNothingByItself)
