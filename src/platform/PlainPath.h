@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QString>
 
-// True for an absolute path without "." or ".." components. Layers that remove or move
+// True for an absolute path without "." or ".." components and without a NUL, which
+// would cut the path short on its way to the file system. Layers that remove or move
 // files take only such paths, so that no path is reinterpreted on the way.
 inline bool isPlainAbsolutePath(const QString &path)
 {
-    if (!QDir::isAbsolutePath(path))
+    if (!QDir::isAbsolutePath(path) || path.contains(QChar(u'\0')))
         return false;
     for (const QStringView component : QStringView(path).split(QLatin1Char('/'))) {
         if (component == QLatin1String(".") || component == QLatin1String(".."))

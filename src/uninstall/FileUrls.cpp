@@ -66,7 +66,9 @@ std::optional<QUrl> parse(const QString &text)
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return std::nullopt;
     const QString path = url.toLocalFile();
-    if (!path.startsWith(u'/'))
+    // A NUL ("%00") would cut the path short at every file-system call, so that the entry
+    // names one item while another is checked and removed.
+    if (!path.startsWith(u'/') || path.contains(QChar(u'\0')))
         return std::nullopt;
     return url;
 }

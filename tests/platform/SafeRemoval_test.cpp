@@ -103,6 +103,24 @@ TEST_F(SafeRemovalTest, ReportsMissingAndRelativePaths)
     EXPECT_TRUE(exists(path("folder/file")));
 }
 
+// A NUL inside a name would cut the name short on its way to the file system: "..\0"
+// would name the parent of the folder, "keep\0x" the file "keep".
+TEST_F(SafeRemovalTest, RefusesAPathWithANulInside)
+{
+    writeFile(path("outer/inner/keep"));
+    writeFile(path("outer/inner/sub/file"));
+    const QString nul(QChar(u'\0'));
+
+    const SafeRemoval::Outcome parent
+        = SafeRemoval::removeItem(path("outer/inner/sub/..") + nul, identityOf(path("outer/inner")));
+    const SafeRemoval::Outcome sibling
+        = SafeRemoval::removeItem(path("outer/inner/keep") + nul + "x", identityOf(path("outer/inner/keep")));
+
+    EXPECT_EQ(parent.errorNumber, EINVAL);
+    EXPECT_EQ(sibling.errorNumber, EINVAL);
+    EXPECT_EQ(list(path("outer")), (QStringList {"inner/", "inner/keep", "inner/sub/", "inner/sub/file"}));
+}
+
 TEST_F(SafeRemovalTest, GoesOnPastADeniedFolderAndReportsTheDenial)
 {
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);

@@ -123,6 +123,22 @@ TEST_F(TrashTest, EachItemReportsItsOwnError)
     EXPECT_EQ(list(path("data/Trash/files")), (QStringList {"link -> " + path("ok"), "one", "two"}));
 }
 
+TEST_F(TrashTest, RefusesAPathWithANulInside)
+{
+    writeFile(path("ok/keep"));
+    writeFile(path("ok/sub/file"));
+    const QString nul(QChar(u'\0'));
+
+    const QList<Trash::ItemResult> results = Trash::moveToTrash(
+        {path("ok/keep") + nul + "x", path("ok/sub/..") + nul}, kDeletionDate, locations);
+
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].errorNumber, EINVAL);
+    EXPECT_EQ(results[1].errorNumber, EINVAL);
+    EXPECT_EQ(list(path("ok")), (QStringList {"keep", "sub/", "sub/file"}));
+    EXPECT_FALSE(exists(path("data/Trash/files/keep")));
+}
+
 TEST_F(TrashTest, ACrossDeviceRenameFailsAndLeavesNoInfoFile)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/tilvane-trash-XXXXXX"));

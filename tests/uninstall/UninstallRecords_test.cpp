@@ -234,6 +234,7 @@ TEST(PendingUninstallJson, AnyBadFieldMakesTheDocumentUnreadable)
         {"url that does not parse", "\"home\":\"file:", "\"home\":\"file:%zz"},
         {"file url with a host", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:\\/\\/server\\/"},
         {"relative file url", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:"},
+        {"file url with a NUL", "\"home\":\"file:\\/\\/\\/", "\"home\":\"file:\\/\\/\\/x\\/..%00\\/"},
         {"set with a number", "\"groupIdentifiers\":[", "\"groupIdentifiers\":[1,"},
         {"trailing garbage", "", ""},
     };
