@@ -30,7 +30,7 @@ struct DesktopEntry
 
     // "$XDG_DATA_HOME/applications", then "<dir>/applications" for each of XDG_DATA_DIRS
     // (default "/usr/local/share:/usr/share"); relative entries are ignored, as the
-    // specification asks.
+    // XDG base directory rules ask.
     static QStringList applicationFolders();
 
     // True for a file name ending in ".desktop" with something before it.

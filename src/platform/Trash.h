@@ -9,7 +9,7 @@
 
 #include <functional>
 
-// Moves files to the user's Trash following the freedesktop.org Trash specification.
+// Moves files to the user's Trash following the freedesktop.org Trash standard.
 //
 // An item on the file system of the home Trash ($XDG_DATA_HOME/Trash) goes there; an item
 // on another file system goes to that file system's $topdir/.Trash/$uid (when .Trash is a

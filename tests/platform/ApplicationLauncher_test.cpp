@@ -59,7 +59,7 @@ QVariantMap infoNaming(const QString &executable)
 }
 
 // One argument of a desktop entry's Exec key: double-quoted with the characters the
-// specification reserves inside quotes escaped, then escaped again as a key-file string,
+// Desktop Entry standard reserves inside quotes escaped, then escaped again as a key-file string,
 // with '%' doubled so that it is not read as a field code.
 QString execArgument(const QString &argument)
 {
