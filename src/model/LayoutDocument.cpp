@@ -10,14 +10,9 @@
 #include <limits>
 
 LayoutDocumentError::LayoutDocumentError(QString detail)
-    : m_detail(std::move(detail))
-    , m_what(localizedDescription().toUtf8())
+    : LocalizedError(QStringLiteral("布局文件格式不正确：") + detail)
+    , m_detail(std::move(detail))
 { }
-
-QString LayoutDocumentError::localizedDescription() const
-{
-    return QStringLiteral("布局文件格式不正确：") + m_detail;
-}
 
 namespace LayoutDocument {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SavedState.h"
+#include "platform/LocalizedError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,20 +10,17 @@
 #include <optional>
 
 // Why a layout document could not be read.
-class LayoutDocumentError : public std::exception
+class LayoutDocumentError : public LocalizedError
 {
 public:
     explicit LayoutDocumentError(QString detail);
 
     // What was wrong, for example: “preferences.columns”不是整数
     const QString &detail() const { return m_detail; }
-    // 布局文件格式不正确：<detail>
-    QString localizedDescription() const;
-    const char *what() const noexcept override { return m_what.constData(); }
+    // localizedDescription(): 布局文件格式不正确：<detail>
 
 private:
     QString m_detail;
-    QByteArray m_what;
 };
 
 // The layout.json document (also the format of layout backups).

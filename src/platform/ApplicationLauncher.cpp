@@ -12,11 +12,6 @@
 
 #include <memory>
 
-ApplicationLaunchError::ApplicationLaunchError(QString description)
-    : m_description(std::move(description))
-    , m_utf8(m_description.toUtf8())
-{ }
-
 namespace ApplicationLauncher {
 namespace {
 

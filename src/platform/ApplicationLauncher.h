@@ -1,21 +1,14 @@
 #pragma once
 
+#include "platform/LocalizedError.h"
+
 #include <QString>
 
-#include <exception>
-
 // Why an application could not be started, as the sentence the user reads after "无法打开：".
-class ApplicationLaunchError : public std::exception
+class ApplicationLaunchError : public LocalizedError
 {
 public:
-    explicit ApplicationLaunchError(QString description);
-
-    QString localizedDescription() const { return m_description; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_description;
-    QByteArray m_utf8;
+    using LocalizedError::LocalizedError;
 };
 
 // Starts installed applications the way a desktop would, never through a shell.

@@ -4,10 +4,10 @@
 #include <cstring>
 
 FileError::FileError(Operation operation, QString path, QString reason)
-    : m_operation(operation)
+    : LocalizedError(describe(operation, path, reason))
+    , m_operation(operation)
     , m_path(std::move(path))
     , m_reason(std::move(reason))
-    , m_what(localizedDescription().toUtf8())
 { }
 
 FileError FileError::fromErrno(Operation operation, const QString &path, int error)
@@ -48,10 +48,10 @@ QString FileError::describeErrno(int error)
     }
 }
 
-QString FileError::localizedDescription() const
+QString FileError::describe(Operation operation, const QString &path, const QString &reason)
 {
     QString action;
-    switch (m_operation) {
+    switch (operation) {
     case Operation::Read:
         action = QStringLiteral("无法读取");
         break;
@@ -74,5 +74,5 @@ QString FileError::localizedDescription() const
         action = QStringLiteral("无法删除");
         break;
     }
-    return action + u'“' + m_path + u'”' + u'：' + m_reason;
+    return action + u'“' + path + u'”' + u'：' + reason;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/LocalizedError.h"
+
 #include <QString>
 
-#include <exception>
-
 // A failed file-system operation: what was attempted, on which path, and why.
-class FileError : public std::exception
+class FileError : public LocalizedError
 {
 public:
     enum class Operation { Read, Write, CreateFolder, List, Copy, Move, Remove };
@@ -19,9 +18,7 @@ public:
     const QString &path() const { return m_path; }
     const QString &reason() const { return m_reason; }
 
-    // For example: 无法写入文件“/home/a/.local/share/x/layout.json”：没有权限
-    QString localizedDescription() const;
-    const char *what() const noexcept override { return m_what.constData(); }
+    // localizedDescription(), for example: 无法写入“/home/a/.local/share/x/layout.json”：没有权限
 
     // The reason text we show for an errno value.
     static QString describeErrno(int error);
@@ -30,5 +27,6 @@ private:
     Operation m_operation;
     QString m_path;
     QString m_reason;
-    QByteArray m_what;
+
+    static QString describe(Operation operation, const QString &path, const QString &reason);
 };

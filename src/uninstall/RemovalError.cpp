@@ -3,8 +3,7 @@
 namespace AppManagement {
 
 RemovalError::RemovalError(QString reason)
-    : m_reason(std::move(reason))
-    , m_utf8(m_reason.toUtf8())
+    : LocalizedError(std::move(reason))
 { }
 
 } // namespace AppManagement

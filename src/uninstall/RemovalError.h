@@ -1,25 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/LocalizedError.h"
 
-#include <exception>
+#include <QString>
 
 namespace AppManagement {
 
 // Every sentence the uninstall engine refuses or fails with; shown to the user unchanged.
-class RemovalError : public std::exception
+class RemovalError : public LocalizedError
 {
 public:
     explicit RemovalError(QString reason);
 
-    QString reason() const { return m_reason; }
-    QString localizedDescription() const { return m_reason; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_reason;
-    QByteArray m_utf8;
+    QString reason() const { return localizedDescription(); }
 };
 
 } // namespace AppManagement
