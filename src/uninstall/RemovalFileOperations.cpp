@@ -285,8 +285,9 @@ RemovalBatchResult permanentlyDeleteAuthorized(
     case AdministratorShell::Status::Cancelled:
         throw AppManagement::RemovalError(QStringLiteral("已取消管理员授权，未继续删除"));
     case AdministratorShell::Status::NotStarted:
-    case AdministratorShell::Status::NotAuthorized:
         throw AppManagement::RemovalError(kNotAuthorized);
+    case AdministratorShell::Status::NotAuthorized:
+        throw AppManagement::RemovalError(kNotAuthorized + QString::fromUtf8(run.output).trimmed());
     case AdministratorShell::Status::Finished:
         break;
     }
