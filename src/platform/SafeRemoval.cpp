@@ -2,9 +2,8 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderListing.h"
-#include "platform/PlainPath.h"
+#include "platform/ParentFolder.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -119,26 +118,19 @@ QString Outcome::errorText() const
 
 Outcome removeItem(const QString &path, std::optional<Identity> expected)
 {
-    if (!isPlainAbsolutePath(path))
-        return failure(EINVAL, path);
-    const QString cleanPath = QDir::cleanPath(path);
-    const qsizetype slash = cleanPath.lastIndexOf(QLatin1Char('/'));
-    const QString parentPath = slash == 0 ? QStringLiteral("/") : cleanPath.left(slash);
-    const QByteArray name = QFile::encodeName(cleanPath.mid(slash + 1));
-    if (name.isEmpty() || name == "." || name == "..")
-        return failure(EINVAL, path);
-
-    FileDescriptor parent(
-        ::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!parent.valid())
-        return failure(errno, parentPath);
+    int openError = 0;
+    const std::optional<ParentFolder> parentFolder = ParentFolder::open(path, openError);
+    if (!parentFolder)
+        return failure(openError, path, openError == ELOOP);
+    const FileDescriptor &parent = parentFolder->folder;
+    const QString &parentPath = parentFolder->folderPath;
+    const QString &cleanPath = parentFolder->itemPath;
+    const QByteArray &name = parentFolder->itemName;
 
     struct stat status;
     if (::fstatat(parent.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return failure(errno, path);
-    if (expected
-        && (static_cast<quint64>(status.st_dev) != expected->device
-            || static_cast<quint64>(status.st_ino) != expected->inode))
+    if (expected && ItemIdentity::of(status) != *expected)
         return failure(ESTALE, path, true);
 
     if (!S_ISDIR(status.st_mode)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ItemIdentity.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,26 +15,23 @@
 namespace SafeRemoval {
 
 // Device and inode of the item the caller means to remove.
-struct Identity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    friend bool operator==(const Identity &, const Identity &) = default;
-};
+using Identity = ItemIdentity;
 
 struct Outcome
 {
     int errorNumber = 0; // errno of the first failure; 0 when everything went
     QString failedPath; // where that failure happened
-    bool identityChanged = false; // the item was not the expected one: nothing was touched
+    // The item was not the expected one, or a folder on its path was a link: nothing was
+    // touched.
+    bool identityChanged = false;
 
     bool removed() const { return errorNumber == 0; }
     QString errorText() const;
 };
 
-// Removes the item at the absolute `path`. The last folder of the path must not be a
-// link. With `expected`, the item is removed only when it still has that device and
-// inode (checked on the opened parent folder, so there is no window for a swap).
+// Removes the item at the absolute `path`. No folder of the path may be a link (see
+// ParentFolder). With `expected`, the item is removed only when it still has that device
+// and inode (checked on the opened parent folder, so there is no window for a swap).
 // A folder's contents are removed as far as possible, like `rm -rf --one-file-system`:
 // a folder on another file system is left alone and reported as EXDEV.
 Outcome removeItem(const QString &path, std::optional<Identity> expected = std::nullopt);

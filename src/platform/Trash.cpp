@@ -1,7 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/FileDescriptor.h"
-#include "platform/PlainPath.h"
+#include "platform/ParentFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +72,28 @@ int ensureFolder(const QString &path)
     return 0;
 }
 
+// A part of the Trash that could not be created or written, and why.
+struct TrashProblem
+{
+    int errorNumber = 0;
+    QString path;
+    FileError::Operation operation = FileError::Operation::CreateFolder;
+};
+
+// Creates the missing folders of the absolute `path` as QDir::mkpath does, but keeps the
+// errno and the folder that failed, so a file in the way or a full disk is told apart from
+// a refusal.
+std::optional<TrashProblem> createFolders(const QString &path)
+{
+    QString prefix;
+    for (const QString &component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix += QLatin1Char('/') + component;
+        if (::mkdir(encoded(prefix).constData(), 0777) != 0 && errno != EEXIST)
+            return TrashProblem {errno, prefix};
+    }
+    return std::nullopt;
+}
+
 struct TrashFolder
 {
     QString path;
@@ -81,23 +103,24 @@ struct TrashFolder
 
 // Opens files/ and info/ of an existing Trash folder, creating them when missing. The
 // Trash folder itself and both subfolders are opened without following links.
-std::optional<TrashFolder> openTrashFolder(const QString &path, int &errorNumber)
+std::optional<TrashFolder> openTrashFolder(const QString &path, TrashProblem &problem)
 {
     FileDescriptor root(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.valid()) {
-        errorNumber = errno;
+        problem = {errno, path};
         return std::nullopt;
     }
     TrashFolder folder;
     folder.path = path;
     for (const char *name : {"files", "info"}) {
+        const QString subPath = path + QLatin1Char('/') + QLatin1String(name);
         if (::mkdirat(root.get(), name, 0700) != 0 && errno != EEXIST) {
-            errorNumber = errno;
+            problem = {errno, subPath};
             return std::nullopt;
         }
         FileDescriptor sub(::openat(root.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!sub.valid()) {
-            errorNumber = errno;
+            problem = {errno, subPath};
             return std::nullopt;
         }
         (qstrcmp(name, "files") == 0 ? folder.files : folder.info) = std::move(sub);
@@ -107,7 +130,7 @@ std::optional<TrashFolder> openTrashFolder(const QString &path, int &errorNumber
 
 // The Trash folder of a file system other than the home's: $topdir/.Trash/$uid when
 // $topdir/.Trash is a sticky folder and no link, otherwise $topdir/.Trash-$uid.
-QString topDirectoryTrash(const QString &top, uid_t uid, int &errorNumber)
+QString topDirectoryTrash(const QString &top, uid_t uid, TrashProblem &problem)
 {
     const QString base = top == QLatin1String("/") ? QString() : top;
     const QString shared = base + QStringLiteral("/.Trash");
@@ -122,12 +145,12 @@ QString topDirectoryTrash(const QString &top, uid_t uid, int &errorNumber)
     }
     const QString own = base + QStringLiteral("/.Trash-") + QString::number(uid);
     if (const int error = ensureFolder(own)) {
-        errorNumber = error;
+        problem = {error, own};
         return {};
     }
     const std::optional<struct stat> ownStatus = linkStatus(own);
     if (!ownStatus || !isOwnedFolder(*ownStatus, uid)) {
-        errorNumber = ownStatus ? EPERM : errno;
+        problem = {ownStatus ? EPERM : errno, own};
         return {};
     }
     return own;
@@ -160,23 +183,46 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-int renameWithoutReplacing(const QByteArray &from, int toFolder, const QByteArray &toName)
+int renameWithoutReplacing(int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromFolder, fromName.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without RENAME_NOREPLACE: the name was checked free just before.
-    if (::renameat(AT_FDCWD, from.constData(), toFolder, toName.constData()) == 0)
+    if (::renameat(fromFolder, fromName.constData(), toFolder, toName.constData()) == 0)
         return 0;
     return errno;
+}
+
+// True when this process may add entries to the open folder.
+bool canWriteInto(int folder)
+{
+    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 ItemResult failed(const QString &path, int errorNumber)
 {
     ItemResult result;
     result.path = path;
+    result.outcome = Outcome::Failed;
     result.errorNumber = errorNumber;
+    return result;
+}
+
+ItemResult changed(const QString &path)
+{
+    ItemResult result = failed(path, ESTALE);
+    result.outcome = Outcome::Changed;
+    return result;
+}
+
+ItemResult unusable(const QString &path, const TrashProblem &problem)
+{
+    ItemResult result = failed(path, problem.errorNumber);
+    result.outcome = Outcome::TrashUnusable;
+    result.failedPath = problem.path;
+    result.failedOperation = problem.operation;
     return result;
 }
 
@@ -188,90 +234,88 @@ public:
         , m_date(deletionDate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toUtf8())
     { }
 
-    ItemResult move(const QString &path) const
+    ItemResult move(const Request &request) const
     {
-        if (!isPlainAbsolutePath(path))
-            return failed(path, EINVAL);
-        const QString cleanPath = QDir::cleanPath(path);
-        const QString name = nameOf(cleanPath);
-        if (name.isEmpty() || cleanPath == QLatin1String("/"))
-            return failed(path, EINVAL);
-        const QString parent = parentOf(cleanPath);
+        const QString &path = request.path;
+        int errorNumber = 0;
+        const std::optional<ParentFolder> parent = ParentFolder::open(path, errorNumber);
+        if (!parent)
+            return errorNumber == ELOOP ? changed(path) : failed(path, errorNumber);
 
-        const std::optional<struct stat> item = linkStatus(cleanPath);
-        if (!item)
+        struct stat item;
+        if (::fstatat(parent->folder.get(), parent->itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
             return failed(path, errno);
+        const ItemIdentity identity = ItemIdentity::of(item);
+        if (request.expected && identity != *request.expected)
+            return changed(path);
         struct stat parentStatus;
-        if (::stat(encoded(parent).constData(), &parentStatus) != 0)
+        if (::fstat(parent->folder.get(), &parentStatus) != 0)
             return failed(path, errno);
         // A mount point cannot be renamed into any Trash.
-        if (parentStatus.st_dev != item->st_dev)
+        if (parentStatus.st_dev != item.st_dev)
             return failed(path, EXDEV);
 
-        int errorNumber = 0;
+        TrashProblem problem;
         QString infoPathValue;
-        const QString trashPath = trashFor(cleanPath, parent, item->st_dev, infoPathValue, errorNumber);
+        const QString trashPath = trashFor(*parent, item.st_dev, infoPathValue, problem);
         if (trashPath.isEmpty())
-            return failed(path, errorNumber);
-        std::optional<TrashFolder> trash = openTrashFolder(trashPath, errorNumber);
+            return problem.errorNumber == 0 ? failed(path, ENOENT) : unusable(path, problem);
+        std::optional<TrashFolder> trash = openTrashFolder(trashPath, problem);
         if (!trash)
-            return failed(path, errorNumber);
-        return moveInto(*trash, path, cleanPath, name, encodeInfoPath(infoPathValue));
+            return unusable(path, problem);
+        return moveInto(*trash, *parent, path, identity, encodeInfoPath(infoPathValue));
     }
 
 private:
     // Chooses the Trash for an item on device `device`, and the Path value for its
-    // .trashinfo: absolute for the home Trash, relative to the top folder otherwise.
-    QString trashFor(const QString &cleanPath, const QString &parent, dev_t device, QString &infoPathValue,
-        int &errorNumber) const
+    // .trashinfo: absolute for the home Trash, relative to the top folder otherwise. Gives
+    // an empty path, with `problem` set when the Trash could not be created.
+    QString trashFor(
+        const ParentFolder &parent, dev_t device, QString &infoPathValue, TrashProblem &problem) const
     {
         const std::optional<dev_t> homeDevice = deviceOfNearestExisting(m_locations.homeTrash);
         if (homeDevice && *homeDevice == device) {
-            infoPathValue = cleanPath;
-            if (!QDir().mkpath(parentOf(m_locations.homeTrash))) {
-                errorNumber = EACCES;
+            infoPathValue = parent.itemPath;
+            if (const std::optional<TrashProblem> missing = createFolders(parentOf(m_locations.homeTrash))) {
+                problem = *missing;
                 return {};
             }
             if (const int error = ensureFolder(m_locations.homeTrash)) {
-                errorNumber = error;
+                problem = {error, m_locations.homeTrash};
                 return {};
             }
             return m_locations.homeTrash;
         }
 
-        const QString realParent = QFileInfo(parent).canonicalFilePath();
-        if (realParent.isEmpty()) {
-            errorNumber = ENOENT;
+        // The parent was reached without a link, so its path is its real path.
+        const QString top
+            = m_locations.topDirectoryOf ? m_locations.topDirectoryOf(parent.folderPath) : QString();
+        if (top.isEmpty())
             return {};
-        }
-        const QString top = m_locations.topDirectoryOf ? m_locations.topDirectoryOf(realParent) : QString();
-        if (top.isEmpty()) {
-            errorNumber = ENOENT;
-            return {};
-        }
-        const QString realItem = (realParent == QLatin1String("/") ? QString() : realParent)
-            + QLatin1Char('/') + nameOf(cleanPath);
         const QString topPrefix = top == QLatin1String("/") ? top : top + QLatin1Char('/');
-        infoPathValue = realItem.startsWith(topPrefix) ? realItem.mid(topPrefix.size()) : realItem;
-        return topDirectoryTrash(top, m_locations.uid, errorNumber);
+        infoPathValue
+            = parent.itemPath.startsWith(topPrefix) ? parent.itemPath.mid(topPrefix.size()) : parent.itemPath;
+        return topDirectoryTrash(top, m_locations.uid, problem);
     }
 
-    ItemResult moveInto(const TrashFolder &trash, const QString &path, const QString &cleanPath,
-        const QString &name, const QByteArray &infoPathValue) const
+    ItemResult moveInto(const TrashFolder &trash, const ParentFolder &parent, const QString &path,
+        const ItemIdentity &identity, const QByteArray &infoPathValue) const
     {
         const QByteArray content
             = "[Trash Info]\nPath=" + infoPathValue + "\nDeletionDate=" + m_date + QByteArrayLiteral("\n");
-        const QByteArray source = encoded(cleanPath);
+        const QString name = QFile::decodeName(parent.itemName);
         for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
             const QString candidate = candidateName(name, attempt);
             const QByteArray fileName = encoded(candidate);
             const QByteArray infoName = fileName + ".trashinfo";
+            const QString infoPath
+                = trash.path + QStringLiteral("/info/") + candidate + QStringLiteral(".trashinfo");
             const int infoFd = ::openat(trash.info.get(), infoName.constData(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (infoFd < 0) {
                 if (errno == EEXIST)
                     continue;
-                return failed(path, errno);
+                return unusable(path, {errno, infoPath, FileError::Operation::Write});
             }
             FileDescriptor info(infoFd);
             const auto dropInfo = [&] { ::unlinkat(trash.info.get(), infoName.constData(), 0); };
@@ -284,20 +328,40 @@ private:
             if (!writeAll(info.get(), content)) {
                 const int error = errno;
                 dropInfo();
-                return failed(path, error);
+                return unusable(path, {error, infoPath, FileError::Operation::Write});
             }
-            const int error = renameWithoutReplacing(source, trash.files.get(), fileName);
+            const int error
+                = renameWithoutReplacing(parent.folder.get(), parent.itemName, trash.files.get(), fileName);
             if (error == EEXIST || error == ENOTEMPTY) {
                 dropInfo();
                 continue;
             }
             if (error != 0) {
                 dropInfo();
+                // A refusal by the Trash's own files/ folder is no refusal of the item.
+                if ((error == EACCES || error == EPERM) && !canWriteInto(trash.files.get()))
+                    return unusable(
+                        path, {error, trash.path + QStringLiteral("/files"), FileError::Operation::Write});
                 return failed(path, error);
             }
+
             ItemResult result;
             result.path = path;
             result.trashedPath = trash.path + QStringLiteral("/files/") + candidate;
+            struct stat arrived;
+            if (::fstatat(trash.files.get(), fileName.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0)
+                return result;
+            if (ItemIdentity::of(arrived) != identity) {
+                // Another item took the name between the check and the rename. It goes back
+                // where it was; if its place was taken meanwhile, it stays in the Trash with
+                // its info file, where the user can restore it.
+                if (::renameat2(trash.files.get(), fileName.constData(), parent.folder.get(),
+                        parent.itemName.constData(), RENAME_NOREPLACE)
+                    == 0)
+                    dropInfo();
+                return changed(path);
+            }
+            result.trashedIdentity = identity;
             return result;
         }
         return failed(path, EEXIST);
@@ -323,18 +387,37 @@ Locations Locations::forCurrentUser()
 
 QString ItemResult::errorText() const
 {
-    return errorNumber == 0 ? QString() : qt_error_string(errorNumber);
+    switch (outcome) {
+    case Outcome::Moved:
+        return {};
+    case Outcome::TrashUnusable:
+        return FileError::fromErrno(failedOperation, failedPath, errorNumber).localizedDescription();
+    case Outcome::Failed:
+    case Outcome::Changed:
+        break;
+    }
+    return qt_error_string(errorNumber);
+}
+
+QList<ItemResult> moveToTrash(
+    const QList<Request> &requests, const QDateTime &deletionDate, const Locations &locations)
+{
+    const Mover mover(locations, deletionDate);
+    QList<ItemResult> results;
+    results.reserve(requests.size());
+    for (const Request &request : requests)
+        results.append(mover.move(request));
+    return results;
 }
 
 QList<ItemResult> moveToTrash(
     const QStringList &paths, const QDateTime &deletionDate, const Locations &locations)
 {
-    const Mover mover(locations, deletionDate);
-    QList<ItemResult> results;
-    results.reserve(paths.size());
+    QList<Request> requests;
+    requests.reserve(paths.size());
     for (const QString &path : paths)
-        results.append(mover.move(path));
-    return results;
+        requests.append(Request {path, std::nullopt});
+    return moveToTrash(requests, deletionDate, locations);
 }
 
 QString mountPointOf(const QString &path)

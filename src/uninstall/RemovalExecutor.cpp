@@ -187,7 +187,8 @@ private:
             m_failures << plainPath(entry) + kChangedSinceScan;
             return stopIfApplication(entry);
         }
-        return afterError(entry, outcome.errorNumber, outcome.errorText(), chosen);
+        return afterError(
+            entry, RemovalFileOperations::accessDenied(outcome.errorNumber), outcome.errorText(), chosen);
     }
 
     Step moveToTrash(const RemovalEntry &entry, const QList<RemovalEntry> &chosen)
@@ -201,27 +202,33 @@ private:
             merge(RemovalFileOperations::recycle({entry}, m_environment));
             return m_removed.contains(id) ? Step::Next : Step::Stop;
         }
-        const Trash::ItemResult outcome
-            = Trash::moveToTrash({id}, m_environment.now(), m_environment.trash).value(0);
+        const QList<Trash::ItemResult> outcomes = Trash::moveToTrash(
+            {RemovalFileOperations::trashRequest(entry)}, m_environment.now(), m_environment.trash);
+        const Trash::ItemResult &outcome = outcomes.first();
+        if (outcome.outcome == Trash::Outcome::Changed) {
+            m_failures << plainPath(entry) + kChangedSinceScan;
+            return stopIfApplication(entry);
+        }
         if (!outcome.moved())
-            return afterError(entry, outcome.errorNumber, outcome.errorText(), chosen);
-        if (const std::optional<FileIdentity> identity = fileIdentity(outcome.trashedPath))
-            m_trashed.append(TrashedRemoval {QUrl::fromLocalFile(outcome.trashedPath), *identity});
+            return afterError(
+                entry, RemovalFileOperations::accessDenied(outcome), outcome.errorText(), chosen);
+        if (const std::optional<TrashedRemoval> trashed = RemovalFileOperations::trashedRemoval(outcome))
+            m_trashed.append(*trashed);
         else
             m_failures << plainPath(entry) + kTrashedWithoutLocation;
         m_removed.insert(id);
         return Step::Next;
     }
 
-    Step afterError(const RemovalEntry &entry, int errorNumber, const QString &errorText,
-        const QList<RemovalEntry> &chosen)
+    // `denied` tells whether the system refused the item itself.
+    Step afterError(
+        const RemovalEntry &entry, bool denied, const QString &errorText, const QList<RemovalEntry> &chosen)
     {
         const QString id = entry.id();
         if (pathIsMissing(entry.url)) {
             m_removed.insert(id);
             return Step::Next;
         }
-        const bool denied = RemovalFileOperations::accessDenied(errorNumber);
         if (m_permanently && m_allow && denied) {
             if (!isApplication(entry)) {
                 m_scriptBatch.append(entry);

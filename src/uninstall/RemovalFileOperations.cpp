@@ -24,6 +24,7 @@ const QString kNotRemoved = QStringLiteral("macOS 未能移除此项目");
 const QString kChanged = QStringLiteral("文件或路径已变化，请重新扫描");
 const QString kStillPresent
     = QStringLiteral("管理员授权后仍未能删除，请重新扫描并检查文件是否被占用或锁定。");
+const QString kNotAuthorized = QStringLiteral("管理员授权未完成，请重试。");
 const QString kApplicationPending
     = QStringLiteral("应用本体尚未移除，关联数据暂未处理；请使用一键清理全部重试。");
 
@@ -142,6 +143,11 @@ bool accessDenied(int errorNumber)
     return errorNumber == EACCES || errorNumber == EPERM;
 }
 
+bool accessDenied(const Trash::ItemResult &outcome)
+{
+    return outcome.outcome == Trash::Outcome::Failed && accessDenied(outcome.errorNumber);
+}
+
 QString accessGuidance()
 {
     return QStringLiteral(
@@ -150,39 +156,52 @@ QString accessGuidance()
         + displayName() + QStringLiteral("”的开关，再返回继续清理。");
 }
 
+Trash::Request trashRequest(const RemovalEntry &entry)
+{
+    return Trash::Request {entry.id(), ItemIdentity {entry.identity.device, entry.identity.inode}};
+}
+
+std::optional<TrashedRemoval> trashedRemoval(const Trash::ItemResult &outcome)
+{
+    if (!outcome.moved() || !outcome.trashedIdentity)
+        return std::nullopt;
+    return TrashedRemoval {QUrl::fromLocalFile(outcome.trashedPath),
+        FileIdentity {outcome.trashedIdentity->device, outcome.trashedIdentity->inode}};
+}
+
 RemovalBatchResult recycle(const QList<RemovalEntry> &entries, const RemovalEnvironment &environment)
 {
     RemovalBatchResult result;
     if (entries.isEmpty())
         return result;
-    QStringList paths;
+    QList<Trash::Request> requests;
     for (const RemovalEntry &entry : entries)
-        paths << entry.id();
-    const QList<Trash::ItemResult> moved = Trash::moveToTrash(paths, environment.now(), environment.trash);
+        requests << trashRequest(entry);
+    const QList<Trash::ItemResult> moved = Trash::moveToTrash(requests, environment.now(), environment.trash);
 
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const RemovalEntry &entry = entries[i];
         const Trash::ItemResult &outcome = moved[i];
         const QString id = entry.id();
-        if (outcome.moved()) {
-            if (const std::optional<FileIdentity> identity
-                = AppManagement::fileIdentity(outcome.trashedPath)) {
-                result.removed.insert(id);
-                result.trashedItems.append(
-                    TrashedRemoval {QUrl::fromLocalFile(outcome.trashedPath), *identity});
-                continue;
-            }
+        if (const std::optional<TrashedRemoval> trashed = trashedRemoval(outcome)) {
+            result.removed.insert(id);
+            result.trashedItems.append(*trashed);
+            continue;
         }
-        if (AppManagement::pathIsMissing(entry.url)) {
+        // A changed entry was not moved, even when its path now leads nowhere.
+        const bool changed = outcome.outcome == Trash::Outcome::Changed;
+        if (!changed && AppManagement::pathIsMissing(entry.url)) {
             result.removed.insert(id);
             result.failures << failureLine(id, kMissingTrashLocation);
             continue;
         }
         // Each entry carries its own error: one refusal does not make the others denied.
         QString reason;
-        if (outcome.moved()) {
+        if (changed) {
+            reason = kChanged;
+        } else if (outcome.moved()) {
             reason = kNotRemoved;
-        } else if (accessDenied(outcome.errorNumber)) {
+        } else if (accessDenied(outcome)) {
             result.accessDeniedPaths.insert(id);
             reason = accessGuidance();
         } else {
@@ -266,15 +285,14 @@ RemovalBatchResult permanentlyDeleteAuthorized(
     case AdministratorShell::Status::Cancelled:
         throw AppManagement::RemovalError(QStringLiteral("已取消管理员授权，未继续删除"));
     case AdministratorShell::Status::NotStarted:
+        throw AppManagement::RemovalError(kNotAuthorized);
     case AdministratorShell::Status::NotAuthorized:
-        throw AppManagement::RemovalError(QStringLiteral("管理员授权未完成，请重试。"));
+        throw AppManagement::RemovalError(kNotAuthorized + QString::fromUtf8(run.output).trimmed());
     case AdministratorShell::Status::Finished:
         break;
     }
-    if (run.exitCode != 0) {
-        throw AppManagement::RemovalError(
-            QStringLiteral("管理员授权未完成，请重试。") + QString::fromUtf8(run.output).trimmed());
-    }
+    if (run.exitCode != 0)
+        throw AppManagement::RemovalError(kNotAuthorized + QString::fromUtf8(run.output).trimmed());
     return scriptBatchResult(entries, scriptResultLines(run.output));
 }
 

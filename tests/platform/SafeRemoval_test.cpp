@@ -76,6 +76,23 @@ TEST_F(SafeRemovalTest, RefusesAParentFolderThatIsALink)
     EXPECT_TRUE(exists(path("real/victim")));
 }
 
+// A folder further up swapped for a link is caught too, not only the last one, also when
+// the link leads to the very item (moved away with its folder) that was meant.
+TEST_F(SafeRemovalTest, RefusesAnyFolderOnThePathThatIsALink)
+{
+    writeFile(path("home/Library/Caches/item/file"));
+    const SafeRemoval::Identity item = identityOf(path("home/Library/Caches/item"));
+    ASSERT_TRUE(QFile::rename(path("home/Library"), path("outside")));
+    makeLink(path("outside"), path("home/Library"));
+
+    const SafeRemoval::Outcome outcome = SafeRemoval::removeItem(path("home/Library/Caches/item"), item);
+
+    EXPECT_FALSE(outcome.removed());
+    EXPECT_TRUE(outcome.identityChanged);
+    EXPECT_EQ(outcome.errorNumber, ELOOP);
+    EXPECT_TRUE(exists(path("outside/Caches/item/file")));
+}
+
 TEST_F(SafeRemovalTest, TouchesNothingWhenTheIdentityDiffers)
 {
     writeFile(path("tree/file"));

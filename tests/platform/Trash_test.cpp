@@ -155,6 +155,136 @@ TEST_F(TrashTest, ACrossDeviceRenameFailsAndLeavesNoInfoFile)
     EXPECT_EQ(list(path(".Trash-" + QString::number(::getuid()))), (QStringList {"files/", "info/"}));
 }
 
+ItemIdentity identityOf(const QString &path)
+{
+    struct stat status;
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return ItemIdentity::of(status);
+}
+
+TEST_F(TrashTest, MovesOnlyTheExpectedItemAndReportsTheIdentityFoundThere)
+{
+    writeFile(path("a/item/file"));
+    writeFile(path("b/item/file"), "original");
+    const ItemIdentity a = identityOf(path("a/item"));
+    const ItemIdentity b = identityOf(path("b/item"));
+    ASSERT_TRUE(QFile::rename(path("b/item"), path("b/original")));
+    writeFile(path("b/item/file"), "replacement");
+
+    const QList<Trash::ItemResult> results = Trash::moveToTrash(
+        {Trash::Request {path("a/item"), a}, Trash::Request {path("b/item"), b}}, kDeletionDate, locations);
+
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[0].moved());
+    EXPECT_EQ(results[0].trashedPath, path("data/Trash/files/item"));
+    EXPECT_EQ(results[0].trashedIdentity, a);
+    EXPECT_EQ(results[1].outcome, Trash::Outcome::Changed);
+    EXPECT_FALSE(results[1].moved());
+    EXPECT_TRUE(results[1].trashedPath.isEmpty());
+    EXPECT_EQ(readAll(path("b/item/file")), "replacement");
+    EXPECT_EQ(list(path("data/Trash")),
+        (QStringList {"files/", "files/item/", "files/item/file", "info/", "info/item.trashinfo"}));
+}
+
+TEST_F(TrashTest, AFolderOnThePathThatIsALinkMovesNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *swapped; // the folder that becomes a link to where it went
+    } rows[] = {
+        {"the parent", "home/Library/Caches"},
+        {"a folder further up", "home/Library"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tree;
+        const auto at = [&](const QString &relative) { return tree.filePath(relative); };
+        writeFile(at("home/Library/Caches/item/file"));
+        const ItemIdentity item = identityOf(at("home/Library/Caches/item"));
+        // The folder moves away with the item inside and a link to it takes its place: the
+        // item is the one expected, but it no longer lies where it was found.
+        ASSERT_TRUE(QFile::rename(at(row.swapped), at("outside")));
+        makeLink(at("outside"), at(row.swapped));
+        const QStringList outside = list(at("outside"));
+
+        const Trash::ItemResult result = Trash::moveToTrash(
+            {Trash::Request {at("home/Library/Caches/item"), item}}, kDeletionDate, locations)
+                                             .value(0);
+
+        EXPECT_EQ(result.outcome, Trash::Outcome::Changed);
+        EXPECT_EQ(list(at("outside")), outside);
+        EXPECT_FALSE(exists(path("data/Trash/files/item")));
+        EXPECT_FALSE(exists(path("data/Trash/info/item.trashinfo")));
+    }
+}
+
+// Every failure to create or write a part of the Trash is the Trash's own error, named by
+// the part that failed, never a refusal of the item.
+TEST(TrashFolderProblems, AreReportedAsAnUnusableTrash)
+{
+    const QStringList wholeTrash {"data", "data/Trash", "data/Trash/files", "data/Trash/info"};
+    const struct
+    {
+        const char *name;
+        const char *fileInTheWay; // a file where a folder of the Trash belongs
+        QStringList nobodysFolders; // folders made for nobody, who then moves the item
+        const char *readOnly; // the one of them nobody may not write into
+        int error;
+        const char *failedPath;
+        const char *text;
+    } rows[] = {
+        {"a file where the data folder belongs", "data", {}, nullptr, ENOTDIR, "data/Trash",
+            "无法创建文件夹“%1/data/Trash”：路径中有一项不是文件夹"},
+        {"a file where the Trash belongs", "data/Trash", {}, nullptr, ENOTDIR, "data/Trash",
+            "无法创建文件夹“%1/data/Trash”：路径中有一项不是文件夹"},
+        {"a file where files/ belongs", "data/Trash/files", {}, nullptr, ENOTDIR, "data/Trash/files",
+            "无法创建文件夹“%1/data/Trash/files”：路径中有一项不是文件夹"},
+        {"a read-only data folder", nullptr, {"data"}, "data", EACCES, "data/Trash",
+            "无法创建文件夹“%1/data/Trash”：没有权限"},
+        {"a read-only files/ folder", nullptr, wholeTrash, "data/Trash/files", EACCES, "data/Trash/files",
+            "无法写入“%1/data/Trash/files”：没有权限"},
+        {"a read-only info/ folder", nullptr, wholeTrash, "data/Trash/info", EACCES,
+            "data/Trash/info/item.trashinfo", "无法写入“%1/data/Trash/info/item.trashinfo”：没有权限"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        writeFile(dir.filePath("items/item"));
+        giveToNobody(dir.filePath("items"));
+        giveToNobody(dir.filePath("items/item"));
+        if (row.fileInTheWay)
+            writeFile(dir.filePath(row.fileInTheWay), "in the way");
+        for (const QString &folder : row.nobodysFolders) {
+            makeFolder(dir.filePath(folder));
+            giveToNobody(dir.filePath(folder));
+        }
+        const bool asNobody = row.readOnly != nullptr;
+        if (asNobody)
+            ::chmod(QFile::encodeName(dir.filePath(row.readOnly)).constData(), 0555);
+        Trash::Locations locations;
+        locations.homeTrash = dir.filePath("data/Trash");
+        locations.uid = asNobody ? 65534 : ::getuid();
+        locations.topDirectoryOf = [&](const QString &) { return dir.path(); };
+
+        Trash::ItemResult result;
+        const auto move = [&] {
+            result = Trash::moveToTrash({dir.filePath("items/item")}, kDeletionDate, locations).value(0);
+        };
+        if (asNobody)
+            runAsNobody(move);
+        else
+            move();
+
+        EXPECT_EQ(result.outcome, Trash::Outcome::TrashUnusable);
+        EXPECT_EQ(result.errorNumber, row.error);
+        EXPECT_EQ(result.failedPath, dir.filePath(row.failedPath));
+        EXPECT_EQ(result.errorText(), QString::fromUtf8(row.text).arg(dir.path()));
+        EXPECT_TRUE(exists(dir.filePath("items/item")));
+    }
+}
+
 class TopDirectoryTrashTest : public TrashTest
 {
 protected:
@@ -213,6 +343,24 @@ TEST_F(TopDirectoryTrashTest, IgnoresASharedTrashThatIsNotStickyOrIsALink)
     writeFile(path("volume/second"));
     EXPECT_EQ(trashOne(path("volume/second")).trashedPath, path(".Trash-" + uid() + "/files/second"));
     EXPECT_EQ(list(path(".Trash")), QStringList());
+}
+
+// The Trash looks up a volume's top folder after it checked the item and before it renames
+// it: the moment another process could put something else at the item's name.
+TEST_F(TopDirectoryTrashTest, AnItemPutAtTheNameBetweenCheckAndMoveGoesBack)
+{
+    locations.topDirectoryOf = [this](const QString &) {
+        EXPECT_TRUE(QFile::rename(path("volume/sub folder/item"), path("volume/moved-away")));
+        writeFile(path("volume/sub folder/item"), "intruder");
+        return dir.path();
+    };
+
+    const Trash::ItemResult result = trashOne(path("volume/sub folder/item"));
+
+    EXPECT_EQ(result.outcome, Trash::Outcome::Changed);
+    EXPECT_EQ(readAll(path("volume/sub folder/item")), "intruder");
+    EXPECT_EQ(readAll(path("volume/moved-away")), "content");
+    EXPECT_EQ(list(path(".Trash-" + uid())), (QStringList {"files/", "info/"}));
 }
 
 TEST_F(TrashTest, KnowsWhatLiesDirectlyInTheUsersTrash)

@@ -1,4 +1,5 @@
 #include "RemovalTestSupport.h"
+#include "platform/Clock.h"
 #include "support/TestFiles.h"
 #include "uninstall/FileUrls.h"
 #include "uninstall/RemovalError.h"
@@ -10,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 using namespace RemovalTestSupport;
 using namespace TestFiles;
@@ -22,6 +27,7 @@ namespace {
 
 const QString kGuardRefused = QStringLiteral("：路径不在允许范围、含符号链接或已变化，请重新扫描");
 const QString kChangedSinceScan = QStringLiteral("：扫描后文件已变化，请重新扫描");
+const QString kChangedInTrashBatch = QStringLiteral("：文件或路径已变化，请重新扫描");
 
 class RemovalExecutorTest : public ::testing::Test
 {
@@ -340,6 +346,225 @@ TEST_F(RemovalExecutorTest, AContainerWhoseDataIsProtectedIsLeftWithGuidance)
     EXPECT_EQ(sorted(report.accessDeniedPaths), QStringList {container.id()});
     EXPECT_TRUE(exists(container.id() + "/Data"));
     EXPECT_TRUE(refusing.scripts.isEmpty());
+}
+
+// The two roads to the Trash: item by item in the walk (no authorisation), and one batch
+// after the walk (with authorisation).
+const struct TrashRoad
+{
+    const char *name;
+    bool allowSystemAuthorization;
+} kTrashRoads[] = {{"single move", false}, {"batch", true}};
+
+// A test's own tree below the fixture folder, so that rows start afresh.
+class TrashRoadTest : public RemovalExecutorTest
+{
+protected:
+    void startAfresh()
+    {
+        for (const QString folder : {"home", "outside", "data"})
+            removeTree(path(folder));
+        makeFolder(path("data"));
+        plan.entries.clear();
+        plan.allowedRoots.clear();
+    }
+    static void removeTree(const QString &root)
+    {
+        if (AppManagement::isSymlink(root))
+            QFile::remove(root);
+        else
+            QDir(root).removeRecursively();
+    }
+    // The failure line for an entry that the Trash found changed, as the road reports it.
+    static QString changedLine(const RemovalEntry &entry, const TrashRoad &road)
+    {
+        return entry.id() + (road.allowSystemAuthorization ? kChangedInTrashBatch : kChangedSinceScan);
+    }
+};
+
+// At the moment between the executor's checks and the Trash move, a folder above the planned
+// items becomes a link: the Trash must move nothing, and least of all what the link leads to.
+TEST_F(TrashRoadTest, AFolderSwappedForALinkBetweenCheckAndMoveMovesNothing)
+{
+    enum class Swap {
+        MovedAway, // the folder goes elsewhere with the planned items; a link to it takes its place
+        Unrelated, // a link to an unrelated folder holding items of the same names takes its place
+    };
+    const struct
+    {
+        const char *name;
+        const char *folder;
+        Swap swap;
+    } rows[] = {
+        {"the parent moved away", "home/Library/Caches", Swap::MovedAway},
+        {"a folder further up moved away", "home/Library", Swap::MovedAway},
+        {"the parent replaced", "home/Library/Caches", Swap::Unrelated},
+        {"a folder further up replaced", "home/Library", Swap::Unrelated},
+    };
+    for (const TrashRoad &road : kTrashRoads) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(road.name) + ", " + row.name);
+            startAfresh();
+            const QString folder = path(row.folder);
+            const QString target = path("outside/") + QFileInfo(folder).fileName();
+            QList<RemovalEntry> entries {add("home/Library/Caches/com.example.tool")};
+            if (road.allowSystemAuthorization)
+                entries << add("home/Library/Caches/com.example.tool.more");
+            if (row.swap == Swap::Unrelated) {
+                for (const RemovalEntry &entry : entries)
+                    writeFile(target + entry.id().mid(folder.size()) + "/file", "precious");
+            }
+            makeFolder(path("outside"));
+            QStringList outsideAfterSwap;
+            bool swapped = false;
+            environment.now = [&] {
+                if (!swapped) {
+                    swapped = true;
+                    const QString away = row.swap == Swap::MovedAway ? target : folder + ".old";
+                    EXPECT_TRUE(QFile::rename(folder, away));
+                    makeLink(target, folder);
+                    outsideAfterSwap = list(path("outside"));
+                }
+                return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+            };
+
+            QSet<QString> selected = ids(entries);
+            const RemovalReport report = execute(selected, false, road.allowSystemAuthorization);
+
+            ASSERT_TRUE(swapped);
+            QStringList expected;
+            for (const RemovalEntry &entry : entries)
+                expected << changedLine(entry, road);
+            EXPECT_EQ(report.failures, expected);
+            EXPECT_TRUE(report.removed.isEmpty());
+            EXPECT_TRUE(report.trashedItems.isEmpty());
+            EXPECT_TRUE(report.accessDeniedPaths.isEmpty());
+            EXPECT_EQ(list(path("outside")), outsideAfterSwap);
+            EXPECT_EQ(list(path("data")), QStringList());
+        }
+    }
+}
+
+// Only the system refusing the item itself is a denial with the Full Disk Access guidance
+// and a place in the resume file; a Trash that cannot be made reports its own error.
+TEST_F(TrashRoadTest, ATrashThatCannotBeCreatedIsAFailureNotADenial)
+{
+    const struct
+    {
+        const char *name;
+        bool asNobody;
+        std::function<void(const QString &data)> breakTrash;
+        QString reason;
+    } rows[] = {
+        {"a file in the way", false, [](const QString &data) { writeFile(data + "/Trash", "in the way"); },
+            QStringLiteral("：无法创建文件夹“%1/Trash”：路径中有一项不是文件夹")},
+        {"a read-only data folder", true,
+            [](const QString &data) {
+                giveToNobody(data);
+                ::chmod(QFile::encodeName(data).constData(), 0555);
+            },
+            QStringLiteral("：无法创建文件夹“%1/Trash”：没有权限")},
+    };
+    for (const TrashRoad &road : kTrashRoads) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(road.name) + ", " + row.name);
+            startAfresh();
+            const RemovalEntry cache = add("home/Library/Caches/com.example.tool");
+            for (const QString item : {"home/Library/Caches", "home/Library/Caches/com.example.tool",
+                     "home/Library/Caches/com.example.tool/file"})
+                giveToNobody(path(item));
+            row.breakTrash(path("data"));
+            environment.trash.uid = row.asNobody ? 65534 : ::getuid();
+
+            RemovalReport report;
+            const auto run = [&] {
+                report = AppManagement::execute(
+                    plan, {cache.id()}, false, road.allowSystemAuthorization, environment);
+            };
+            if (row.asNobody)
+                runAsNobody(run);
+            else
+                offMainThread(run);
+
+            EXPECT_EQ(report.failures, QStringList {cache.id() + row.reason.arg(path("data"))});
+            EXPECT_TRUE(report.accessDeniedPaths.isEmpty());
+            EXPECT_TRUE(report.removed.isEmpty());
+            EXPECT_TRUE(exists(cache.id() + "/file"));
+            ::chmod(QFile::encodeName(path("data")).constData(), 0755);
+        }
+    }
+}
+
+// Another process keeps trading a folder above the planned items for a link to an outside
+// folder with items of the same names while uninstalls run on both roads. Whenever the
+// trade lands between a check and the move, the outside items must stay where they are,
+// and only planned items may reach the Trash.
+TEST_F(TrashRoadTest, RandomSwapsOfAFolderAboveThePlanNeverMoveAnythingElse)
+{
+    constexpr double kBudgetSeconds = 2.0;
+    constexpr int kItems = 3;
+    const QString library = path("home/Library");
+    const QString swap = path("home/Library.swap");
+    const QString caches = path("home/Library/Caches");
+    for (int i = 0; i < kItems; ++i)
+        writeFile(path(QStringLiteral("outside/Caches/com.example.tool.%1/file").arg(i)), "precious");
+    makeLink(path("outside"), swap);
+    const QStringList outside = list(path("outside"));
+    const auto exchange = [&] {
+        return ::renameat2(AT_FDCWD, QFile::encodeName(library).constData(), AT_FDCWD,
+                   QFile::encodeName(swap).constData(), RENAME_EXCHANGE)
+            == 0;
+    };
+
+    int rounds = 0;
+    int moved = 0;
+    int refused = 0;
+    int changedAtTheMove = 0; // seen only by the batch's Trash move, not by an earlier check
+    const SteadyClock &clock = SteadyClock::shared();
+    const double start = clock.now();
+    do {
+        SCOPED_TRACE(rounds);
+        const TrashRoad &road = kTrashRoads[rounds % 2];
+        plan.entries.clear();
+        plan.allowedRoots.clear();
+        QDir(caches).removeRecursively();
+        QSet<FileIdentity> planned;
+        for (int i = 0; i < kItems; ++i)
+            planned.insert(add(QStringLiteral("home/Library/Caches/com.example.tool.%1").arg(i)).identity);
+
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            while (!stop)
+                exchange();
+        });
+        const RemovalReport report = execute(ids(plan.entries), false, road.allowSystemAuthorization);
+        stop = true;
+        swapper.join();
+        if (AppManagement::isSymlink(library))
+            ASSERT_TRUE(exchange());
+
+        ASSERT_EQ(list(path("outside")), outside);
+        for (const TrashedRemoval &item : report.trashedItems) {
+            EXPECT_TRUE(planned.contains(item.identity)) << item.id().toStdString();
+            EXPECT_EQ(AppManagement::fileIdentity(item.id()), item.identity);
+        }
+        for (const QString &name :
+            QDir(path("data/Trash/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(planned.contains(*AppManagement::fileIdentity(path("data/Trash/files/") + name)));
+        EXPECT_EQ(report.removed.size(), report.trashedItems.size());
+        moved += report.trashedItems.size();
+        refused += report.failures.size();
+        for (const QString &failure : report.failures)
+            changedAtTheMove += failure.endsWith(kChangedInTrashBatch) ? 1 : 0;
+        QDir(path("data/Trash")).removeRecursively();
+        ++rounds;
+    } while (clock.now() - start < kBudgetSeconds && !HasFailure());
+
+    RecordProperty("rounds", rounds);
+    RecordProperty("moved", moved);
+    RecordProperty("refused", refused);
+    RecordProperty("changedAtTheMove", changedAtTheMove);
+    EXPECT_GT(moved + refused, 0);
 }
 
 TEST(SafeRemovalPath, AllowsOnlyTheBundleOrItemsDirectlyInsideARoot)

@@ -278,7 +278,8 @@ TEST_F(RemovalFileOperationsTest, AuthorisationProblemsThrowTheirOwnTexts)
     } rows[] = {
         {AdministratorShell::Status::Cancelled, 126, "", "已取消管理员授权，未继续删除"},
         {AdministratorShell::Status::NotAuthorized, 127,
-            "Error executing command as another user: Not authorized", "管理员授权未完成，请重试。"},
+            "\nError executing command as another user: Not authorized\n",
+            "管理员授权未完成，请重试。Error executing command as another user: Not authorized"},
         {AdministratorShell::Status::NotStarted, -1, "", "管理员授权未完成，请重试。"},
         {AdministratorShell::Status::Finished, 2, "  broken \n", "管理员授权未完成，请重试。broken"},
     };
@@ -302,6 +303,28 @@ TEST_F(RemovalFileOperationsTest, AuthorisationProblemsThrowTheirOwnTexts)
     } catch (const AppManagement::RemovalError &error) {
         EXPECT_EQ(error.localizedDescription(), "管理员授权未完成，请重试。");
     }
+}
+
+TEST_F(RemovalFileOperationsTest, APkexecThatIsNotAuthorisedShowsWhatItSaid)
+{
+    writeFile(path("Caches/item"));
+    const QString program = path("bin/pkexec");
+    writeFile(program,
+        "#!/bin/sh\ncat >/dev/null\n"
+        "printf '\\n  Error executing command as another user: Not authorized\\n\\n"
+        "This incident has been reported.\\n'\nexit 127\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    const ProcessAdministratorShell pkexec(program, {QStringLiteral("/bin/sh")});
+
+    try {
+        deleteAuthorized({entryFor(path("Caches/item"))}, pkexec);
+        ADD_FAILURE() << "no error";
+    } catch (const AppManagement::RemovalError &error) {
+        EXPECT_EQ(error.localizedDescription(),
+            "管理员授权未完成，请重试。Error executing command as another user: Not authorized\n\n"
+            "This incident has been reported.");
+    }
+    EXPECT_TRUE(exists(path("Caches/item")));
 }
 
 TEST_F(RemovalFileOperationsTest, RefusesTheMainThreadButNotAnEmptyBatch)
