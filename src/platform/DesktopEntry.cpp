@@ -107,7 +107,7 @@ QStringList DesktopEntry::applicationFolders()
 
 bool DesktopEntry::isEntryFileName(QStringView name)
 {
-    return name.size() > 8 && name.endsWith(u".desktop");
+    return name.endsWith(u".desktop");
 }
 
 namespace DesktopEntryCategories {

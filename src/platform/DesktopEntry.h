@@ -33,7 +33,8 @@ struct DesktopEntry
     // XDG base directory rules ask.
     static QStringList applicationFolders();
 
-    // True for a file name ending in ".desktop" with something before it.
+    // True for a name ending in ".desktop", which is all GLib asks of an entry's file name
+    // (".desktop" itself and other names beginning with a dot included).
     static bool isEntryFileName(QStringView name);
 };
 
