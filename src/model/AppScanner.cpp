@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationBundle.h"
 #include "platform/DesktopEntry.h"
+#include "platform/DesktopEntryDiscovery.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/FileBirthTime.h"
 
@@ -20,24 +21,30 @@ namespace {
 
 const QString kDesktopCategorySystem = QStringLiteral("System");
 
-// The id of an entry: its path with links resolved, when it leads to a `wanted` (folder or
-// file); empty otherwise. What the walk reached without a link is already resolved (the walk
-// starts from a resolved root and never follows a link), so only links need resolving.
+// An application's id: `path` with links resolved, when it leads to a `wanted` (folder or
+// file); empty otherwise.
+QString resolvedPath(const QString &path, DirectoryWalk::Kind wanted)
+{
+    char *resolved = realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return QString();
+    struct stat info = {};
+    const bool leadsToWanted = stat(resolved, &info) == 0
+        && (wanted == DirectoryWalk::Kind::Folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
+    const QString result = QFile::decodeName(resolved);
+    free(resolved);
+    return leadsToWanted ? result : QString();
+}
+
+// What the walk reached without a link is already resolved (the walk starts from a resolved
+// root and never follows a link), so only links need resolving.
 QString resolvedPath(const DirectoryWalk::Entry &entry, DirectoryWalk::Kind wanted)
 {
     if (entry.kind == wanted)
         return entry.path;
     if (entry.kind != DirectoryWalk::Kind::SymbolicLink)
         return QString();
-    char *resolved = realpath(QFile::encodeName(entry.path).constData(), nullptr);
-    if (!resolved)
-        return QString();
-    struct stat info = {};
-    const bool leadsToWanted = stat(resolved, &info) == 0
-        && (wanted == DirectoryWalk::Kind::Folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
-    const QString path = QFile::decodeName(resolved);
-    free(resolved);
-    return leadsToWanted ? path : QString();
+    return resolvedPath(entry.path, wanted);
 }
 
 QDateTime dateAdded(const DirectoryWalk::Entry &entry)
@@ -63,13 +70,11 @@ public:
         });
     }
 
-    void walkForDesktopEntries(const QString &root)
+    // Desktop entries follow GLib's rules, not the bundle walk's: see DesktopEntryDiscovery.
+    void findDesktopEntries(const QStringList &applicationFolders)
     {
-        DirectoryWalk::walk(root, [this](const DirectoryWalk::Entry &entry) {
-            if (DesktopEntry::isEntryFileName(entry.name))
-                addDesktopEntry(entry);
-            return DirectoryWalk::Step::Enter;
-        });
+        for (const DesktopEntryDiscovery::Found &found : DesktopEntryDiscovery::find(applicationFolders))
+            addDesktopEntry(found);
     }
 
     QList<AppRecord> takeRecords() { return std::move(m_records); }
@@ -99,24 +104,22 @@ private:
         add(AppRecord(id, name, bundleID, dateAdded(entry)));
     }
 
-    void addDesktopEntry(const DirectoryWalk::Entry &entry)
+    // Only the first file with a desktop-file id comes here, shown or not, so a user's entry
+    // (even a hidden one) shadows the system's.
+    void addDesktopEntry(const DesktopEntryDiscovery::Found &found)
     {
-        const QString desktopFileId = DesktopEntry::desktopFileIdFor(entry.relativePath);
-        // The desktop's own rule: the first file with an id decides, shown or not, so a
-        // user's entry (even a hidden one) shadows the system's.
-        if (m_desktopFileIds.contains(desktopFileId))
-            return;
-        m_desktopFileIds.insert(desktopFileId);
-        const QString id = resolvedPath(entry, DirectoryWalk::Kind::File);
+        // Only regular files are read: GLib would block on a FIFO named like an entry.
+        const QString id = resolvedPath(found.path, DirectoryWalk::Kind::File);
         if (id.isEmpty() || m_ids.contains(id))
             return;
-        const auto desktopEntry = DesktopEntry::read(id, desktopFileId, m_currentDesktops);
+        const auto desktopEntry = DesktopEntry::read(id, found.desktopFileId, m_currentDesktops);
         if (!desktopEntry)
             return;
         DesktopEntryCategories::remember(id, desktopEntry->categories);
         if (!desktopEntry->shown || desktopEntry->name.isEmpty())
             return;
-        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, dateAdded(entry)));
+        const QDateTime added = FileBirthTime::read(found.path).value_or(AppRecord::distantPast());
+        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, added));
     }
 
     void add(AppRecord record)
@@ -128,7 +131,6 @@ private:
     const QStringList m_localizations;
     const QStringList m_currentDesktops;
     QSet<QString> m_ids;
-    QSet<QString> m_desktopFileIds;
     QList<AppRecord> m_records;
 };
 
@@ -179,8 +181,7 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
     Scan scan;
     for (const QString &root : roots.bundleFolders)
         scan.walkForBundles(root);
-    for (const QString &root : roots.desktopEntryFolders)
-        scan.walkForDesktopEntries(root);
+    scan.findDesktopEntries(roots.desktopEntryFolders);
     for (const QString &root : customDirectories) {
         // A relative path would be taken from whatever the working directory happens to be.
         if (QDir::isAbsolutePath(root))

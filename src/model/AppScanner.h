@@ -16,7 +16,9 @@ struct Roots
     // Walked for ".app" bundles: "/Applications", "/System/Applications",
     // "/System/Library/CoreServices/Applications", then "Applications" in the home folder.
     QStringList bundleFolders;
-    // Walked for desktop entries, first found desktop-file id wins ($XDG_DATA_HOME first).
+    // Searched for desktop entries as GLib searches them (links followed, hidden names
+    // included, any file system); the first file with a desktop-file id decides
+    // ($XDG_DATA_HOME first).
     QStringList desktopEntryFolders;
 };
 

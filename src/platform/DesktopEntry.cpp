@@ -98,7 +98,8 @@ QStringList DesktopEntry::applicationFolders()
     }
     QStringList folders;
     for (const QString &base : std::as_const(bases)) {
-        const QString folder = QDir::cleanPath(base + QStringLiteral("/applications"));
+        // No QDir::cleanPath: a ".." after a link leads where the kernel takes it, as for GLib.
+        const QString folder = (base.endsWith(u'/') ? base : base + u'/') + QStringLiteral("applications");
         if (!folders.contains(folder))
             folders.append(folder);
     }
@@ -107,7 +108,7 @@ QStringList DesktopEntry::applicationFolders()
 
 bool DesktopEntry::isEntryFileName(QStringView name)
 {
-    return name.size() > 8 && name.endsWith(u".desktop");
+    return name.endsWith(u".desktop");
 }
 
 namespace DesktopEntryCategories {

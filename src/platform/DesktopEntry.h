@@ -30,10 +30,11 @@ struct DesktopEntry
 
     // "$XDG_DATA_HOME/applications", then "<dir>/applications" for each of XDG_DATA_DIRS
     // (default "/usr/local/share:/usr/share"); relative entries are ignored, as the
-    // XDG base directory rules ask.
+    // XDG base directory rules ask. Read anew at every call; ".." is left to the kernel.
     static QStringList applicationFolders();
 
-    // True for a file name ending in ".desktop" with something before it.
+    // True for a name ending in ".desktop", which is all GLib asks of an entry's file name
+    // (".desktop" itself and other names beginning with a dot included).
     static bool isEntryFileName(QStringView name);
 };
 

@@ -3,11 +3,16 @@
 #include "platform/FileBirthTime.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // Readable failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -367,6 +372,7 @@ TEST_F(AppScannerTest, FindsShownDesktopEntriesAfterBundlesAndBeforeCustomFolder
     DesktopEntrySpec gnomeOnly = entry("gnome.desktop", "GNOME Only");
     gnomeOnly.onlyShowIn = {"GNOME"};
     write("usr/share/applications", gnomeOnly);
+    // Names beginning with a dot are entries like any other, as GLib reads them.
     write("usr/share/applications", entry(".hidden.desktop", "Dot File"));
     write("usr/share/applications", entry("README.txt", "Not An Entry"));
     // The same file through a link under another id and a link in a custom folder's way.
@@ -377,7 +383,7 @@ TEST_F(AppScannerTest, FindsShownDesktopEntriesAfterBundlesAndBeforeCustomFolder
 
     const QList<AppRecord> records = scan({path("custom")});
 
-    EXPECT_EQ(names(records), (QStringList {"Custom", "Editor", "GNOME Only", "Tool"}));
+    EXPECT_EQ(names(records), (QStringList {"Custom", "Dot File", "Editor", "GNOME Only", "Tool"}));
     const AppRecord *editorRecord = find(records, "Editor");
     ASSERT_NE(editorRecord, nullptr);
     EXPECT_EQ(editorRecord->id, canonical(editor));
@@ -509,6 +515,228 @@ TEST_F(AppScannerTest, DesktopEntriesInTheSystemCategoryAreUtilities)
         AppScanner::isSystemUtility(AppRecord(unscannedPath, "Unscanned", "", AppRecord::distantPast())));
     EXPECT_FALSE(AppScanner::isSystemUtility(
         AppRecord(path("missing.desktop"), "Gone", "", AppRecord::distantPast())));
+}
+
+// The data folders of one comparison with GLib: XDG_DATA_HOME and two XDG_DATA_DIRS inside a
+// temporary folder, the locale and the desktop fixed.
+class DataFolders
+{
+public:
+    DataFolders()
+    {
+        m_environment.set("LANGUAGE", QByteArray("en"))
+            .set("LC_ALL", std::nullopt)
+            .set("LC_MESSAGES", std::nullopt)
+            .set("LANG", QByteArray("C.UTF-8"))
+            .set("XDG_CURRENT_DESKTOP", QByteArray("GNOME"));
+        dataDirs = {path("usr/local/share"), path("usr/share")};
+    }
+
+    bool valid() const { return m_dir.isValid(); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString home() const { return path("home/.local/share"); }
+
+    // `folder` is relative to the temporary folder unless absolute.
+    QString write(const QString &folder, const DesktopEntrySpec &spec) const
+    {
+        const QString written
+            = SampleApps::writeDesktopEntry(QDir::isAbsolutePath(folder) ? folder : path(folder), spec);
+        EXPECT_FALSE(written.isEmpty()) << qPrintable(spec.fileName);
+        return written;
+    }
+
+    void link(const QString &target, const QString &linkPath) const
+    {
+        const QString absolute = QDir::isAbsolutePath(linkPath) ? linkPath : path(linkPath);
+        QDir().mkpath(QFileInfo(absolute).absolutePath());
+        EXPECT_TRUE(QFile::link(target, absolute)) << qPrintable(linkPath);
+    }
+
+    // A new temporary folder below "/run" (the user's runtime folder, or "/run" itself when
+    // writable), else below "/dev/shm": places the bundle walk refuses to enter.
+    QString runFolder()
+    {
+        QStringList bases = {QStringLiteral("/run"), QStringLiteral("/dev/shm")};
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.startsWith(QStringLiteral("/run/")))
+            bases.prepend(runtime);
+        for (const QString &base : std::as_const(bases)) {
+            auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tilvane-test-XXXXXX"));
+            if (dir->isValid()) {
+                m_runDir = std::move(dir);
+                return m_runDir->path();
+            }
+        }
+        ADD_FAILURE() << "no folder below /run or /dev/shm can be written";
+        return path("run");
+    }
+
+    // Sets XDG_DATA_HOME and XDG_DATA_DIRS from `home()` and `dataDirs`.
+    void apply() { m_environment.set("XDG_DATA_HOME", home()).set("XDG_DATA_DIRS", dataDirs.join(u':')); }
+
+    QStringList dataDirs;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_runDir;
+    ScopedEnvironment m_environment;
+};
+
+// What GLib shows, from the tool next to the build's test folders; GLib keeps the data
+// folders and its index for the life of a process, so every environment needs a new one.
+struct GLibShown
+{
+    QMultiMap<QString, QString> idsByFile; // resolved entry file → desktop-file ids
+    QMap<QString, QString> nameByFile;
+};
+
+GLibShown glibShown()
+{
+    GLibShown shown;
+    const QString tool
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../glib-shown-apps"));
+    QProcess process;
+    process.start(tool, {});
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << qPrintable(tool) << ": " << process.readAllStandardError().constData();
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3)
+            continue;
+        const QString file = QFile::decodeName(fields[0]);
+        shown.idsByFile.insert(file, QString::fromUtf8(fields[1]));
+        shown.nameByFile.insert(file, QString::fromUtf8(fields[2]));
+    }
+    return shown;
+}
+
+TEST(AppScannerDesktopEntries, ShowsWhatGLibShows)
+{
+    const struct
+    {
+        const char *name;
+        void (*build)(DataFolders &);
+        QStringList shown; // by name, in the scan's order
+    } rows[] = {
+        {"entry whose name begins with a dot",
+            [](DataFolders &data) {
+                data.write("usr/share/applications", entry(".dotted.desktop", "Dotted"));
+                data.write("home/.local/share/applications", entry(".desktop", "Bare"));
+            },
+            {"Bare", "Dotted"}},
+        {"entry in a folder whose name begins with a dot",
+            [](DataFolders &data) {
+                data.write("home/.local/share/applications", entry(".wine/Programs/Game.desktop", "Game"));
+            },
+            {"Game"}},
+        {"linked subfolder and linked folders on the way",
+            [](DataFolders &data) {
+                data.write("store/pkg/share/applications", entry("tool.desktop", "Tool"));
+                data.write("store/pkg/share/applications", entry("sub/deep.desktop", "Deep"));
+                data.link(data.path("store/pkg/share/applications"), "usr/share/applications/pkg");
+                data.write("store/profile/share/applications", entry("profiled.desktop", "Profiled"));
+                data.link(data.path("store/profile"), "profile");
+                data.dataDirs.append(data.path("profile/share"));
+                // ".." after a link leads to the link target's parent, not back up the text.
+                data.write("store/dotted/share/applications", entry("dotted.desktop", "Through Dots"));
+                QDir().mkpath(data.path("store/dotted/share/bin"));
+                data.link(data.path("store/dotted/share/bin"), "bin-link");
+                data.dataDirs.append(data.path("bin-link/.."));
+            },
+            {"Deep", "Profiled", "Through Dots", "Tool"}},
+        {"linked entry file",
+            [](DataFolders &data) {
+                const QString editor = data.write("store", entry("org.example.Editor.desktop", "Editor"));
+                data.link(editor, "usr/share/applications/org.example.Editor.desktop");
+                data.link(editor, "home/.local/share/applications/another-name.desktop");
+                data.link(data.path("store/missing.desktop"), "usr/share/applications/dangling.desktop");
+            },
+            {"Editor"}},
+        {"data folder below /run, as on NixOS",
+            [](DataFolders &data) {
+                const QString run = data.runFolder();
+                const QString firefox
+                    = data.write("store/firefox/share/applications", entry("firefox.desktop", "Firefox"));
+                data.write(run + "/current-system/sw/share/applications", entry("system.desktop", "System"));
+                data.link(firefox, run + "/current-system/sw/share/applications/firefox.desktop");
+                data.link(data.path("store/firefox/share"), run + "/user-profile/share");
+                data.dataDirs = QStringList {run + "/user-profile/share", run + "/current-system/sw/share"};
+            },
+            {"Firefox", "System"}},
+        {"link loops",
+            [](DataFolders &data) {
+                data.write("usr/share/applications", entry("looped.desktop", "Looped"));
+                data.write("usr/share/applications", entry("sub/inner.desktop", "Inner"));
+                // One loop only: GLib follows each lap until the kernel refuses the path, and
+                // two loops in one tree would take it an exponential time.
+                data.link(data.path("usr/share/applications"), "usr/share/applications/sub/up");
+                data.link(data.path("usr/share/applications/b"), "usr/share/applications/a");
+                data.link(data.path("usr/share/applications/a"), "usr/share/applications/b");
+            },
+            {"Inner", "Looped"}},
+        {"user's entries mask the system's",
+            [](DataFolders &data) {
+                data.write("usr/share/applications", entry("org.example.Mail.desktop", "System Mail"));
+                data.write("home/.local/share/applications", entry("org.example.Mail.desktop", "My Mail"));
+                data.write("usr/share/applications", entry("gone.desktop", "Gone"));
+                DesktopEntrySpec removed = entry("gone.desktop", "Gone");
+                removed.hidden = true;
+                data.write("home/.local/share/applications", removed);
+                data.write("usr/share/applications", entry("vendor-app.desktop", "Dashed"));
+                data.write("usr/local/share/applications", entry("vendor/app.desktop", "Nested"));
+                data.write("usr/share/applications", entry("folder.desktop", "Masked By A Folder"));
+                QDir().mkpath(data.path("usr/local/share/applications/folder.desktop"));
+                // A user's entry that GLib cannot load still masks the system's.
+                data.write("usr/share/applications", entry("broken.desktop", "System Broken"));
+                DesktopEntrySpec broken = entry("broken.desktop", "Broken");
+                broken.extraLines = "TryExec=/nonexistent/program\n";
+                data.write("home/.local/share/applications", broken);
+            },
+            {"My Mail", "Nested"}},
+        {"rules for showing stay",
+            [](DataFolders &data) {
+                data.write("usr/share/applications", entry("plain.desktop", "Plain"));
+                DesktopEntrySpec noDisplay = entry("nodisplay.desktop", "No Display");
+                noDisplay.noDisplay = true;
+                DesktopEntrySpec kde = entry("kde.desktop", "KDE Only");
+                kde.onlyShowIn = {"KDE"};
+                DesktopEntrySpec notGnome = entry("notgnome.desktop", "Not GNOME");
+                notGnome.notShowIn = {"GNOME"};
+                DesktopEntrySpec tryExec = entry("tryexec.desktop", "Installed");
+                tryExec.extraLines = "TryExec=sh\n";
+                DesktopEntrySpec webLink = entry("link.desktop", "Web Link");
+                webLink.type = "Link";
+                webLink.extraLines = "URL=https://example.org\n";
+                for (const DesktopEntrySpec &spec : {noDisplay, kde, notGnome, tryExec, webLink})
+                    data.write("usr/share/applications", spec);
+            },
+            {"Installed", "Plain"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DataFolders data;
+        ASSERT_TRUE(data.valid());
+        row.build(data);
+        data.apply();
+
+        AppScanner::Roots roots;
+        roots.desktopEntryFolders = AppScanner::standardRoots().desktopEntryFolders;
+        const QList<AppRecord> records = AppScanner::scan(roots, {});
+        const GLibShown glib = glibShown();
+
+        EXPECT_EQ(names(records), row.shown);
+        QStringList files;
+        for (const AppRecord &record : records) {
+            files.append(record.id);
+            EXPECT_EQ(glib.nameByFile.value(record.id), record.name) << qPrintable(record.id);
+            EXPECT_TRUE(glib.idsByFile.values(record.id).contains(record.bundleID))
+                << qPrintable(record.bundleID) << " is not among GLib's ids for " << qPrintable(record.id);
+        }
+        files.sort();
+        EXPECT_EQ(files, glib.nameByFile.keys());
+    }
 }
 
 } // namespace

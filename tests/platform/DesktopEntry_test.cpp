@@ -156,7 +156,8 @@ TEST(DesktopEntryIds, SubfoldersJoinWithDashes)
     EXPECT_EQ(DesktopEntry::desktopFileIdFor("kde4/dolphin.desktop"), "kde4-dolphin.desktop");
     EXPECT_EQ(DesktopEntry::desktopFileIdFor("a/b/c.desktop"), "a-b-c.desktop");
     EXPECT_TRUE(DesktopEntry::isEntryFileName(u"x.desktop"));
-    EXPECT_FALSE(DesktopEntry::isEntryFileName(u".desktop"));
+    EXPECT_TRUE(DesktopEntry::isEntryFileName(u".desktop"));
+    EXPECT_TRUE(DesktopEntry::isEntryFileName(u".hidden.desktop"));
     EXPECT_FALSE(DesktopEntry::isEntryFileName(u"x.desktop.bak"));
 }
 

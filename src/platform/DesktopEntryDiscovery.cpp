@@ -1,0 +1,99 @@
+#include "platform/DesktopEntryDiscovery.h"
+
+#include "platform/DesktopEntry.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderListing.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace DesktopEntryDiscovery {
+namespace {
+
+class Finder
+{
+public:
+    void walkRoot(const QString &folder)
+    {
+        // Links anywhere in the folder's path are followed: that is how profiles are laid out.
+        const FileDescriptor fd(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid())
+            walkFolder(fd, folder, QString(), 0);
+    }
+
+    QList<Found> take() { return std::move(m_found); }
+
+private:
+    void walkFolder(const FileDescriptor &folder, const QString &path, const QString &relativePath, int depth)
+    {
+        if (!enterOnce(folder))
+            return;
+        QList<FolderListing::Child> children = FolderListing::read(folder.get());
+        std::sort(children.begin(), children.end(),
+            [](const FolderListing::Child &a, const FolderListing::Child &b) { return a.name < b.name; });
+        for (const FolderListing::Child &child : std::as_const(children)) {
+            const QString name = QFile::decodeName(child.name);
+            const QString childPath = path + u'/' + name;
+            const QString childRelativePath = relativePath.isEmpty() ? name : relativePath + u'/' + name;
+            // GLib looks at the name first: even a folder named like an entry is one (and masks).
+            if (DesktopEntry::isEntryFileName(name)) {
+                add(DesktopEntry::desktopFileIdFor(childRelativePath), childPath);
+                continue;
+            }
+            if (depth >= kMaxDepth || !mayBeFolder(child.kind))
+                continue;
+            // O_DIRECTORY fails on anything else before opening it, so a FIFO cannot block here.
+            const FileDescriptor subfolder(
+                ::openat(folder.get(), child.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (subfolder.valid())
+                walkFolder(subfolder, childPath, childRelativePath, depth + 1);
+        }
+    }
+
+    static bool mayBeFolder(FolderListing::Kind kind)
+    {
+        return kind == FolderListing::Kind::Directory || kind == FolderListing::Kind::Symlink
+            || kind == FolderListing::Kind::Unknown;
+    }
+
+    // Paths differ for each lap of a link loop or a bind mount of a parent; the inode does not.
+    bool enterOnce(const FileDescriptor &folder)
+    {
+        struct stat info = {};
+        if (::fstat(folder.get(), &info) != 0)
+            return false;
+        return m_entered.insert({info.st_dev, info.st_ino}).second;
+    }
+
+    void add(const QString &desktopFileId, const QString &path)
+    {
+        if (m_ids.contains(desktopFileId))
+            return;
+        m_ids.insert(desktopFileId);
+        m_found.append(Found {desktopFileId, path});
+    }
+
+    std::set<std::pair<dev_t, ino_t>> m_entered;
+    QSet<QString> m_ids;
+    QList<Found> m_found;
+};
+
+} // namespace
+
+QList<Found> find(const QStringList &applicationFolders)
+{
+    Finder finder;
+    for (const QString &folder : applicationFolders)
+        finder.walkRoot(folder);
+    return finder.take();
+}
+
+} // namespace DesktopEntryDiscovery

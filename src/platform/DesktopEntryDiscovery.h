@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Finds desktop entries where GLib's application index finds them, so that the launcher
+// lists what the rest of the desktop lists, on every distribution: applications folders on
+// any file system (NixOS and Guix keep theirs below "/run" or in linked profiles), hidden
+// names included, linked subfolders and linked entry files followed.
+namespace DesktopEntryDiscovery {
+
+struct Found
+{
+    // The id of the entry: its path below the applications folder with "-" for "/".
+    QString desktopFileId;
+    // The applications folder as given, then the entry's path below it (links not resolved).
+    QString path;
+};
+
+// Levels of subfolders entered below an applications folder; deeper ones are left out.
+inline constexpr int kMaxDepth = 32;
+
+// Every desktop-file id below `applicationFolders` (most important first), each with the
+// first path that carries it: later folders' entries with that id are masked, as GLib masks
+// them, also when that first path turns out not to be a readable entry. Within a folder,
+// names come in byte order. Every name ending in ".desktop" is an entry (its kind is left
+// to the reader); any other name that leads to a folder, through links too, is entered.
+// Each folder (by device and inode) is entered once per call and at most `kMaxDepth` levels
+// down, so link loops end; folders that cannot be read contribute nothing.
+QList<Found> find(const QStringList &applicationFolders);
+
+} // namespace DesktopEntryDiscovery
