@@ -62,7 +62,8 @@ protected:
     void show()
     {
         root.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     }
 
     void click(QPoint point, Qt::MouseButton button = Qt::LeftButton)
