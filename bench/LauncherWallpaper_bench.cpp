@@ -1,9 +1,9 @@
 #include "GuiBenchmarkMain.h"
+#include "PictureFixtures.h"
 #include "views/CachedWallpaper.h"
 #include "views/LauncherBackdrop.h"
 #include "views/LauncherDim.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -13,28 +13,15 @@ namespace {
 const QSize kScreen(2560, 1440);
 constexpr qreal kMenuBar = 33;
 
-// What the model hands over: a blurred picture with soft colour changes, at `size`.
-QImage blurredPicture(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(20, 50, 140));
-    sky.setColorAt(0.6, QColor(180, 120, 150));
-    sky.setColorAt(1, QColor(240, 160, 90));
-    painter.fillRect(picture.rect(), sky);
-    return picture;
-}
-
 enum Background { ScreenSizedPicture, LargerPicture, Gradient };
 
 LauncherWallpaper wallpaperFor(Background background)
 {
     switch (background) {
     case ScreenSizedPicture:
-        return LauncherWallpaper(blurredPicture(kScreen), true);
+        return LauncherWallpaper(PictureFixtures::desktopPicture(kScreen), true);
     case LargerPicture:
-        return LauncherWallpaper(blurredPicture(QSize(3840, 2400)), true);
+        return LauncherWallpaper(PictureFixtures::desktopPicture(QSize(3840, 2400)), true);
     case Gradient:
         break;
     }

@@ -1,3 +1,4 @@
+#include "PictureFixtures.h"
 #include "ViewTestSupport.h"
 #include "views/CachedWallpaper.h"
 #include "views/LauncherWallpaper.h"
@@ -22,19 +23,10 @@ QImage painted(const LauncherWallpaper &wallpaper, QSize size)
     return image;
 }
 
-// Three bands of colour across the long side of a picture.
+// Red, green and blue bands along the picture's long side.
 QImage bands(QSize size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    const bool across = size.width() >= size.height();
-    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
-    for (int band = 0; band < 3; ++band) {
-        const QRect rect = across ? QRect(size.width() * band / 3, 0, size.width() / 3 + 1, size.height())
-                                  : QRect(0, size.height() * band / 3, size.width(), size.height() / 3 + 1);
-        painter.fillRect(rect, colours[band]);
-    }
-    return picture;
+    return PictureFixtures::bands(size, size.width() >= size.height() ? Qt::Horizontal : Qt::Vertical);
 }
 
 TEST(LauncherWallpaper, AspectFillCoversTheFrameCentredAndCutsTheOverflow)
