@@ -53,6 +53,7 @@ public:
     // What the widget shows now.
     const State &state() const { return m_state; }
 
+    // The strip's size, rounded up to whole points.
     QSize sizeHint() const override;
 
 protected:

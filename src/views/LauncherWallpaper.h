@@ -24,11 +24,14 @@ public:
     // The veil over the gradient the user chose instead of the picture.
     static constexpr double kGradientVeil = 0.18;
 
+    // No picture, the picture wanted: the gradient under the picture's veil.
     LauncherWallpaper() = default;
     // `image`: the rendered picture, if any; `useWallpaper`: the user's choice to show it.
     LauncherWallpaper(std::optional<QImage> image, bool useWallpaper);
 
+    // The picture as given, null or absent included.
     const std::optional<QImage> &image() const { return m_image; }
+    // The user's choice to show the picture rather than the gradient.
     bool useWallpaper() const { return m_useWallpaper; }
 
     // The picture is shown: the user wants it and there is one with pixels.

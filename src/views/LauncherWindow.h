@@ -25,6 +25,7 @@ public:
     // Puts `content` into the window (the window takes it over), filling it from now on; a
     // previous content is deleted.
     void setContent(QWidget *content);
+    // The content widget, or null before one is set.
     QWidget *content() const { return m_content; }
 
     // Covers the whole of `screen`, menu-bar strip and reserved edges included. Sets the

@@ -28,7 +28,7 @@ public:
     // Listens to `model` for as long as both live.
     explicit ModelSync(LauncherModel &model, QObject *parent = nullptr);
 
-    // Adds `step` behind the steps already added. It runs only while `owner` lives and is
+    // Adds `step` behind the steps already added. It runs only while `owner` (not null) lives and is
     // dropped once `owner` is destroyed, so a surface that goes away needs no clean-up. A
     // step added during a pass first runs in the next pass.
     void addStep(const QObject *owner, Step step);

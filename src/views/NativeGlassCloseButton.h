@@ -19,8 +19,10 @@ public:
     NativeGlassCloseButton(const QString &accessibilityLabel, std::function<void()> action,
         qreal size = GlassMetrics::kCloseButtonSize, QWidget *parent = nullptr);
 
+    // The diameter in points.
     qreal diameter() const { return m_size; }
 
+    // The button's square, rounded up to whole points; the button keeps this size.
     QSize sizeHint() const override;
 
 protected:

@@ -19,7 +19,7 @@ NativeGlassPanel::NativeGlassPanel(qreal radius, NativeGlassPanelStyle style, QW
 
 void NativeGlassPanel::setRadius(qreal radius)
 {
-    if (qFuzzyCompare(m_radius, radius))
+    if (m_radius == radius)
         return;
     m_radius = radius;
     updateMask();

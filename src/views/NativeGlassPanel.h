@@ -23,9 +23,11 @@ public:
     explicit NativeGlassPanel(qreal radius, NativeGlassPanelStyle style = NativeGlassPanelStyle::regular,
         QWidget *parent = nullptr);
 
+    // The corner radius in points; a change reshapes the panel and its click area at once.
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
 
+    // The look the panel asks for; it does not change the painted material.
     NativeGlassPanelStyle style() const { return m_style; }
     void setStyle(NativeGlassPanelStyle style) { m_style = style; }
 

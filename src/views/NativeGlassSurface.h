@@ -25,6 +25,7 @@ public:
     // A surface in `shape` (a capsule when none is given).
     explicit NativeGlassSurface(Shape shape = {}, bool forceDark = false, QWidget *parent = nullptr);
 
+    // Whether the surface is dark whatever its surroundings (see above).
     bool forceDark() const { return m_forceDark; }
     // Switching back from dark lets the content inherit its surroundings again.
     void setForceDark(bool forceDark);

@@ -12,6 +12,7 @@ class SettingsScrollTransparency : public QWidget
     Q_OBJECT
 
 public:
+    // An empty widget inside `parent`, which should lie in the scroll area's content.
     explicit SettingsScrollTransparency(QWidget *parent = nullptr);
 
     // Walks up from the parent: every scroll viewport met stops filling its background;
