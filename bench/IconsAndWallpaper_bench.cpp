@@ -1,44 +1,20 @@
 #include "GuiBenchmarkMain.h"
 #include "IconFixtures.h"
+#include "PictureFixtures.h"
 #include "SampleApps.h"
 #include "model/WallpaperRenderer.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/IconTheme.h"
 
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A desktop picture with broad shapes and fine noise, so that neither the scaling nor the
-// blur meets an easy uniform image.
-QImage samplePicture(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(20, 50, 140));
-    sky.setColorAt(1, QColor(240, 160, 90));
-    painter.fillRect(picture.rect(), sky);
-    painter.setBrush(QColor(250, 240, 210));
-    painter.drawEllipse(
-        QPoint(size.width() * 3 / 4, size.height() / 4), size.height() / 8, size.height() / 8);
-    painter.end();
-    QRandomGenerator random(7);
-    for (int y = 0; y < size.height(); y += 3) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] ^= random.bounded(32);
-    }
-    return picture;
-}
-
 void BM_WallpaperFrom4KPictureOn1440pScreen(benchmark::State &state)
 {
-    const QImage picture = samplePicture(QSize(3840, 2160));
+    const QImage picture = PictureFixtures::desktopPicture(QSize(3840, 2160));
     for (auto _ : state)
         benchmark::DoNotOptimize(WallpaperRenderer::render(picture, QSize(2560, 1440)));
 }
@@ -49,7 +25,7 @@ void BM_WallpaperFrom4KJpegFileOn1440pScreen(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.jpg"));
-    samplePicture(QSize(3840, 2160)).save(path, "JPEG", 90);
+    PictureFixtures::desktopPicture(QSize(3840, 2160)).save(path, "JPEG", 90);
     for (auto _ : state)
         benchmark::DoNotOptimize(WallpaperRenderer::renderFile(path, QSize(2560, 1440)));
 }
@@ -65,7 +41,8 @@ void BM_FirstIconLoadOf500Bundles(benchmark::State &state)
         const QColor colour = QColor::fromHsv(i % 360, 200, 220);
         QList<QImage> sizes;
         for (const int size : {16, 32, 64, 128, 256, 512})
-            sizes << samplePicture(QSize(size, size)).convertToFormat(QImage::Format_ARGB32);
+            sizes
+                << PictureFixtures::desktopPicture(QSize(size, size)).convertToFormat(QImage::Format_ARGB32);
         sizes[3].fill(colour);
         const QVariantMap info {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
         bundles << SampleApps::writeBundle(dir.path(),

@@ -1,3 +1,4 @@
+#include "PictureFixtures.h"
 #include "model/WallpaperRenderer.h"
 
 #include <QFile>
@@ -22,21 +23,6 @@ std::string describe(const QColor &color)
     return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()).toStdString();
 }
 
-// Three vertical bands along the long side of a non-square picture.
-QImage bands(QSize size, bool horizontal)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
-    for (int band = 0; band < 3; ++band) {
-        const QRect rect = horizontal
-            ? QRect(size.width() * band / 3, 0, size.width() / 3 + 1, size.height())
-            : QRect(0, size.height() * band / 3, size.width(), size.height() / 3 + 1);
-        painter.fillRect(rect, colours[band]);
-    }
-    return picture;
-}
-
 TEST(WallpaperRenderer, FillsTheScreenWithTheCentreOfTheScaledPicture)
 {
     const struct
@@ -51,7 +37,8 @@ TEST(WallpaperRenderer, FillsTheScreenWithTheCentreOfTheScaledPicture)
         {"tall picture on a wide screen", QSize(400, 3600), false, QSize(480, 270)},
     };
     for (const auto &row : rows) {
-        const QImage result = WallpaperRenderer::render(bands(row.picture, row.horizontal), row.screen);
+        const QImage result = WallpaperRenderer::render(
+            PictureFixtures::bands(row.picture, row.horizontal ? Qt::Horizontal : Qt::Vertical), row.screen);
         ASSERT_EQ(result.size(), row.screen) << row.name;
         // Aspect fill keeps only the middle band on screen; fitting or an uncentred crop
         // would show red or blue.
@@ -110,7 +97,7 @@ TEST(WallpaperRenderer, FilesThatAreNotPicturesRenderNothing)
         WallpaperRenderer::renderFile(dir.filePath(QStringLiteral("missing.png")), QSize(100, 100)).isNull());
 
     const QString png = dir.filePath(QStringLiteral("p.png"));
-    ASSERT_TRUE(bands(QSize(300, 100), true).save(png));
+    ASSERT_TRUE(PictureFixtures::bands(QSize(300, 100), Qt::Horizontal).save(png));
     EXPECT_TRUE(WallpaperRenderer::renderFile(png, QSize()).isNull());
     EXPECT_EQ(WallpaperRenderer::renderFile(png, QSize(64, 48)).size(), QSize(64, 48));
 }
@@ -134,7 +121,7 @@ TEST(WallpaperRenderer, FileDateFollowsTheModificationTime)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.png"));
-    ASSERT_TRUE(bands(QSize(30, 10), true).save(path));
+    ASSERT_TRUE(PictureFixtures::bands(QSize(30, 10), Qt::Horizontal).save(path));
     struct utimbuf times
     {
         1600000000, 1650000000

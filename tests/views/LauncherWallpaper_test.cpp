@@ -1,0 +1,201 @@
+#include "PictureFixtures.h"
+#include "ViewTestSupport.h"
+#include "views/CachedWallpaper.h"
+#include "views/LauncherWallpaper.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using viewtest::describe;
+using viewtest::near;
+using viewtest::solid;
+using viewtest::underBlack;
+
+QImage painted(const LauncherWallpaper &wallpaper, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    wallpaper.paint(painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+// Red, green and blue bands along the picture's long side.
+QImage bands(QSize size)
+{
+    return PictureFixtures::bands(size, size.width() >= size.height() ? Qt::Horizontal : Qt::Vertical);
+}
+
+TEST(LauncherWallpaper, AspectFillCoversTheFrameCentredAndCutsTheOverflow)
+{
+    const struct
+    {
+        const char *name;
+        QSizeF picture;
+        QRectF frame;
+        QRectF expected;
+    } rows[] = {
+        {"wider picture: height fits, sides cut", QSizeF(2000, 500), QRectF(0, 0, 400, 300),
+            QRectF(-400, 0, 1200, 300)},
+        {"taller picture: width fits, top and bottom cut", QSizeF(300, 1200), QRectF(0, 0, 400, 300),
+            QRectF(0, -650, 400, 1600)},
+        {"equal aspect: exactly the frame", QSizeF(800, 600), QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300)},
+        {"small picture is enlarged", QSizeF(40, 30), QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300)},
+        {"frame away from the origin", QSizeF(2000, 500), QRectF(10, 20, 400, 300),
+            QRectF(-390, 20, 1200, 300)},
+        {"no picture size: the frame", QSizeF(0, 0), QRectF(10, 20, 400, 300), QRectF(10, 20, 400, 300)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LauncherWallpaper::aspectFillRect(row.picture, row.frame), row.expected);
+    }
+}
+
+TEST(LauncherWallpaper, ThePictureFillsTheScreenWithoutBarsUnderTheStrongVeil)
+{
+    const struct
+    {
+        const char *name;
+        QSize picture;
+    } rows[] = {{"wider", QSize(1800, 300)}, {"taller", QSize(300, 2400)}};
+    const QSize screen(320, 240);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage image = painted(LauncherWallpaper(bands(row.picture), true), screen);
+        // Only the middle band shows, up to every edge: a fitted picture would leave bars,
+        // an uncentred one would show red or blue.
+        const QColor expected = underBlack(Qt::green, {LauncherWallpaper::kPictureVeil});
+        const int w = screen.width() - 1, h = screen.height() - 1;
+        for (const QPoint point :
+            {QPoint(w / 2, h / 2), QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)}) {
+            const QColor pixel = image.pixelColor(point);
+            EXPECT_TRUE(near(pixel, expected)) << point.x() << "," << point.y() << ": " << describe(pixel);
+        }
+    }
+}
+
+TEST(LauncherWallpaper, TheGradientRunsCornerToCornerUnderTheVeilOfTheChoice)
+{
+    const auto &colours = LauncherWallpaper::gradientColours();
+    const struct
+    {
+        const char *name;
+        std::optional<QImage> image;
+        bool useWallpaper;
+        double veil;
+    } rows[] = {
+        {"picture switched off, although rendered", solid(QSize(10, 10), Qt::white), false,
+            LauncherWallpaper::kGradientVeil},
+        {"picture on but not rendered yet", std::nullopt, true, LauncherWallpaper::kPictureVeil},
+        {"picture on, rendering came back empty", QImage(), true, LauncherWallpaper::kPictureVeil},
+    };
+    // A wide frame: the middle colour lies on the diagonal from bottom-leading to
+    // top-trailing, as the gradient is stretched with the frame.
+    const QSize size(400, 100);
+    const int w = size.width() - 1, h = size.height() - 1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const LauncherWallpaper wallpaper(row.image, row.useWallpaper);
+        EXPECT_FALSE(wallpaper.showsPicture());
+        EXPECT_EQ(wallpaper.veilOpacity(), row.veil);
+        const QImage image = painted(wallpaper, size);
+        const std::pair<QPoint, QColor> samples[] = {
+            {QPoint(0, 0), colours[0]},
+            {QPoint(w, h), colours[2]},
+            {QPoint(w, 0), colours[1]},
+            {QPoint(0, h), colours[1]},
+            {QPoint(w / 2, h / 2), colours[1]},
+        };
+        for (const auto &[point, colour] : samples) {
+            const QColor pixel = image.pixelColor(point);
+            const QColor expected = underBlack(colour, {row.veil});
+            EXPECT_TRUE(near(pixel, expected, 3)) << point.x() << "," << point.y() << ": " << describe(pixel)
+                                                  << " instead of " << describe(expected);
+        }
+    }
+}
+
+TEST(LauncherWallpaper, PaintsNothingOutsideItsFrame)
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    LauncherWallpaper(bands(QSize(3000, 200)), true).paint(painter, QRectF(100, 50, 100, 100));
+    painter.end();
+    for (const QPoint point : {QPoint(99, 100), QPoint(200, 100), QPoint(150, 49), QPoint(150, 150)})
+        EXPECT_EQ(image.pixelColor(point), QColor(Qt::magenta)) << point.x() << "," << point.y();
+    EXPECT_NE(image.pixelColor(100, 50), QColor(Qt::magenta));
+    EXPECT_NE(image.pixelColor(199, 149), QColor(Qt::magenta));
+}
+
+TEST(LauncherWallpaper, EqualMeansTheSamePictureAndTheSameChoice)
+{
+    const QImage picture = solid(QSize(4, 4), Qt::red);
+    const QImage copy = picture;
+    const QImage samePixels = solid(QSize(4, 4), Qt::red);
+    EXPECT_EQ(LauncherWallpaper(picture, true), LauncherWallpaper(copy, true));
+    EXPECT_EQ(LauncherWallpaper(std::nullopt, false), LauncherWallpaper(std::nullopt, false));
+    EXPECT_NE(LauncherWallpaper(picture, true), LauncherWallpaper(picture, false));
+    EXPECT_NE(LauncherWallpaper(picture, true), LauncherWallpaper(std::nullopt, true));
+    // A newly rendered picture counts as new, even with the same pixels: no pixel compare.
+    EXPECT_NE(LauncherWallpaper(picture, true), LauncherWallpaper(samePixels, true));
+}
+
+class CachedWallpaperTest : public ::testing::Test
+{
+protected:
+    // Paints through the cache into a fresh image of `size`.
+    QImage paintCached(
+        const LauncherWallpaper &wallpaper, QSize size, const QRectF &layout, const QRectF &visible)
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        cache.paint(painter, wallpaper, layout, visible);
+        return image;
+    }
+
+    CachedWallpaper cache;
+    const QSize screen {320, 240};
+    const QRectF whole {QPointF(0, 0), QSizeF(320, 240)};
+};
+
+TEST_F(CachedWallpaperTest, DrawsWhatTheWallpaperPaintsAndRendersOnlyOnChange)
+{
+    const LauncherWallpaper wallpaper(bands(QSize(900, 300)), true);
+    const QImage direct = painted(wallpaper, screen);
+    EXPECT_EQ(paintCached(wallpaper, screen, whole, whole), direct);
+    EXPECT_EQ(paintCached(wallpaper, screen, whole, whole), direct);
+    EXPECT_EQ(cache.renderCount(), 1);
+
+    const LauncherWallpaper switchedOff(wallpaper.image(), false);
+    EXPECT_EQ(paintCached(switchedOff, screen, whole, whole), painted(switchedOff, screen));
+    EXPECT_EQ(cache.renderCount(), 2);
+    const LauncherWallpaper newPicture(bands(QSize(900, 300)), true);
+    paintCached(newPicture, screen, whole, whole);
+    EXPECT_EQ(cache.renderCount(), 3);
+    paintCached(newPicture, QSize(640, 480), QRectF(0, 0, 640, 480), QRectF(0, 0, 640, 480));
+    EXPECT_EQ(cache.renderCount(), 4);
+    cache.clear();
+    paintCached(newPicture, QSize(640, 480), QRectF(0, 0, 640, 480), QRectF(0, 0, 640, 480));
+    EXPECT_EQ(cache.renderCount(), 5);
+}
+
+TEST_F(CachedWallpaperTest, AVisiblePartShowsThatPartOfTheWholeLayout)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+    const LauncherWallpaper wallpaper(picture, true);
+    const QImage full = painted(wallpaper, screen);
+    const QRectF strip(0, 0, 320, 30);
+    const QImage part = paintCached(wallpaper, screen, whole, strip);
+    EXPECT_EQ(part.copy(0, 0, 320, 30), full.copy(0, 0, 320, 30));
+    EXPECT_EQ(part.pixelColor(10, 30), QColor(Qt::magenta)) << "drawn below the visible part";
+}
+
+} // namespace
