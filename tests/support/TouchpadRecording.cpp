@@ -22,7 +22,7 @@ QList<input_event> events(const QList<Frame> &frames)
 {
     QList<input_event> result;
     QMap<int, Finger> down; // by slot, as the kernel last reported it
-    int currentSlot = 0;
+    int currentSlot = -1; // unknown: the first slot is selected explicitly
     for (const Frame &frame : frames) {
         QMap<int, Finger> now;
         for (const Finger &finger : frame.fingers)

@@ -29,8 +29,8 @@ struct Frame
 input_event event(double time, quint16 type, quint16 code, qint32 value);
 
 // The events of `frames` in order, as the kernel sends them: a slot is selected before its
-// values, only values that changed are sent, a slot whose finger is gone gets tracking id -1,
-// and each frame ends with SYN_REPORT.
+// values (the first one always, so that recordings can follow each other), only values that changed are sent,
+// a slot whose finger is gone gets tracking id -1, and each frame ends with SYN_REPORT.
 QList<input_event> events(const QList<Frame> &frames);
 
 // The raw records of `events`, as they are read from an event device.
