@@ -49,18 +49,7 @@ TEST(GlobalHotKeyWithoutX, AWaylandSessionHasNoDisplayForTheHotKey)
     EXPECT_EQ(GlobalHotKey::sessionDisplayName(), QByteArrayLiteral(":0"));
 }
 
-class GlobalHotKeyTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!X11TestClient::hasDisplay())
-            GTEST_SKIP() << X11TestClient::kNoDisplay;
-        ASSERT_TRUE(other.isConnected()) << "cannot reach the X server " << qgetenv("DISPLAY").constData();
-    }
-
-    X11TestClient other;
-};
+using GlobalHotKeyTest = X11Test;
 
 TEST_F(GlobalHotKeyTest, HoldsEachCombinationInEveryLockStateUntilReleased)
 {

@@ -1,13 +1,11 @@
 #include "session/TouchpadEventStream.h"
+#include "support/TouchpadPipe.h"
 #include "support/TouchpadRecording.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,32 +18,20 @@ class TouchpadEventStreamTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        int ends[2];
-        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-        ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
-        FileDescriptor readEnd(ends[0]);
-        m_writeEnd = FileDescriptor(ends[1]);
-        auto reader = std::make_unique<RawInputEventReader>(readEnd.get());
-        stream = std::make_unique<TouchpadEventStream>(std::move(readEnd), std::move(reader),
-            TouchpadFrameAssembler(kGeometry), [this](const TouchpadFrame &frame) { frames.append(frame); });
+        stream = pipe.open(kGeometry, [this](const TouchpadFrame &frame) { frames.append(frame); });
+        ASSERT_TRUE(stream);
     }
 
-    void write(const QByteArray &bytes)
-    {
-        ASSERT_EQ(::write(m_writeEnd.get(), bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-    void closeWriter() { m_writeEnd = FileDescriptor(); }
+    void write(const QByteArray &bytes) { ASSERT_TRUE(pipe.write(bytes)); }
 
     bool waitForFrames(qsizetype count)
     {
         return QTest::qWaitFor([&] { return frames.size() >= count; }, kDeadlineMs);
     }
 
+    TouchpadPipe pipe;
     std::unique_ptr<TouchpadEventStream> stream;
     QList<TouchpadFrame> frames;
-
-private:
-    FileDescriptor m_writeEnd;
 };
 
 // Four fingers closing in over `count` frames, 12.5 ms apart.
@@ -99,7 +85,7 @@ TEST_F(TouchpadEventStreamTest, AStreamCutShortEndsWithoutAHalfRecord)
     const qsizetype firstFrame = TouchpadRecording::bytes(TouchpadRecording::events(pinchFrames(1))).size();
     // The second frame lacks half of its SYN_REPORT.
     write(bytes.left(bytes.size() - qsizetype(sizeof(input_event)) / 2));
-    closeWriter();
+    pipe.closeWriter();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stream->isOpen(); }, kDeadlineMs));
     ASSERT_GT(bytes.size(), firstFrame);

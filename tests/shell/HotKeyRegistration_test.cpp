@@ -44,18 +44,7 @@ TEST(HotKeyRegistrationWithoutX, EveryShortcutButNoneFailsWithTheToast)
     EXPECT_EQ(HotKeyRegistration::kFailedToast, kToast);
 }
 
-class HotKeyRegistrationTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!X11TestClient::hasDisplay())
-            GTEST_SKIP() << X11TestClient::kNoDisplay;
-        ASSERT_TRUE(other.isConnected()) << "cannot reach the X server " << qgetenv("DISPLAY").constData();
-    }
-
-    X11TestClient other;
-};
+using HotKeyRegistrationTest = X11Test;
 
 TEST_F(HotKeyRegistrationTest, TheShortcutPreferenceChoosesTheCombinationHeld)
 {

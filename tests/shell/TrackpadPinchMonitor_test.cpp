@@ -1,9 +1,10 @@
 #include "session/SystemResumeWatch.h"
-#include "session/TouchpadEventStream.h"
+#include "session/UdevTouchpadSource.h"
 #include "shell/TrackpadPinchMonitor.h"
 #include "support/FakeGestureSystem.h"
 #include "support/LogCapture.h"
 #include "support/PinchHands.h"
+#include "support/TouchpadPipe.h"
 #include "support/TouchpadRecording.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using PinchHands::hand;
 
@@ -355,17 +353,10 @@ public:
 
     std::unique_ptr<TouchpadStream> open(const TouchpadDescription &, FrameHandler handler) override
     {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0)
-            return nullptr;
-        FileDescriptor readEnd(ends[0]);
-        writeEnd = FileDescriptor(ends[1]);
-        auto reader = std::make_unique<RawInputEventReader>(readEnd.get());
-        return std::make_unique<TouchpadEventStream>(std::move(readEnd), std::move(reader),
-            TouchpadFrameAssembler({5, {0, 3000}, {0, 2000}}), std::move(handler));
+        return pipe.open({5, {0, 3000}, {0, 2000}}, std::move(handler));
     }
 
-    FileDescriptor writeEnd;
+    TouchpadPipe pipe;
 };
 
 // Fingers of a hand of `count` on a 3000 × 2000 touchpad, `inset` units in from a square
@@ -391,7 +382,6 @@ TEST(TrackpadPinchMonitorEndToEnd, RecordedEventsOfAPinchAndASpreadReachTheCallb
     monitor.onPinch = [&] { ++pinches; };
     monitor.onSpread = [&] { ++spreads; };
     monitor.start(true);
-    ASSERT_TRUE(pipes->writeEnd.valid());
 
     const QList<TouchpadRecording::Frame> pinch = {
         {50.0, fingersAt(4, 500, 20)},
@@ -400,9 +390,7 @@ TEST(TrackpadPinchMonitorEndToEnd, RecordedEventsOfAPinchAndASpreadReachTheCallb
         {50.15, fingersAt(4, 280, 20)},
         {50.2, {}},
     };
-    const QByteArray pinchBytes = TouchpadRecording::bytes(TouchpadRecording::events(pinch));
-    ASSERT_EQ(
-        ::write(pipes->writeEnd.get(), pinchBytes.constData(), size_t(pinchBytes.size())), pinchBytes.size());
+    ASSERT_TRUE(pipes->pipe.write(TouchpadRecording::bytes(TouchpadRecording::events(pinch))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pinches == 1; }, kDeadlineMs));
 
     clock.advance(1.0);
@@ -413,11 +401,37 @@ TEST(TrackpadPinchMonitorEndToEnd, RecordedEventsOfAPinchAndASpreadReachTheCallb
         {52.15, fingersAt(5, 440, 30)},
         {52.2, {}},
     };
-    const QByteArray spreadBytes = TouchpadRecording::bytes(TouchpadRecording::events(spread));
-    ASSERT_EQ(::write(pipes->writeEnd.get(), spreadBytes.constData(), size_t(spreadBytes.size())),
-        spreadBytes.size());
+    ASSERT_TRUE(pipes->pipe.write(TouchpadRecording::bytes(TouchpadRecording::events(spread))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return spreads == 1; }, kDeadlineMs));
     EXPECT_EQ(pinches, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TrackpadPinchMonitorOnThisMachine, WithoutReadableTouchpadsItRunsWithNoDevicesAndSaysSoOnce)
+{
+    UdevTouchpadSource probe;
+    LogCapture log;
+    if (const auto listed = probe.list(); listed && !listed->isEmpty()) {
+        for (const TouchpadDescription &touchpad : *listed) {
+            if (probe.open(touchpad, [](const TouchpadFrame &) {}))
+                GTEST_SKIP() << "this machine has a readable touchpad";
+        }
+    }
+
+    TrackpadPinchMonitor monitor;
+    monitor.start(true);
+    monitor.stop();
+    monitor.start(true);
+
+    EXPECT_TRUE(monitor.isRunning());
+    EXPECT_TRUE(monitor.deviceIdentities().isEmpty());
+    EXPECT_EQ(log.messages().filter(QStringLiteral("No readable touchpad")).size(), 1);
+    EXPECT_EQ(SystemGestureParameters::shared().read(),
+        (SystemGestureParameters::Values {
+            {SystemGestureParameters::kFourFingerPinch, 1}, {SystemGestureParameters::kFiveFingerPinch, 1}}));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -143,4 +145,19 @@ private:
     int m_screen = 0;
     xcb_window_t m_root = XCB_NONE;
     xcb_key_symbols_t *m_symbols = nullptr;
+};
+
+// Tests that need the X server of the run, with a second client beside the code under test;
+// they skip when there is none.
+class X11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!X11TestClient::hasDisplay())
+            GTEST_SKIP() << X11TestClient::kNoDisplay;
+        ASSERT_TRUE(other.isConnected()) << "cannot reach the X server " << qgetenv("DISPLAY").constData();
+    }
+
+    X11TestClient other;
 };
