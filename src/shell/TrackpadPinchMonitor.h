@@ -6,13 +6,13 @@
 #include "shell/SystemTilvaneGestureOverride.h"
 #include "shell/TrackpadPinchDetector.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
 class SystemResumeWatch;
@@ -47,8 +47,9 @@ public:
 
     // Starts watching; nothing when already running (the takeover choice stays as it was).
     void start(bool takingOverSystemGestures);
-    // Stops watching, closes every touchpad and, when taking over, gives the system its
-    // gestures back.
+    // Stops watching and closes every touchpad. Unless the last start chose not to take over,
+    // gives the system its gestures back, also when it was not running: that puts back what an
+    // earlier run left switched off.
     void stop();
     bool isRunning() const { return m_running; }
     // The touchpads read now, by identity.
