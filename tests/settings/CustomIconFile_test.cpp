@@ -2,6 +2,7 @@
 #include "IconPixels.h"
 #include "platform/FileError.h"
 #include "settings/CustomIconFile.h"
+#include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -68,30 +69,41 @@ void writeJpeg(const QString &path, const QImage &image, quint16 orientation)
     TestFiles::writeFile(path, jpeg.left(2) + segment + jpeg.mid(2));
 }
 
-// The CRC-32 that PNG chunks carry (bit by bit: the chunks here are a few bytes long).
-quint32 crc32(const QByteArray &bytes)
+QByteArray littleEndian(quint32 value, int bytes)
 {
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    QByteArray data;
+    for (int index = 0; index < bytes; ++index)
+        data.append(char((value >> (8 * index)) & 0xff));
+    return data;
 }
 
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+// An uncompressed grey TIFF that announces `side` × `side` pixels but holds only a few
+// bytes of them: enough for a reader to know the size and try to allocate it.
+QByteArray hugeTiffHeader(quint32 side)
 {
-    const QByteArray typed = type + data;
-    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc32(typed));
-}
-
-// A valid PNG header announcing a picture of `side` × `side` pixels, with no pixel data:
-// enough for a reader to know the size and try to allocate it.
-QByteArray hugePngHeader(quint32 side)
-{
-    const QByteArray header = bigEndian32(side) + bigEndian32(side) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {});
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type; // 3: SHORT, 4: LONG
+        quint32 value;
+    };
+    const quint32 dataOffset = 8 + 2 + 9 * 12 + 4;
+    const Entry entries[] = {
+        {256, 4, side}, // width
+        {257, 4, side}, // height
+        {258, 3, 8}, // bits per sample
+        {259, 3, 1}, // no compression
+        {262, 3, 1}, // black is zero
+        {273, 4, dataOffset}, // strip offsets
+        {277, 3, 1}, // samples per pixel
+        {278, 4, side}, // rows per strip
+        {279, 4, side * side}, // strip byte counts
+    };
+    QByteArray tiff = QByteArray("II*\0", 4) + littleEndian(8, 4) + littleEndian(9, 2);
+    for (const Entry &entry : entries)
+        tiff += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(1, 4)
+            + littleEndian(entry.value, 4);
+    return tiff + littleEndian(0, 4) + QByteArray(16, '\x7f');
 }
 
 class CustomIconFileTest : public ::testing::Test
@@ -192,8 +204,6 @@ TEST_F(CustomIconFileTest, LoadImageRefusesWhatIsNoPicture)
         {"empty file", QByteArray()},
         {"missing file", std::nullopt},
         {"truncated PNG", IconFixtures::png(IconFixtures::solid(64, kRed)).left(60)},
-        // 40000 × 40000 pixels would need 6.4 GB: the allocation limit stays in force.
-        {"picture too large to decode", hugePngHeader(40000)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -210,6 +220,17 @@ TEST_F(CustomIconFileTest, LoadImageRefusesWhatIsNoPicture)
                 failure.localizedDescription(), QStringLiteral("无法读取图片，请选择 macOS 支持的图片文件"));
         }
     }
+}
+
+TEST_F(CustomIconFileTest, LoadImageRefusesAPictureTooLargeToDecodeWithoutAllocatingIt)
+{
+    // 40000 × 40000 grey pixels would take 1.6 GB before they could be scaled down.
+    const QString file = path(QStringLiteral("huge.tif"));
+    TestFiles::writeFile(file, hugeTiffHeader(40000));
+    ASSERT_EQ(QImageReader(file).size(), QSize(40000, 40000));
+    LogCapture log;
+    EXPECT_THROW(CustomIconFile::loadImage(file), Failure);
+    EXPECT_TRUE(log.contains(QStringLiteral("allocation limit"))) << log.messages().join(u'\n').toStdString();
 }
 
 TEST(CustomIconFileGeometry, CropRectPlacesThePictureAsThePreviewShowsIt)
