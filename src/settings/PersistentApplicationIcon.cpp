@@ -31,8 +31,9 @@ PersistentApplicationIcon::PersistentApplicationIcon(Operations operations)
 PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
     const QImage &image, const QString &bundlePath, bool force)
 {
-    const QString target = resolvedPath(bundlePath);
-    if (QFileInfo(target).suffix() != u"app")
+    // An empty path is a program outside any bundle, not the working folder.
+    const QString target = bundlePath.isEmpty() ? QString() : resolvedPath(bundlePath);
+    if (target.isEmpty() || QFileInfo(target).suffix() != u"app")
         return Outcome::upToDate;
     if (!force && !image.isNull() && !m_lastImage.isNull() && m_lastBundle == target && m_lastImage == image)
         return Outcome::upToDate;
@@ -48,7 +49,7 @@ PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
     if (m_operations.refreshBundle) {
         try {
             m_operations.refreshBundle(target);
-        } catch (const std::exception &) {
+        } catch (...) { // whatever the desktop threw, the icon is not up to date
             return failure();
         }
     }

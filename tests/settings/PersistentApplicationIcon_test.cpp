@@ -3,6 +3,7 @@
 #include "settings/PersistentApplicationIcon.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -77,6 +78,9 @@ TEST_F(PersistentApplicationIconTest, OnlyABundleWhosePathEndsInAppIsWritten)
         {"upper-case extension", m_root.filePath(QStringLiteral("Upper.APP")), false},
         {"no path at all", QString(), false},
     };
+    // Even from inside a bundle, no path does not mean the working folder.
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_bundle));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         FakeDesktop desktop;
@@ -88,6 +92,7 @@ TEST_F(PersistentApplicationIconTest, OnlyABundleWhosePathEndsInAppIsWritten)
         EXPECT_EQ(desktop.written.size(), row.written ? 1 : 0);
         EXPECT_EQ(runningIconUpdates, 1);
     }
+    QDir::setCurrent(previousFolder);
 }
 
 TEST_F(PersistentApplicationIconTest, TheSamePictureOnTheSameBundleIsWrittenOnceUnlessForced)
