@@ -28,10 +28,11 @@ enum class Result {
 };
 
 // Gives `window` exactly `hints` among the five (those left out are removed), creating its
-// native window when needed. Call it before the window is first shown when possible: the
-// window manager reads the properties when it maps the window, and Qt keeps them when it
-// adds its own states at show time. On a shown window the requests go to the window manager
-// instead, which carries them out (nothing happens where there is none).
+// native window when needed. Call it before every show of the window: the window manager
+// reads the properties when it maps the window and, as EWMH asks, drops them when the window
+// is hidden; Qt keeps them when it adds its own states at show time. On a shown window the
+// requests go to the window manager instead, which carries them out (nothing happens where
+// there is none).
 Result apply(QWindow &window, Hints hints);
 
 // The same on any X connection and top-level window; ends with a flush.
