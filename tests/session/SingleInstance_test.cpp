@@ -83,6 +83,19 @@ struct RequestLog
     QList<InstanceRequest> received;
 };
 
+// Starts the program a second time in its own process: it must exit 0 at once, and the
+// running copy must have been asked to show and come to the front, nothing else.
+void expectSecondStartHandsOver(const QProcessEnvironment &environment, RequestLog &log)
+{
+    const auto second = ChildRoles::start(QStringLiteral("hand-over"), environment);
+    ASSERT_TRUE(waitForExit(*second)) << "the second start did not end";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardOutput().toStdString()
+                                     << second->readAllStandardError().toStdString();
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_EQ(log.received, (QList<InstanceRequest> {InstanceRequest::Show, InstanceRequest::Activate}));
+}
+
 class SingleInstanceOnTheBus : public ::testing::Test
 {
 protected:
@@ -127,13 +140,7 @@ TEST_F(SingleInstanceOnTheBus, ASecondStartHandsOverAndExitsZero)
     ASSERT_EQ(running.claim(), SingleInstance::Claim::Primary);
     running.setHandler(log.handler());
 
-    const auto second = ChildRoles::start(QStringLiteral("hand-over"), identifierEnvironment(identifier));
-    ASSERT_TRUE(waitForExit(*second)) << "the second start did not end";
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardOutput().toStdString()
-                                     << second->readAllStandardError().toStdString();
-    ASSERT_TRUE(log.waitFor(2));
-    EXPECT_EQ(log.received, (QList<InstanceRequest> {InstanceRequest::Show, InstanceRequest::Activate}));
+    expectSecondStartHandsOver(identifierEnvironment(identifier), log);
 }
 
 TEST_F(SingleInstanceOnTheBus, TheNameIsTheBundleIdentifierAndFreedWhenTheCopyEnds)
@@ -313,13 +320,7 @@ TEST_F(SingleInstanceWithoutABus, ASecondStartHandsOverThroughTheSocketAndExitsZ
     running.setHandler(log.handler());
     EXPECT_TRUE(QFileInfo(InstanceSocketServer::socketPath(folder.path(), identifier)).exists());
 
-    const auto second = ChildRoles::start(QStringLiteral("hand-over"), withoutBus(identifier));
-    ASSERT_TRUE(waitForExit(*second));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardOutput().toStdString()
-                                     << second->readAllStandardError().toStdString();
-    ASSERT_TRUE(log.waitFor(2));
-    EXPECT_EQ(log.received, (QList<InstanceRequest> {InstanceRequest::Show, InstanceRequest::Activate}));
+    expectSecondStartHandsOver(withoutBus(identifier), log);
 }
 
 TEST_F(SingleInstanceWithoutABus, AKilledCopyLeavesNoStaleLockOrSocket)
