@@ -4,8 +4,11 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPortalSettings, "tilvane.session.portal-settings")
 
 // The portal is started on demand by the bus; its backend may take a moment to come up.
 constexpr int kReadTimeoutMs = 10000;
@@ -28,24 +31,32 @@ PortalSettings::PortalSettings(const QDBusConnection &bus, const PortalSettingsO
     }
     if (!m_bus.isConnected() || (m_colorSchemeFixed && m_animationsFixed))
         return;
-    // Listen before reading, so that no change between the read and the answer is missed.
-    m_bus.connect(m_service, objectPath(), interfaceName(), QStringLiteral("SettingChanged"), this,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // Listen before reading, so that no change between the read and the answer is missed. The
+    // slot takes the whole message: a slot with a QDBusVariant parameter is refused while that
+    // type has not been registered yet in this process.
+    if (!m_bus.connect(m_service, objectPath(), interfaceName(), QStringLiteral("SettingChanged"), this,
+            SLOT(settingChanged(QDBusMessage))))
+        qCWarning(lcPortalSettings) << "cannot follow the portal's setting changes";
     if (!m_colorSchemeFixed)
         read(Setting::ColorScheme);
     if (!m_animationsFixed)
         read(Setting::Animations);
 }
 
-void PortalSettings::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void PortalSettings::settingChanged(const QDBusMessage &change)
 {
     using namespace PortalSettingValues;
+    if (change.signature() != u"ssv")
+        return;
+    const QString group = change.arguments().value(0).toString();
+    const QString key = change.arguments().value(1).toString();
+    const QVariant value = change.arguments().value(2);
     if (group == kAppearanceNamespace && key == kColorSchemeKey && !m_colorSchemeFixed) {
         m_colorSchemeChangeSeen = true;
-        apply(Setting::ColorScheme, value.variant());
+        apply(Setting::ColorScheme, value);
     } else if (group == kGnomeInterfaceNamespace && key == kEnableAnimationsKey && !m_animationsFixed) {
         m_animationsChangeSeen = true;
-        apply(Setting::Animations, value.variant());
+        apply(Setting::Animations, value);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "session/PortalSettingsOverride.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -43,7 +43,7 @@ Q_SIGNALS:
     void loaded();
 
 private Q_SLOTS:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+    void settingChanged(const QDBusMessage &change);
 
 private:
     enum class Setting { ColorScheme, Animations };

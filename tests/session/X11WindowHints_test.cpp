@@ -227,7 +227,7 @@ TEST(X11WindowHintsOnQt, AQtWindowKeepsTheHintsWhenQtShowsIt)
                                     << child->readAllStandardError().toStdString();
 }
 
-TEST(X11WindowHintsOnQt, WithoutAnXServerNothingIsDoneAndItSaysSo)
+TEST(X11WindowHintsOnQt, OffTheX11PlatformNothingIsDoneAndItSaysSo)
 {
     if (QGuiApplication::platformName() == u"xcb")
         GTEST_SKIP() << "this test process runs on X11";
