@@ -5,6 +5,7 @@
 #include "views/ModelSync.h"
 #include "views/SystemFont.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,24 +73,56 @@ void PagerStandIn::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-void PagerStandIn::paintEvent(QPaintEvent *)
+void PagerStandIn::paintEvent(QPaintEvent *event)
 {
-    if (m_stale || m_rendering.devicePixelRatio() != devicePixelRatioF())
-        renderPage();
+    if (m_stale)
+        layOutTiles();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_rendering);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(SystemFont::of(13, QFont::Medium));
+    painter.setPen(Qt::white);
+    const qreal icon = m_metrics.iconSize;
+    for (const Tile &tile : std::as_const(m_tiles)) {
+        if (!event->rect().intersects(tile.frame.toAlignedRect()))
+            continue;
+        if (tile.selected) {
+            QPainterPath shape;
+            shape.addRoundedRect(tile.frame, 15, 15);
+            painter.fillPath(shape, LauncherInk::white(0.14));
+        }
+        if (tile.folder) {
+            QPainterPath shape;
+            shape.addRoundedRect(tile.icon, 0.23 * icon, 0.23 * icon);
+            painter.fillPath(shape, LauncherInk::white(0.12));
+        }
+        painter.drawPixmap(tile.icon.topLeft(), tile.picture);
+        // drawText never reads markup or mnemonics: a name shows as it is.
+        if (!tile.caption.isEmpty())
+            painter.drawText(tile.captionRect, Qt::AlignCenter, tile.caption);
+    }
 }
 
-void PagerStandIn::renderPage()
+QPixmap PagerStandIn::scaledPicture(const QImage &image, const QHash<qint64, QPixmap> &previous)
+{
+    const qreal ratio = devicePixelRatioF();
+    const int side = qRound(m_metrics.iconSize * ratio);
+    QPixmap picture = previous.value(image.cacheKey());
+    if (picture.isNull() || picture.width() != side) {
+        picture
+            = QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(ratio);
+    }
+    m_scaledPictures.insert(image.cacheKey(), picture);
+    return picture;
+}
+
+void PagerStandIn::layOutTiles()
 {
     m_stale = false;
     ++m_renderCount;
-    const qreal ratio = devicePixelRatioF();
-    m_rendering = QPixmap((QSizeF(size()) * ratio).toSize());
-    m_rendering.setDevicePixelRatio(ratio);
-    m_rendering.fill(Qt::transparent);
-    QPainter painter(&m_rendering);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    m_tiles.clear();
+    // Only the pictures of the page shown are kept.
+    const QHash<qint64, QPixmap> previous = std::exchange(m_scaledPictures, {});
 
     const int columns = std::max(m_seen.columns, 1);
     const int rows = std::max(m_seen.rows, 1);
@@ -101,33 +134,22 @@ void PagerStandIn::renderPage()
 
     const QList<LayoutItem> items = m_model.itemsOnPage(m_seen.page);
     const QList<LayoutItem> visible = m_model.visibleItems();
-    const QFont captionFont = SystemFont::of(13, QFont::Medium);
-    const QFontMetricsF captionMetrics(captionFont);
+    const QFontMetricsF captionMetrics(SystemFont::of(13, QFont::Medium));
     for (int position = 0; position < items.size(); ++position) {
         const LayoutItem &item = items[position];
-        const QRectF frame(left + (kColumnGap + tile) * (position % columns),
+        Tile placed;
+        placed.frame = QRectF(left + (kColumnGap + tile) * (position % columns),
             kTopSpace + (rowGap + tileHeight) * (position / columns), tile, tileHeight);
-        if (m_seen.selectedIndex && firstPosition(visible, item.id) == *m_seen.selectedIndex) {
-            QPainterPath shape;
-            shape.addRoundedRect(frame, 15, 15);
-            painter.fillPath(shape, LauncherInk::white(0.14));
+        placed.selected = m_seen.selectedIndex && firstPosition(visible, item.id) == *m_seen.selectedIndex;
+        placed.folder = item.isFolder();
+        placed.icon = QRectF(placed.frame.center().x() - icon / 2, placed.frame.top() + 4, icon, icon);
+        placed.picture = scaledPicture(m_model.tileImage(item), previous);
+        if (m_seen.showNames) {
+            const qreal captionWidth = std::min(tile, qreal(120));
+            placed.captionRect = QRectF(placed.frame.center().x() - captionWidth / 2,
+                placed.frame.top() + icon + 24.5 - 19.0 / 2, captionWidth, 19);
+            placed.caption = captionMetrics.elidedText(caption(item), Qt::ElideRight, captionWidth);
         }
-        const QRectF iconRect(frame.center().x() - icon / 2, frame.top() + 4, icon, icon);
-        if (item.isFolder()) {
-            QPainterPath shape;
-            shape.addRoundedRect(iconRect, 0.23 * icon, 0.23 * icon);
-            painter.fillPath(shape, LauncherInk::white(0.12));
-        }
-        painter.drawImage(iconRect, m_model.tileImage(item));
-        if (!m_seen.showNames)
-            continue;
-        const qreal captionWidth = std::min(tile, qreal(120));
-        const QRectF captionRect(
-            frame.center().x() - captionWidth / 2, frame.top() + icon + 24.5 - 19.0 / 2, captionWidth, 19);
-        // drawText never reads markup or mnemonics: a name shows as it is.
-        painter.setFont(captionFont);
-        painter.setPen(Qt::white);
-        painter.drawText(captionRect, Qt::AlignCenter,
-            captionMetrics.elidedText(caption(item), Qt::ElideRight, captionRect.width()));
+        m_tiles.append(placed);
     }
 }

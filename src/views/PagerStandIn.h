@@ -3,6 +3,8 @@
 #include "model/LayoutItem.h"
 #include "views/LauncherMetrics.h"
 
+#include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -29,7 +31,7 @@ public:
     // The caption of `item`: a folder's title or an application's display name, as it is.
     QString caption(const LayoutItem &item) const;
 
-    // The number of times the page was drawn anew (not copied).
+    // The number of times the page's tiles were laid out anew.
     int renderCount() const { return m_renderCount; }
 
 protected:
@@ -50,14 +52,31 @@ private:
         friend bool operator==(const Seen &, const Seen &) = default;
     };
 
+    // One tile as it is drawn.
+    struct Tile
+    {
+        QRectF frame;
+        QRectF icon;
+        QPixmap picture;
+        QRectF captionRect;
+        QString caption;
+        bool selected = false;
+        bool folder = false;
+    };
+
     Seen seenNow() const;
     void sync();
-    void renderPage();
+    // Places the current page's tiles and prepares their pictures and captions.
+    void layOutTiles();
+    // `image` at the icon size, taken from `previous` when it was scaled to that size before.
+    QPixmap scaledPicture(const QImage &image, const QHash<qint64, QPixmap> &previous);
 
     LauncherModel &m_model;
     Seen m_seen;
     LauncherMetrics::GridMetrics m_metrics;
-    QPixmap m_rendering;
+    QList<Tile> m_tiles;
+    // The pictures of the page shown, by the cache key of the picture they were scaled from.
+    QHash<qint64, QPixmap> m_scaledPictures;
     bool m_stale = true;
     int m_renderCount = 0;
 };
