@@ -32,12 +32,14 @@ protected:
     void paintEvent(QPaintEvent *) override { }
     void enterEvent(QEnterEvent *event) override
     {
-        m_control.m_hover.enterDot(m_index);
+        if (m_control.m_hover)
+            m_control.m_hover->enterDot(m_index);
         QAbstractButton::enterEvent(event);
     }
     void leaveEvent(QEvent *event) override
     {
-        m_control.m_hover.leaveDot(m_index);
+        if (m_control.m_hover)
+            m_control.m_hover->leaveDot(m_index);
         QAbstractButton::leaveEvent(event);
     }
 
@@ -48,7 +50,7 @@ private:
 
 PageDotControl::PageDotControl(PageDotHover &hover, QWidget *parent, FrameClock *clock)
     : QWidget(parent)
-    , m_hover(hover)
+    , m_hover(&hover)
     , m_driver(
           [this](double now) {
               update();
@@ -79,7 +81,7 @@ void PageDotControl::setCount(int count)
         auto *button = new DotButton(*this, index);
         button->show();
         m_buttons.append(button);
-        m_scales.append(AnimatedValue(m_hover.hoveredDot() == index ? PageDotMetrics::kHoverScale : 1));
+        m_scales.append(AnimatedValue(hoveredDot() == index ? PageDotMetrics::kHoverScale : 1));
     }
     setFixedSize(sizeHint());
     updateAccessibleTexts();
@@ -129,13 +131,13 @@ void PageDotControl::followHover()
     const Spring spring = Spring::withResponse(kScaleResponse, kScaleDamping);
     bool started = false;
     for (int index = 0; index < m_scales.size(); ++index) {
-        const double target = m_hover.hoveredDot() == index ? PageDotMetrics::kHoverScale : 1;
+        const double target = hoveredDot() == index ? PageDotMetrics::kHoverScale : 1;
         if (m_scales[index].value() != target) {
             m_scales[index].springTo(target, now, spring);
             started = true;
         }
     }
-    const double glass = m_hover.controlHovered() ? 1 : 0;
+    const double glass = m_hover && m_hover->controlHovered() ? 1 : 0;
     if (m_glass.value() != glass) {
         m_glass.animateTo(glass, now, kGlassFadeDuration, TimingFunction::easeOut());
         started = true;
@@ -152,6 +154,17 @@ void PageDotControl::updateAccessibleTexts()
     }
 }
 
+std::optional<int> PageDotControl::hoveredDot() const
+{
+    return m_hover ? m_hover->hoveredDot() : std::nullopt;
+}
+
+void PageDotControl::setControlHovered(bool hovered)
+{
+    if (m_hover)
+        m_hover->setControlHovered(hovered);
+}
+
 bool PageDotControl::capsuleContains(QPointF point) const
 {
     return GlassMetrics::capsule(QRectF(rect())).contains(point);
@@ -161,12 +174,12 @@ bool PageDotControl::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-        m_hover.setControlHovered(capsuleContains(static_cast<QEnterEvent *>(event)->position()));
+        setControlHovered(capsuleContains(static_cast<QEnterEvent *>(event)->position()));
         break;
     case QEvent::Leave:
         // Moving onto a dot is no leave: Qt tells a widget only about leaving it and its
         // children together.
-        m_hover.setControlHovered(false);
+        setControlHovered(false);
         break;
     case QEvent::Hide:
         m_driver.sleep();
@@ -179,7 +192,7 @@ bool PageDotControl::event(QEvent *event)
 
 void PageDotControl::mouseMoveEvent(QMouseEvent *event)
 {
-    m_hover.setControlHovered(capsuleContains(event->position()));
+    setControlHovered(capsuleContains(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class FrameClock;
 class PageDotHover;
 class QAbstractButton;
@@ -28,7 +30,7 @@ public:
     static constexpr double kScaleDamping = 0.68;
     static constexpr double kGlassFadeDuration = 0.16;
 
-    // A control with no dots, following `hover` (which must outlive it) and animating on
+    // A control with no dots, following `hover` for as long as it lives and animating on
     // `clock` (the program's frame clock when none is given).
     explicit PageDotControl(PageDotHover &hover, QWidget *parent = nullptr, FrameClock *clock = nullptr);
 
@@ -69,7 +71,11 @@ private:
     // Whether `point` lies in the control's capsule.
     bool capsuleContains(QPointF point) const;
 
-    PageDotHover &m_hover;
+    // Read through these: the shared state may go before the control does.
+    std::optional<int> hoveredDot() const;
+    void setControlHovered(bool hovered);
+
+    QPointer<PageDotHover> m_hover;
     FrameDriver m_driver;
     QList<DotButton *> m_buttons;
     QList<AnimatedValue> m_scales;
