@@ -3,6 +3,7 @@
 #include "views/LauncherBackground.h"
 #include "views/MainColumn.h"
 #include "views/NativeGlassSurface.h"
+#include "views/OverlayLayer.h"
 #include "views/PageDotControl.h"
 #include "views/SearchBar.h"
 #include "views/Toast.h"
@@ -346,6 +347,56 @@ TEST_F(LauncherViewInputTest, ClickingADotShowsItsPageAndClearsTheSelection)
     EXPECT_EQ(model->page(), 2);
     EXPECT_EQ(model->selectedIndex(), std::nullopt);
     EXPECT_EQ(hides, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A panel that lets every click pass, as a label or an empty area of a panel does.
+class InertPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(400, 300); }
+};
+
+TEST_F(LauncherViewInputTest, AClickThePanelLetsPassIsNoTapOnItsDim)
+{
+    view->setLayerContent(LauncherLayer::Settings, [](QWidget *parent) { return new InertPanel(parent); });
+    model->setShowSettings(true);
+    settle();
+    QWidget *panel = qobject_cast<OverlayLayer *>(view->layer(LauncherLayer::Settings))->content();
+    ASSERT_NE(panel, nullptr);
+    click(centreOf(panel));
+    EXPECT_TRUE(model->showSettings());
+    EXPECT_EQ(hides, 0);
+    click(kEmptySpace);
+    EXPECT_FALSE(model->showSettings());
+}
+
+TEST_F(LauncherViewInputTest, AnInstalledPagerTakesTheStandInsPlace)
+{
+    QPointer<QWidget> standIn = view->pager();
+    ASSERT_TRUE(standIn);
+    LauncherMetrics::GridMetrics seen;
+    auto *pager = new QWidget;
+    view->setPagerFactory([&](QWidget *parent) {
+        pager->setParent(parent);
+        QObject::connect(view.get(), &LauncherView::gridMetricsChanged, pager,
+            [&](const LauncherMetrics::GridMetrics &metrics) { seen = metrics; });
+        return pager;
+    });
+    EXPECT_TRUE(standIn.isNull());
+    EXPECT_EQ(view->pager(), pager);
+    EXPECT_TRUE(pager->isVisible());
+    const LauncherMetrics::MainColumnLayout layout
+        = LauncherMetrics::mainColumn(QSizeF(kWindow), QMarginsF(), false, view->pageDots()->width());
+    EXPECT_EQ(pager->geometry(), layout.pager.toRect());
+
+    model->mutatePreferences([](Preferences &preferences) { preferences.columns = 8; });
+    settle();
+    EXPECT_EQ(seen, LauncherMetrics::grid(QSizeF(kWindow), QMarginsF(), 8, 5));
 }
 
 } // namespace
