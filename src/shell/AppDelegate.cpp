@@ -11,10 +11,10 @@
 #include "shell/EventMonitor.h"
 #include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
-#include "shell/PlaceholderLauncherView.h"
 #include "shell/PreviewSession.h"
 #include "shell/ShellServices.h"
 #include "shell/TrackpadPinchMonitor.h"
+#include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
 #include "views/ModelSync.h"
 
@@ -51,7 +51,10 @@ AppDelegate::Configuration AppDelegate::Configuration::program()
             StateStore::load(), true, LauncherModel::defaultPersistOperation(), StateStore::directory());
     };
     configuration.makeLauncherContent = [](LauncherModel &model, ModelSync &sync) -> QWidget * {
-        return new PlaceholderLauncherView(model, sync);
+        auto *view = new LauncherView(model, sync);
+        if (DevelopmentPreview::enabled())
+            view->setPreviewBuild(PreviewBuild {DevelopmentPreview::build(), DevelopmentPreview::stamp()});
+        return view;
     };
     configuration.terminate = [] { QCoreApplication::quit(); };
     configuration.openUserDefaults = [] { return UserDefaults::open(); };

@@ -77,10 +77,7 @@ protected:
                 QString(character)});
         return keys;
     }
-    QLineEdit &searchField() const
-    {
-        return *static_cast<PlaceholderLauncherView *>(window().content())->searchField();
-    }
+    QLineEdit &searchField() const { return *view().searchField(); }
 
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
 };

@@ -7,11 +7,11 @@
 #include "shell/AppDelegate.h"
 #include "shell/BackdropWindow.h"
 #include "shell/EventMonitor.h"
-#include "shell/PlaceholderLauncherView.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellSystem.h"
 #include "shell/TrackpadPinchMonitor.h"
 #include "support/FakeGestureSystem.h"
+#include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
 
 #include <QCoreApplication>
@@ -291,8 +291,8 @@ protected:
                 });
             return model;
         };
-        configuration.makeLauncherContent = [](LauncherModel &model, ModelSync &sync) -> QWidget * {
-            return new PlaceholderLauncherView(model, sync);
+        configuration.makeLauncherContent = [this](LauncherModel &model, ModelSync &sync) -> QWidget * {
+            return new LauncherView(model, sync, nullptr, &frameClock);
         };
         configuration.frameClock = &frameClock;
         configuration.clock = &dwellTime;
@@ -323,6 +323,7 @@ protected:
 
     LauncherModel &model() const { return *delegate->model(); }
     LauncherWindow &window() const { return *delegate->window(); }
+    LauncherView &view() const { return *static_cast<LauncherView *>(delegate->window()->content()); }
     QWindow *windowHandle() const { return delegate->window()->windowHandle(); }
 
     // Runs the frame clock on until the show or hide animation is over.
