@@ -54,15 +54,23 @@ struct ShellLog
     }
 };
 
-// No touchpad is connected.
-class NoTouchpads final : public TouchpadSource
+// The touchpads a test connects (none at first); they deliver no frames.
+class TestTouchpads final : public TouchpadSource
 {
 public:
-    std::optional<QList<TouchpadDescription>> list() override { return QList<TouchpadDescription>(); }
+    std::optional<QList<TouchpadDescription>> list() override { return connected; }
     std::unique_ptr<TouchpadStream> open(const TouchpadDescription &, FrameHandler) override
     {
-        return nullptr;
+        return std::make_unique<OpenTouchpad>();
     }
+
+    QList<TouchpadDescription> connected;
+
+private:
+    struct OpenTouchpad final : TouchpadStream
+    {
+        bool isOpen() const override { return true; }
+    };
 };
 
 // The desktop session of a test: every hook recorded, nothing installed anywhere. Polls,
@@ -71,7 +79,7 @@ class RecordingShellSystem final : public ShellSystem
 {
 public:
     explicit RecordingShellSystem(ShellLog &log)
-        : pinch(std::make_unique<NoTouchpads>(), gestures.takeover(), pinchClock, nullptr)
+        : pinch(makeTouchpads(), gestures.takeover(), pinchClock, nullptr)
         , m_log(log)
     { }
 
@@ -205,9 +213,17 @@ public:
 
     FakeGestureSystem gestures;
     ManualClock pinchClock;
+    TestTouchpads *touchpads = nullptr;
     TrackpadPinchMonitor pinch;
 
 private:
+    std::unique_ptr<TouchpadSource> makeTouchpads()
+    {
+        auto source = std::make_unique<TestTouchpads>();
+        touchpads = source.get();
+        return source;
+    }
+
     ShellLog &m_log;
     ObserverId m_lastObserver = 0;
 };

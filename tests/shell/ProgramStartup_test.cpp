@@ -10,14 +10,13 @@
 
 namespace {
 
-class ProgramStartup : public ::testing::Test
+using ProgramStartup = DesktopTest;
+
+// A desktop with a top panel of 28 points.
+class ProgramStartupWithPanel : public DesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const auto reason = TestDesktop::skipReason())
-            GTEST_SKIP() << reason->toStdString();
-    }
+    TestDesktop::Options desktopOptions() const override { return {QSize(1280, 800), 28}; }
 };
 
 // The gradient under its veil: dark blue-violet, never black, never white.
@@ -26,40 +25,36 @@ bool showsLauncherBackground(const QColor &colour)
     return colour.blue() > colour.green() && colour.blue() > 20 && colour.lightness() < 160;
 }
 
-TEST_F(ProgramStartup, ShowsTheLauncherOverTheWholeScreenAndTheBackdropOverTheMenuBarStrip)
+TEST_F(ProgramStartupWithPanel, ShowsTheLauncherOverTheWholeScreenAndTheBackdropOverTheMenuBarStrip)
 {
-    TestDesktop desktop({QSize(1280, 800), 28});
-    ASSERT_TRUE(desktop.isReady()) << desktop.error().toStdString();
-    desktop.addApplication(QStringLiteral("Notes"));
-    auto program = desktop.start();
+    desktop().addApplication(QStringLiteral("Notes"));
+    auto program = desktop().start();
 
-    ASSERT_TRUE(desktop.waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
-    ASSERT_TRUE(desktop.waitForWindowShown(TestDesktop::kBackdropTitle)) << program->output().toStdString();
-    EXPECT_EQ(desktop.shownWindow(TestDesktop::kLauncherTitle)->geometry, QRect(0, 0, 1280, 800));
-    EXPECT_EQ(desktop.shownWindow(TestDesktop::kBackdropTitle)->geometry, QRect(0, 0, 1280, 28));
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kBackdropTitle)) << program->output().toStdString();
+    EXPECT_EQ(desktop().shownWindow(TestDesktop::kLauncherTitle)->geometry, QRect(0, 0, 1280, 800));
+    EXPECT_EQ(desktop().shownWindow(TestDesktop::kBackdropTitle)->geometry, QRect(0, 0, 1280, 28));
 
-    EXPECT_TRUE(desktop.waitForPixel(QPoint(640, 600), showsLauncherBackground));
-    EXPECT_TRUE(desktop.waitForPixel(QPoint(640, 10), showsLauncherBackground));
-    desktop.keepScreenshot(QStringLiteral("startup"));
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 600), showsLauncherBackground));
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
+    desktop().keepScreenshot(QStringLiteral("startup"));
     EXPECT_TRUE(program->isRunning()) << program->output().toStdString();
 }
 
 TEST_F(ProgramStartup, ASecondStartHandsOverToTheRunningCopyAndEndsWithSuccess)
 {
-    TestDesktop desktop;
-    ASSERT_TRUE(desktop.isReady()) << desktop.error().toStdString();
-    auto first = desktop.start();
-    ASSERT_TRUE(desktop.waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
-    ASSERT_TRUE(desktop.key(QStringLiteral("Escape")));
-    ASSERT_TRUE(desktop.waitForWindowGone(TestDesktop::kLauncherTitle)) << first->output().toStdString();
+    auto first = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << first->output().toStdString();
 
-    auto second = desktop.start();
+    auto second = desktop().start();
     ASSERT_TRUE(second->waitForExit()) << second->output().toStdString();
     EXPECT_EQ(second->exitCode(), 0) << second->output().toStdString();
     // The running copy shows its launcher again, and stays the one copy.
-    EXPECT_TRUE(desktop.waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
     EXPECT_TRUE(first->isRunning());
-    EXPECT_EQ(desktop.windows(TestDesktop::kLauncherTitle).size(), 1);
+    EXPECT_EQ(desktop().windows(TestDesktop::kLauncherTitle).size(), 1);
 }
 
 } // namespace

@@ -123,6 +123,16 @@ QString TestDesktop::Program::output()
 // The desktop
 // -------------------------------------------------------------------------------------
 
+QString TestDesktop::programPath()
+{
+    return QStringLiteral(TILVANE_PROGRAM_PATH);
+}
+
+QString TestDesktop::bundleResources()
+{
+    return QFileInfo(programPath()).absolutePath() + QStringLiteral("/../Resources");
+}
+
 std::optional<QString> TestDesktop::skipReason()
 {
     for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"}) {
@@ -130,8 +140,8 @@ std::optional<QString> TestDesktop::skipReason()
             return QStringLiteral("%1 is not installed (scripts/install-deps installs it)")
                 .arg(QLatin1String(tool));
     }
-    if (!QFileInfo(QStringLiteral(TILVANE_PROGRAM_PATH)).isExecutable())
-        return QStringLiteral("the program is not built at %1").arg(QStringLiteral(TILVANE_PROGRAM_PATH));
+    if (!QFileInfo(programPath()).isExecutable())
+        return QStringLiteral("the program is not built at %1").arg(programPath());
     return std::nullopt;
 }
 
@@ -304,7 +314,7 @@ std::unique_ptr<TestDesktop::Program> TestDesktop::start(
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(home());
-    process->start(QStringLiteral(TILVANE_PROGRAM_PATH), arguments);
+    process->start(programPath(), arguments);
     process->waitForStarted(kDeadlineMs);
     return std::make_unique<Program>(std::move(process));
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,18 +27,21 @@ struct xcb_connection_t;
 // the applications it starts write, and the pixels on the screen. Any number of desktops
 // can run side by side, so the tests need no locks in the parallel ctest run.
 //
-// Every wait is for a condition with a generous deadline, never a fixed sleep:
+// Every wait is for a condition with a generous deadline, never a fixed sleep. A test fixture
+// derived from DesktopTest (below) gets a desktop of its own:
 //
-//     TestDesktop desktop;
-//     ASSERT_TRUE(desktop.isReady()) << desktop.error();
-//     const QString marker = desktop.addApplicationWritingMarker(QStringLiteral("Zephyr"));
-//     auto program = desktop.start();
-//     ASSERT_TRUE(desktop.waitForWindowShown(TestDesktop::kLauncherTitle));
-//     desktop.type(QStringLiteral("zephyr"));
-//     desktop.key(QStringLiteral("Return"));
-//     EXPECT_TRUE(TestDesktop::waitForFile(marker));
+//     using Launching = DesktopTest;
+//     TEST_F(Launching, ReturnStartsTheApplication)
+//     {
+//         const QString marker = desktop().addApplicationWritingMarker(QStringLiteral("Zephyr"));
+//         auto program = desktop().start();
+//         ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle));
+//         desktop().type(QStringLiteral("zephyr"));
+//         desktop().key(QStringLiteral("Return"));
+//         EXPECT_TRUE(TestDesktop::waitForFile(marker));
+//     }
 //
-// Use skipReason() to skip where the tools are missing.
+// TILVANE_TEST_SCREENSHOTS=<folder> keeps the screenshots a test asks for (keepScreenshot()).
 class TestDesktop
 {
 public:
@@ -85,6 +90,10 @@ public:
         QRect geometry; // on the screen
         bool viewable = false; // mapped, with every ancestor mapped
     };
+
+    // The built program, and its bundle's resource folder.
+    static QString programPath();
+    static QString bundleResources();
 
     // Why end-to-end tests cannot run here (a tool or the built program is missing), or
     // none. Tests skip with it.
@@ -186,4 +195,29 @@ private:
     QString m_display;
     QString m_busAddress;
     QString m_error;
+};
+
+// A test with a TestDesktop of its own, started before each test; the test is skipped where
+// Xvfb, xdotool, dbus-daemon or the built program is missing.
+//
+//     class Launching : public DesktopTest { };
+//     TEST_F(Launching, ...) { auto program = desktop().start(); ... }
+class DesktopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = TestDesktop::skipReason())
+            GTEST_SKIP() << reason->toStdString();
+        m_desktop = std::make_unique<TestDesktop>(desktopOptions());
+        ASSERT_TRUE(m_desktop->isReady()) << m_desktop->error().toStdString();
+    }
+
+    // The desktop's screen and panel; a test fixture overrides it for others.
+    virtual TestDesktop::Options desktopOptions() const { return {}; }
+
+    TestDesktop &desktop() const { return *m_desktop; }
+
+private:
+    std::unique_ptr<TestDesktop> m_desktop;
 };
