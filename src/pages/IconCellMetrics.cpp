@@ -1,9 +1,19 @@
 #include "pages/IconCellMetrics.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 
 namespace IconCellMetrics {
+
+QFont captionFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(int(kCaptionFontSize));
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
 QRect overflowGeometry(const QRectF &frame, qreal overflow)
 {

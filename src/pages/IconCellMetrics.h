@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -21,6 +22,9 @@ inline constexpr qreal kCaptionHeight = 19;
 inline constexpr qreal kCaptionMaxWidth = 120;
 // Point size of the caption font (medium weight).
 inline constexpr qreal kCaptionFontSize = 13;
+// The caption's font: the application font at kCaptionFontSize points, medium weight.
+QFont captionFont();
+
 // Room a cell's widget keeps around its bounds, so that what moves or grows beyond them
 // (hover scale, wiggle, the removal badge over the corner, the merge preview) is neither
 // clipped nor out of reach of the pointer.

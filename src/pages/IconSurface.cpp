@@ -10,7 +10,6 @@
 #include "pages/IconDragHandler.h"
 #include "pages/RemovalBadge.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -32,14 +31,6 @@ constexpr double kThumbnailDuration = 0.24;
 constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 // Room around the caption for its shadow, in points.
 constexpr qreal kCaptionShadowRoom = 2;
-
-QFont captionFont()
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(int(kCaptionFontSize));
-    font.setWeight(QFont::Medium);
-    return font;
-}
 
 // A small blur of premultiplied `image`: two passes of a box of `radius` pixels each way,
 // close to the soft shadow of a caption.
@@ -529,6 +520,7 @@ QList<PageRotationTarget> IconSurface::pageRotationTargets()
 
 void IconSurface::stop()
 {
+    m_pointerCaptured = false;
     m_holdTimer.stop();
     m_press.cancelPress();
     m_wiggle.reset();
@@ -622,6 +614,7 @@ void IconSurface::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    m_pointerCaptured = true;
     m_press.press(event->scenePosition(), m_clock.now());
     m_holdTimer.start(int(std::ceil(IconPressTracker::kHoldDelay * 1000)));
     event->accept();
@@ -631,6 +624,11 @@ void IconSurface::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton)) {
         pointerMoved(event->position());
+        return;
+    }
+    // A press the cell let pass belongs to the page beneath, with its moves.
+    if (!m_pointerCaptured) {
+        event->ignore();
         return;
     }
     if (!m_press.isPressed())
@@ -643,10 +641,11 @@ void IconSurface::mouseMoveEvent(QMouseEvent *event)
 
 void IconSurface::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || !m_pointerCaptured) {
         event->ignore();
         return;
     }
+    m_pointerCaptured = false;
     m_holdTimer.stop();
     const QPointer<IconSurface> self(this);
     catchUpHold();

@@ -217,6 +217,7 @@ private:
     bool m_showRemoval = false;
     RemovalBadge *m_removal;
     IconPressTracker m_press;
+    bool m_pointerCaptured = false; // the cell took the current press
     QTimer m_holdTimer;
     bool m_editing = false;
     bool m_hovered = false;
