@@ -329,6 +329,7 @@ QWidget *IconSurface::target(QPointF point) const
 void IconSurface::setNeedsLayout()
 {
     m_needsLayout = true;
+    m_contentPicture = QPixmap();
     update();
     if (m_layoutQueued)
         return;
@@ -540,6 +541,7 @@ void IconSurface::stop()
 
 void IconSurface::wakeMotion()
 {
+    m_contentPicture = QPixmap();
     update();
     if (isVisible())
         m_frames.wake();
@@ -799,17 +801,16 @@ const QPixmap &IconSurface::captionPixmap() const
     return m_captionPixmap;
 }
 
-void IconSurface::paintEvent(QPaintEvent *)
+bool IconSurface::contentMoves(double now) const
 {
-    if (m_opacity <= 0 || m_cellSize.isEmpty())
-        return;
-    const double now = m_clock.now();
-    QPainter painter(this);
-    painter.setOpacity(m_opacity);
+    return m_iconScale.isAnimating(now) || m_iconAngle.isAnimating(now) || m_iconMove.isAnimating(now)
+        || (m_folderArtwork && m_folderArtwork->isAnimating(now));
+}
+
+void IconSurface::paintContent(QPainter &painter, double now) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(contentTransform(now));
-
     if (m_folderArtwork) {
         painter.save();
         painter.translate(m_folderArtwork->frame().topLeft());
@@ -835,4 +836,57 @@ void IconSurface::paintEvent(QPaintEvent *)
         const QRectF line = toWidget(captionFrame(m_cellSize));
         painter.drawPixmap(line.topLeft() - QPointF(kCaptionShadowRoom, kCaptionShadowRoom), captionPixmap());
     }
+}
+
+QRectF IconSurface::contentBounds(double now) const
+{
+    QRectF bounds;
+    if (m_folderArtwork)
+        bounds = m_folderArtwork->contentsTransform(now)
+                     .mapRect(QRectF(QPointF(0, 0), m_folderArtwork->boundsSize()))
+                     .translated(m_folderArtwork->frame().topLeft());
+    if (!m_isFolder && !image().isNull()) {
+        const QRectF frame = presentedIconFrame(now);
+        QSizeF half = frame.size() / 2 * m_iconScale.presented(now);
+        // A turned icon stays within the circle around its corners.
+        if (m_iconAngle.presented(now) != 0)
+            half = QSizeF(1, 1) * std::hypot(half.width(), half.height());
+        bounds |= QRectF(frame.center() - QPointF(half.width(), half.height()), half * 2);
+    }
+    if (m_showName && !m_caption.isEmpty()) {
+        bounds |= toWidget(captionFrame(m_cellSize))
+                      .adjusted(
+                          -kCaptionShadowRoom, -kCaptionShadowRoom, kCaptionShadowRoom, kCaptionShadowRoom);
+    }
+    return bounds;
+}
+
+void IconSurface::paintEvent(QPaintEvent *)
+{
+    if (m_opacity <= 0 || m_cellSize.isEmpty())
+        return;
+    const double now = m_clock.now();
+    QPainter painter(this);
+    painter.setOpacity(m_opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(contentTransform(now));
+    if (contentMoves(now)) {
+        m_contentPicture = QPixmap();
+        paintContent(painter, now);
+        return;
+    }
+    // Content at rest is drawn once and then moved as one picture: a wiggling page turns
+    // each cell's picture rather than drawing its parts anew every frame. The picture holds
+    // only what is drawn, since every pixel of it is resampled on every frame.
+    const qreal ratio = devicePixelRatioF();
+    if (m_contentPicture.isNull() || m_contentPicture.devicePixelRatio() != ratio) {
+        m_contentOrigin = contentBounds(now).toAlignedRect().intersected(rect());
+        m_contentPicture = QPixmap(m_contentOrigin.size() * ratio);
+        m_contentPicture.setDevicePixelRatio(ratio);
+        m_contentPicture.fill(Qt::transparent);
+        QPainter picture(&m_contentPicture);
+        picture.translate(-m_contentOrigin.topLeft());
+        paintContent(picture, now);
+    }
+    painter.drawPixmap(m_contentOrigin.topLeft(), m_contentPicture);
 }

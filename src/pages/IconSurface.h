@@ -196,6 +196,12 @@ private:
     void removeAction();
     QRectF presentedIconFrame(double now) const;
     const QPixmap &captionPixmap() const;
+    // Whether something inside the content (not the wiggle) moves at `now`.
+    bool contentMoves(double now) const;
+    // What paintContent() covers at `now`, in the widget's coordinates.
+    QRectF contentBounds(double now) const;
+    // Draws the icon or the folder artwork and the caption, in the widget's coordinates.
+    void paintContent(QPainter &painter, double now) const;
     bool stepMotion(double now);
     void wakeMotion();
 
@@ -236,6 +242,9 @@ private:
     QRectF m_iconFrameFrom;
     std::optional<EditWiggle> m_wiggle;
 
+    // The content at rest as drawn last; empty once anything about it changed.
+    QPixmap m_contentPicture;
+    QRect m_contentOrigin; // where the picture lies in the widget
     mutable QPixmap m_captionPixmap;
     mutable QString m_captionPixmapKey;
     mutable std::optional<qreal> m_captionTextWidth;

@@ -450,6 +450,37 @@ TEST_F(IconSurfaceTest, FolderShowsMembersAndDropsLandInItsGrid)
     EXPECT_DOUBLE_EQ(cell->presentedIconScale(time.now() + 1), 1);
 }
 
+TEST_F(IconSurfaceTest, DrawsWhatItShowsAtRestAndWhileItMoves)
+{
+    showPage();
+    LauncherIcon icon = iconFor(QStringLiteral("/Applications/Mail.app"), calls);
+    IconSurface *cell = addCell(icon);
+    const auto colourAt = [&](QPointF point) {
+        QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        page.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.pixel(cell->mapTo(&page, point.toPoint()));
+    };
+    const QRectF square = cell->iconRect();
+    const QPointF justOutside(square.right() + 2, square.center().y());
+    EXPECT_EQ(colourAt(square.center()), QColor(40, 120, 220).rgb());
+    EXPECT_EQ(colourAt(justOutside), qRgb(0, 0, 0));
+
+    // A new picture shows at once.
+    QPixmap green(128, 128);
+    green.fill(QColor(20, 200, 60));
+    icon.image = IconPicture {green, QRectF(0, 0, 1, 1)};
+    icon.update(*cell);
+    EXPECT_EQ(colourAt(square.center()), QColor(20, 200, 60).rgb());
+
+    // Grown under the pointer, half way and at rest, the icon covers a point beside its square.
+    hoverOver(onPage(cell, square.center()));
+    time.advance(0.08);
+    EXPECT_EQ(colourAt(justOutside - QPointF(1, 0)), QColor(20, 200, 60).rgb());
+    time.advance(1);
+    EXPECT_EQ(colourAt(justOutside), QColor(20, 200, 60).rgb());
+}
+
 TEST(IconSurfaceDragDataTest, ApplicationsCarryTheirFileUrlFoldersOnlyTheirId)
 {
     const std::unique_ptr<QMimeData> app(IconSurface::dragMimeData(QStringLiteral("/Applications/Mail.app")));
