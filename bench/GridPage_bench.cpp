@@ -1,5 +1,4 @@
 #include "GuiBenchmarkMain.h"
-#include "PictureFixtures.h"
 #include "SampleApps.h"
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
@@ -214,7 +213,7 @@ int snapshot(const QString &path)
         void paintEvent(QPaintEvent *) override
         {
             QPainter painter(this);
-            LauncherWallpaper(PictureFixtures::desktopPicture(size()), true).paint(painter, rect());
+            LauncherWallpaper(std::nullopt, false).paint(painter, rect());
         }
     };
     Background background(&window);
