@@ -247,15 +247,7 @@ void AppTile::leaveDrop()
 
 void AppTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    const std::optional<qreal> x = slotX(event->position());
-    if (!m_drop || !x || !m_drop->validateDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_dropEntered = true;
-    m_drop->dropEntered(*x);
-    event->setDropAction(DroppedItem::proposedAction(event->possibleActions()));
-    event->accept();
+    dragMoveEvent(event);
 }
 
 void AppTile::dragMoveEvent(QDragMoveEvent *event)

@@ -183,12 +183,7 @@ void LauncherGridPage::mouseReleaseEvent(QMouseEvent *event)
 
 void LauncherGridPage::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!event->mimeData()->hasText() || !m_backgroundDrop.validateDrop()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(m_backgroundDrop.dropUpdated(event->possibleActions()));
-    event->accept();
+    dragMoveEvent(event);
 }
 
 void LauncherGridPage::dragMoveEvent(QDragMoveEvent *event)
