@@ -6,9 +6,9 @@
 
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
 // application object, and no display is needed for that. Benchmarks of widgets pass
-// QApplication as `Application`.
+// QApplication as the application type.
 template <typename Application = QGuiApplication>
-int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
+inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
