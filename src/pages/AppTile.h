@@ -45,7 +45,9 @@ public:
     // Radius of the selection plate.
     static constexpr qreal kSelectionRadius = 15;
 
+    // An empty tile sharing `context`, which must outlive it; configure() builds it.
     explicit AppTile(TileContext &context, QWidget *parent = nullptr);
+    // Stops its cell's motion and press.
     ~AppTile() override;
 
     // Builds the tile from `fields` and the model as it stands.
@@ -53,7 +55,9 @@ public:
     const Fields &fields() const { return m_fields; }
     // What the tile handed its icon cell at the last build.
     const LauncherIcon &iconValues() const { return m_values; }
+    // The tile's icon cell, for the surfaces that run drags, hovers and page spins.
     IconSurface *icon() const { return m_icon; }
+    // What the tile shares with the other tiles of its window.
     TileContext &context() const { return m_context; }
 
     // Centres the tile in `slot`, a grid cell in the parent's coordinates.

@@ -52,6 +52,7 @@ public:
     // A cell whose motion and press timing read `clock`, which must outlive it.
     explicit IconSurface(QWidget *parent = nullptr);
     IconSurface(FrameClock &clock, QWidget *parent = nullptr);
+    // The cell's motion stops with it.
     ~IconSurface() override;
 
     // --- What the grid tile hands over (LauncherIcon) -----------------------------------
@@ -61,15 +62,19 @@ public:
     // A new id clears the merge preview requested by a drag and the merge-drop settling.
     void setItemID(const QString &id);
     const QString &itemID() const { return m_itemID; }
+    // The caption under the icon, cut short with an ellipsis beyond 120 points.
     void setCaption(const QString &caption);
     const QString &caption() const { return m_caption; }
+    // Edge of the icon square in points (at most the cell's width).
     void setIconSize(qreal iconSize);
     qreal iconSize() const { return m_iconSize; }
+    // Whether the caption shows (and takes presses).
     void setShowName(bool show);
     bool showName() const { return m_showName; }
     // Whether the item may show the removal badge in edit mode.
     void setShowRemoval(bool show);
     bool showRemoval() const { return m_showRemoval; }
+    // A folder shows its artwork instead of its image.
     void setIsFolder(bool isFolder);
     bool isFolder() const { return m_isFolder; }
     // Mini-icons of a folder's first members.
@@ -109,11 +114,15 @@ public:
     void setCellGeometry(const QRectF &frame);
     // The cell's bounds in the widget.
     QRectF cellBounds() const { return QRectF(m_cellOrigin, m_cellSize); }
+    // The icon square, 4 points below the top of the bounds.
     QRectF iconRect() const;
     // The visible part of the image inside the icon square.
     QRectF artworkRect() const;
+    // Where a press on the caption counts.
     QRectF captionRect() const;
+    // Where a folder's container sits: the icon square inset by 9 %.
     QRectF folderContainerRect() const;
+    // The removal badge's frame.
     QRectF removalRect() const;
     // Where an icon dropped into this folder lands as its `index`th member: that slot of
     // the folder's grid, every index from 3 on in the first slot of the second row; the
@@ -128,6 +137,7 @@ public:
     bool beginExternalApplicationDrag(QPointF point);
     // Ends a drag that was handed to an IconDragHandler.
     void finishInternalDrag();
+    // A drag of this cell (handed on or its own) is under way.
     bool isDragging() const { return m_press.isDragging(); }
 
     // Before the magic transition spins the page: hover ends without animation.
@@ -143,14 +153,19 @@ public:
     // Runs a pending layout now.
     void layoutIfNeeded();
 
+    // The pointer rests on the icon and it shows grown.
     bool isHovered() const { return m_hovered; }
+    // The edit-mode wiggle runs.
     bool isWiggling() const { return m_wiggle.has_value(); }
     // The content's wiggle at `now` as Qt draws it in the widget.
     QTransform contentTransform(double now) const;
     // The icon's hover scale shown at `now`.
     double presentedIconScale(double now) const { return m_iconScale.presented(now); }
+    // The folder artwork while the folder state is not 0, else null.
     FolderArtworkView *folderArtwork() const { return m_folderArtwork; }
+    // The removal badge, shown in edit mode for removable items.
     RemovalBadge *removalBadge() const { return m_removal; }
+    // The clock the cell's motion and press timing read.
     FrameClock &clock() const { return m_clock; }
 
     // What a drag of `itemID` carries: the id as plain text, and for an application bundle
