@@ -172,6 +172,25 @@ void BM_PageOfTilesCached(benchmark::State &state)
 }
 BENCHMARK(BM_PageOfTilesCached)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The page built again after a change of the model (a new revision): every tile reads the
+// model and hands its cell new values, the cells lay out, and the frame is drawn.
+void BM_PageOfTilesRebuilt(benchmark::State &state)
+{
+    Scene scene;
+    const std::unique_ptr<LauncherGridPage> page = scene.makePage(scene.context);
+    Scene::waitForPictures(scene.context);
+    scene.render(*page);
+    for (auto _ : state) {
+        ++scene.content.revision;
+        page->configure(scene.content);
+        for (AppTile *tile : page->tiles())
+            tile->icon()->layoutIfNeeded();
+        scene.render(*page);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_PageOfTilesRebuilt)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // One frame of the edit-mode wiggle: the shared clock steps the 35 cells, and the page is
 // drawn with every cell turned and lifted.
 void BM_WiggleFrameOf35Cells(benchmark::State &state)
