@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "model/LauncherModelFixtures.h"
+
 #include <QStringList>
 
 #include <ostream>
 
-// Readable failure messages for texts and lists of texts in the panels' tests.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+// Readable failure messages for lists of texts in the panels' tests (single texts print
+// through the model fixtures' printer).
 inline void PrintTo(const QStringList &texts, std::ostream *os)
 {
     *os << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
