@@ -71,7 +71,7 @@ protected:
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        QTest::qWaitFor([&] { return !sync->isPending(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }));
         const QImage shot = window.grab().toImage();
         const QString folder = qEnvironmentVariable("TILVANE_SCREENSHOTS");
         if (!folder.isEmpty()) {
