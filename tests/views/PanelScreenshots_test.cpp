@@ -1,6 +1,10 @@
 #include "PanelTestSupport.h"
 #include "PictureFixtures.h"
 #include "ViewTestSupport.h"
+#include "views/FolderMembersGrid.h"
+#include "views/FolderOverlay.h"
+#include "views/FolderPanel.h"
+#include "views/FolderViewState.h"
 #include "views/LauncherDim.h"
 #include "views/LauncherWallpaper.h"
 #include "views/ModelSync.h"
@@ -117,6 +121,31 @@ TEST_F(PanelScreenshots, PageOverviewWithFourCards)
     const QImage shot = shoot(QStringLiteral("page-overview"));
     ASSERT_EQ(model->overviewPageIDs().size(), 4);
     EXPECT_EQ(shot.size(), kScreen);
+}
+
+TEST_F(PanelScreenshots, OpenFolderWithTwoPages)
+{
+    const QString folderID = QStringLiteral("5D0C2B7A-1E3F-4A6B-9C8D-7E6F5A4B3C21");
+    SavedState state;
+    state.items
+        = {LayoutItem {folderID, LayoutItem::Kind::Folder, QStringLiteral("效率工具"), ids.mid(0, 11)}};
+    makeModel(state);
+    model->setOpenFolderID(folderID);
+    auto *background = new LauncherBackground(picture, 0, &window);
+    background->setGeometry(window.rect());
+    FolderViewState folderState;
+    auto *layer = new FolderOverlay(*model, *sync, folderState, &window);
+    layer->setGeometry(window.rect());
+
+    const QImage shot = shoot(QStringLiteral("open-folder"));
+    const FolderPanel &panel = *layer->panel();
+    EXPECT_EQ(panel.metrics().pageCount, 2);
+    EXPECT_EQ(panel.size(), QSize(632, 632));
+    ASSERT_NE(panel.pageDots(), nullptr);
+    // The first icon of the grid shows at its cell.
+    const QPointF centre = FolderPanelMetrics::cellCentre(0, 632, 116) + QPointF(-40, -17);
+    const QPoint inWindow = panel.grid()->mapTo(&window, centre.toPoint());
+    EXPECT_GT(shot.pixelColor(inWindow).saturation(), 100) << viewtest::describe(shot.pixelColor(inWindow));
 }
 
 TEST_F(PanelScreenshots, RenameAlert)
