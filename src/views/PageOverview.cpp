@@ -84,8 +84,9 @@ PageOverview::PageOverview(
     // The wallpaper shows through the scrolling grid.
     new SettingsScrollTransparency(m_gridHolder);
 
+    // Laid out once it is given its size (and then on every change of the model): cards
+    // painted for a size the overview never shows would be painted in vain.
     sync.addStep(this, [this] { this->sync(); });
-    this->sync();
 }
 
 qreal PageOverview::headerTop(qreal height)
@@ -96,18 +97,21 @@ qreal PageOverview::headerTop(qreal height)
 void PageOverview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_sized = true;
     sync();
 }
 
 void PageOverview::sync()
 {
+    if (!m_sized)
+        return;
     const QSizeF screen = m_model.screenSize();
     m_metrics = OverviewMetrics::of(QSizeF(size()), int(m_model.overviewPageIDs().size()), screen);
     layOut();
 
     LauncherModel *model = &m_model;
     const Preferences &preferences = m_model.preferences();
-    const LauncherWallpaper wallpaper(m_model.wallpaper(), preferences.useWallpaper);
+    const LauncherWallpaper wallpaper(thumbnailPicture(), preferences.useWallpaper);
     const int columns = preferences.columns;
     const int rows = preferences.rows;
     m_surface->configure(
@@ -121,6 +125,29 @@ void PageOverview::sync()
         },
         [screen](
             QPainter &painter, const QRectF &card) { PageOverviewCards::paintAdd(painter, card, screen); });
+}
+
+std::optional<QImage> PageOverview::thumbnailPicture()
+{
+    const std::optional<QImage> &source = m_model.wallpaper();
+    if (!source || source->isNull())
+        return source;
+    // Every miniature shows the wallpaper at the size of a card's picture: scaled down once
+    // here instead of from the whole screen-sized picture for every card.
+    const QRectF card(QPointF(0, 0), m_metrics.cardSize);
+    const QSizeF picture
+        = OverviewMetrics::pictureRect(card, m_model.screenSize(), PageOverviewCards::captionHeight()).size();
+    const QSize pixels
+        = (LauncherWallpaper::aspectFillRect(QSizeF(source->size()), QRectF(QPointF(0, 0), picture)).size()
+            * devicePixelRatioF())
+              .toSize()
+              .expandedTo(QSize(1, 1));
+    if (pixels.width() >= source->width() || pixels.height() >= source->height())
+        return source;
+    if (m_scaledPicture.sourceKey != source->cacheKey() || m_scaledPicture.image.size() != pixels)
+        m_scaledPicture
+            = {source->cacheKey(), source->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    return m_scaledPicture.image;
 }
 
 void PageOverview::layOut()

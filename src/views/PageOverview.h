@@ -2,7 +2,10 @@
 
 #include "views/OverviewMetrics.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 class LauncherModel;
 class ModelSync;
@@ -52,9 +55,19 @@ protected:
 private:
     void sync();
     void layOut();
+    // The wallpaper for the miniatures: the model's, scaled down to a card's picture.
+    std::optional<QImage> thumbnailPicture();
+
+    struct ScaledPicture
+    {
+        qint64 sourceKey = 0;
+        QImage image;
+    };
 
     LauncherModel &m_model;
+    bool m_sized = false;
     OverviewMetrics m_metrics;
+    ScaledPicture m_scaledPicture;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     NativeGlassSurface *m_doneGlass = nullptr;

@@ -47,7 +47,10 @@ namespace SoftShadow {
 
 void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, qreal radius, QPointF offset)
 {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    // A blur this soft loses nothing when made at a lower resolution and scaled up: about
+    // three pixels of the blurred picture to a point of radius/4, which makes it cheap.
+    const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const qreal ratio = deviceRatio / std::max<qreal>(1, radius / 4);
     const qreal margin = std::ceil(radius * 1.5) + 1;
     const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
     const QSize pixels = (area.size() * ratio).toSize();
@@ -76,8 +79,10 @@ void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, q
         mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         mask.drawImage(0, 0, alpha);
     }
-    tinted.setDevicePixelRatio(ratio);
-    painter.drawImage(area.topLeft() + offset, tinted);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area.translated(offset), tinted);
+    painter.restore();
 }
 
 } // namespace SoftShadow
