@@ -198,10 +198,9 @@ void PageReorderCard::move(const QRectF &slot, bool animated, bool hidden, doubl
     const bool sameSlot = m_slot == slot;
     m_slot = slot;
     const QSize size = slot.size().toSize() + QSize(2 * int(kBleed), 2 * int(kBleed));
-    if (this->size() != size) {
+    // A card of a new size is painted anew when it is next shown.
+    if (this->size() != size)
         resize(size);
-        render();
-    }
     setVisible(!hidden);
     if (hidden || !animated || (!sameSlot && reduceMotion)) {
         m_x.jumpTo(slot.x());
@@ -232,8 +231,13 @@ bool PageReorderCard::showAt(double now)
 
 void PageReorderCard::paintEvent(QPaintEvent *)
 {
-    if (!m_rendering.isNull() && !qFuzzyCompare(m_rendering.devicePixelRatio(), devicePixelRatioF()))
-        render(); // the card moved to a screen of another pixel ratio
+    // Painted anew when the card changed its size or moved to a screen of another pixel
+    // ratio since its content was last rendered.
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (m_content
+        && (m_rendering.size() != pixels
+            || !qFuzzyCompare(m_rendering.devicePixelRatio(), devicePixelRatioF())))
+        render();
     if (m_rendering.isNull())
         return;
     QPainter painter(this);

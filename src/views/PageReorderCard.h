@@ -67,8 +67,10 @@ public:
     // A card with no content, laid out nowhere yet.
     explicit PageReorderCard(QWidget *parent = nullptr);
 
-    // Replaces the painting; it is rendered at once.
+    // Replaces the painting; it is rendered at once (a card without size yet renders when it
+    // is first shown), and again when the card's size or pixel ratio changes.
     void setContent(Content content);
+    bool hasContent() const { return bool(m_content); }
     // The key of the content shown, when a page card's content was set with one.
     const std::optional<ContentKey> &contentKey() const { return m_contentKey; }
     void setContentKey(const std::optional<ContentKey> &key) { m_contentKey = key; }

@@ -53,11 +53,6 @@ void PageReorderGridSurface::configure(LauncherModel &model, int columns, QSizeF
     m_cardSize = cardSize;
     m_cardContent = std::move(cardContent);
 
-    // The add card lies in the last slot; its painting is made anew only when its size
-    // changes (it shows nothing that the model changes).
-    if (!animated || m_addCard->renderCount() == 0)
-        m_addCard->move(slotFrame(int(model.overviewPageIDs().size())), false, false, m_frames.now(), true);
-    m_addCard->setContent(std::move(addContent));
     const QPointer<LauncherModel> weakModel(&model);
     m_addCard->onPress = [weakModel] {
         if (!weakModel || weakModel->overviewDraggingID())
@@ -66,6 +61,10 @@ void PageReorderGridSurface::configure(LauncherModel &model, int columns, QSizeF
         return true;
     };
     refreshCards(animated);
+    // The add card shows nothing the model changes: its painting is taken again only for a
+    // new grid (after the move above, at its new size).
+    if (!animated || !m_addCard->hasContent())
+        m_addCard->setContent(std::move(addContent));
 }
 
 QRectF PageReorderGridSurface::slotFrame(int index) const
@@ -122,7 +121,8 @@ void PageReorderGridSurface::refreshCards(bool animated)
         if (deletable)
             actions.append(
                 {PageReorderCard::kDeleteTitle, [self, id] { return self && self->deletePage(id); }});
-        card->setAccessibility(card->accessibleName(), card->accessibleValue(), actions);
+        card->setAccessibility(QStringLiteral("第 %1 页，%2 个图标").arg(i + 1).arg(items.size()),
+            model.page() == i ? kCurrentPage : QString(), actions);
 
         const bool dragged = model.overviewDraggingID() == id;
         // Placed before painted: the painting is made at the slot's size.
@@ -268,8 +268,8 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
         refreshCards(false);
         return;
     }
+    // The picture carried shows the page as the current page, which it now is.
     card->setContent(m_cardContent(k));
-    card->setContentKey(std::nullopt);
     const QPixmap picture = card->contentPicture();
     if (picture.isNull()) {
         // No picture to drag: the press stays, so the next move tries again.

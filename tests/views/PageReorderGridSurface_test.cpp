@@ -482,6 +482,7 @@ TEST_F(SurfaceTest, CardsArePaintedAgainOnlyWhenWhatTheyShowChanges)
     model->setPage(1);
     configure();
     const int painted = surface->card(page(0))->renderCount();
+    const int addPainted = surface->addCard()->renderCount();
 
     const struct
     {
@@ -513,6 +514,7 @@ TEST_F(SurfaceTest, CardsArePaintedAgainOnlyWhenWhatTheyShowChanges)
         configure();
         expected += row.repaints ? 1 : 0;
         EXPECT_EQ(surface->card(page(0))->renderCount(), expected);
+        EXPECT_EQ(surface->addCard()->renderCount(), addPainted) << "the add card shows nothing of the model";
     }
 }
 
