@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
 // application object, and no display is needed for that. Benchmarks of widgets pass
-// QApplication as `Application`.
+// QApplication as the application type.
 template <typename Application = QGuiApplication>
 inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {

@@ -6,6 +6,7 @@
 #include "views/PageOverview.h"
 #include "views/PageReorderGridSurface.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 

@@ -1,4 +1,6 @@
 # Lays the executable out as Tilvane.app/Contents/{MacOS/tilvane, Info.plist, Resources/}.
+# The icon artwork in Resources/ is drawn at build time by the render-icons tool, so no
+# picture is kept in the sources.
 
 function(tilvane_xml_escape out value)
   string(REPLACE "&" "&amp;" value "${value}")
@@ -27,4 +29,18 @@ function(tilvane_bundle target)
   set(TILVANE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
   set(TILVANE_BUILD_NUMBER "${PROJECT_VERSION_PATCH}")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/Info.plist.in" "${contents}/Info.plist" @ONLY)
+
+  add_executable(render-icons "${CMAKE_SOURCE_DIR}/tools/render-icons_main.cpp")
+  target_link_libraries(render-icons PRIVATE tilvane_settings)
+  set(artwork VantorCorvelLight.png VantorCorvelDark.png VantorNativeLight.png VantorNativeDark.png
+    VantorNative15Light.icns VantorNative15Dark.icns AppIcon.icns)
+  list(TRANSFORM artwork PREPEND "${contents}/Resources/")
+  add_custom_command(OUTPUT ${artwork}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+      $<TARGET_FILE:render-icons> --resources "${contents}/Resources"
+    DEPENDS render-icons
+    COMMENT "Drawing the bundle's icon artwork"
+    VERBATIM)
+  add_custom_target(${target}_artwork ALL DEPENDS ${artwork})
+  add_dependencies(${target} ${target}_artwork)
 endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The icon a file manager shows for the program's bundle folder: a PNG inside the bundle,
+// named by the folder's GIO metadata attribute "metadata::custom-icon" (which Nautilus
+// and other GIO file managers read). The metadata is kept by the gvfs metadata daemon;
+// without it the attribute cannot be set and the write reports failure.
+namespace BundleFileIcon {
+
+// <bundle>/Contents/Resources/BundleIcon.png.
+QString iconFile(const QString &bundle);
+
+// Writes `image` as iconFile(bundle) (atomically, creating Contents/Resources) and points
+// the bundle folder's "metadata::custom-icon" at it. False when the image is null, the
+// file cannot be written or the attribute cannot be set (the reason is logged).
+bool write(const QImage &image, const QString &bundle);
+
+// The custom-icon attribute of `path` as set, or empty when it has none or it cannot be
+// read.
+QString customIconAttribute(const QString &path);
+
+// Whether this user may write the file icon into `bundle`: the folder that receives the
+// PNG (Contents/Resources, else the bundle itself when it has none yet) is writable.
+bool userCanWrite(const QString &bundle);
+
+} // namespace BundleFileIcon

@@ -1,0 +1,23 @@
+#include "settings/PngEncoding.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace PngEncoding {
+
+QByteArray encode(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // PNG stores straight alpha; converting here keeps Qt from guessing per format.
+    const QImage straight = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    if (!writer.write(straight))
+        return {};
+    return data;
+}
+
+} // namespace PngEncoding
