@@ -2,14 +2,15 @@
 
 #include "model/LauncherModel.h"
 #include "views/FolderPanelMetrics.h"
-#include "views/ViewFont.h"
+#include "views/LauncherInk.h"
+#include "views/SystemFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
 
-constexpr qreal kCaptionSize = 13;
+constexpr int kCaptionSize = 13;
 constexpr qreal kCaptionGap = 6;
 
 } // namespace
@@ -34,11 +35,11 @@ void FolderMembersGrid::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QFont font = ViewFont::system(kCaptionSize, QFont::Medium);
+    const QFont font = SystemFont::of(kCaptionSize, QFont::Medium);
     const QFontMetricsF metrics(font);
     const qreal cellWidth = FolderPanelMetrics::cellWidth(m_panelWidth);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.92f));
+    painter.setPen(LauncherInk::white(0.92));
     for (int k = 0; k < m_ids.size(); ++k) {
         const QPointF centre = FolderPanelMetrics::cellCentre(k, m_panelWidth, m_iconSize);
         const qreal top = centre.y() - (m_iconSize + 34) / 2;

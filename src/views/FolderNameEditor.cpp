@@ -1,6 +1,6 @@
 #include "views/FolderNameEditor.h"
 
-#include "views/ViewFont.h"
+#include "views/SystemFont.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qreal kFontSize = 26;
+constexpr int kFontSize = 26;
 
 // Focus changes that leave the field the focus widget of its window: the window was
 // deactivated or a popup opened over it. Editing goes on when the window comes back.
@@ -34,7 +34,7 @@ FolderNameEditor::FolderNameEditor(Callbacks callbacks, QWidget *parent)
 {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
-    setFont(ViewFont::system(kFontSize, QFont::Medium));
+    setFont(SystemFont::of(kFontSize, QFont::Medium));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette colours = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/LauncherView.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,5 +20,10 @@ namespace FolderOutsideDrop {
 // top-level folder; none otherwise.
 std::optional<QString> memberToRemove(
     const QMimeData *data, bool fromThisProgram, const LauncherModel &model, const QString &folderID);
+
+// The handler of the launcher view's folder dim: takes a drop that memberToRemove() accepts
+// and, on a later turn of the event loop (once the drag is over), takes that application out
+// of the folder; it lands right after the folder. Holds `model` weakly.
+LauncherView::FolderDimDrop handler(LauncherModel &model);
 
 } // namespace FolderOutsideDrop

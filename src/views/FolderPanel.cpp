@@ -3,13 +3,14 @@
 #include "model/LauncherModel.h"
 #include "views/FolderMembersGrid.h"
 #include "views/FolderNameEditor.h"
-#include "views/FolderPageDots.h"
-#include "views/FolderPanelActions.h"
-#include "views/FolderViewState.h"
+#include "views/LauncherInk.h"
+#include "views/LauncherView.h"
 #include "views/ModelSync.h"
-#include "views/ViewFont.h"
+#include "views/PageDotControl.h"
+#include "views/SystemFont.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr qreal kTitleSize = 26;
+constexpr int kTitleSize = 26;
 constexpr qreal kEditorWidth = 280;
 
 // The folder's title as a plain button: its words verbatim in the 26-point medium font,
@@ -29,7 +30,7 @@ public:
     explicit FolderTitleButton(QWidget *parent)
         : QAbstractButton(parent)
     {
-        setFont(ViewFont::system(kTitleSize, QFont::Medium));
+        setFont(SystemFont::of(kTitleSize, QFont::Medium));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
     }
@@ -44,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(QColor::fromRgbF(1, 1, 1, isDown() ? 0.6f : 1.0f));
+        painter.setPen(LauncherInk::white(isDown() ? 0.6 : 1));
         const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
@@ -52,19 +53,25 @@ protected:
 
 } // namespace
 
-FolderPanel::FolderPanel(LauncherModel &model, ModelSync &sync, FolderViewState &state, QWidget *parent)
+FolderPanel::FolderPanel(LauncherView &view, QWidget *parent, FrameClock *clock)
     : NativeGlassPanel(40, NativeGlassPanelStyle::clear, parent)
-    , m_model(model)
-    , m_state(state)
+    , m_view(view)
+    , m_model(view.model())
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_title = new FolderTitleButton(this);
     connect(m_title, &QAbstractButton::clicked, this, [this] {
         if (m_folder)
-            FolderPanelActions::beginInlineFolderRename(m_model, m_state, *m_folder, m_releaseSearchFocus);
+            m_view.beginInlineFolderRename(*m_folder);
     });
-    m_grid = new FolderMembersGrid(model, this);
-    sync.addStep(this, [this] { refresh(); });
-    connect(&state, &FolderViewState::changed, this, &FolderPanel::scheduleRefresh);
+    m_grid = new FolderMembersGrid(m_model, this);
+    m_dots = new PageDotControl(view.pageDotHover(), this, clock);
+    m_dots->hide();
+    connect(m_dots, &PageDotControl::dotClicked, this, &FolderPanel::showPage);
+    view.modelSync().addStep(this, [this] { refresh(); });
+    connect(&view, &LauncherView::folderTitleEditChanged, this, &FolderPanel::scheduleRefresh);
+    if (parent)
+        parent->installEventFilter(this);
     refresh();
 }
 
@@ -78,17 +85,28 @@ FolderNameEditor *FolderPanel::titleEditor() const
     return m_editor.data();
 }
 
+PageDotControl *FolderPanel::pageDots() const
+{
+    return m_dots->isVisibleTo(this) ? m_dots : nullptr;
+}
+
+QSize FolderPanel::sizeHint() const
+{
+    const int side = int(std::ceil(m_metrics.panelWidth));
+    return QSize(side, side);
+}
+
 void FolderPanel::setAvailableSize(QSizeF size)
 {
-    m_available = size;
+    m_availableSize = size;
     refresh();
 }
 
-void FolderPanel::setPageDotsFactory(PageDotsFactory factory)
+bool FolderPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    m_dotsFactory = std::move(factory);
-    m_seen.reset();
-    refresh();
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_availableSize)
+        refresh();
+    return false;
 }
 
 void FolderPanel::scheduleRefresh()
@@ -100,6 +118,14 @@ void FolderPanel::scheduleRefresh()
     QMetaObject::invokeMethod(this, &FolderPanel::refresh, Qt::QueuedConnection);
 }
 
+void FolderPanel::showPage(int page)
+{
+    if (!m_folder)
+        return;
+    m_view.setFolderPage(m_folder->id, FolderPanelMetrics::clampedPage(page, m_metrics.pageCount));
+    refresh();
+}
+
 void FolderPanel::refresh()
 {
     m_refreshPending = false;
@@ -108,11 +134,13 @@ void FolderPanel::refresh()
         m_seen.reset();
         return;
     }
+    const QSizeF available
+        = m_availableSize.value_or(parentWidget() ? QSizeF(parentWidget()->size()) : QSizeF(size()));
     m_shown = FolderPanelMetrics::shownMembers(m_model, *m_folder);
-    m_metrics = FolderPanelMetrics::of(m_available, int(m_shown.size()));
-    m_page = FolderPanelActions::folderPage(m_state, m_folder->id, m_metrics.pageCount);
-    const bool editing = m_state.editingFolderNameID() == m_folder->id;
-    const Seen seen {m_folder, m_shown, m_available, m_page, editing, m_model.contentRevision()};
+    m_metrics = FolderPanelMetrics::of(available, int(m_shown.size()));
+    m_page = FolderPanelMetrics::clampedPage(m_view.folderPage(m_folder->id), m_metrics.pageCount);
+    const bool editing = m_view.folderTitleEdit().folderID == m_folder->id;
+    const Seen seen {m_folder, m_shown, available, m_page, editing, m_model.contentRevision()};
     if (m_seen != seen) {
         m_seen = seen;
         layOut();
@@ -122,17 +150,24 @@ void FolderPanel::refresh()
     updateEditor();
 }
 
+qreal FolderPanel::contentTop() const
+{
+    return (m_metrics.panelWidth - (m_metrics.chrome + 3 * m_metrics.iconSize)) / 2;
+}
+
 void FolderPanel::layOut()
 {
-    const int side = int(std::ceil(m_metrics.panelWidth));
-    setFixedSize(side, side);
+    const QSize square = sizeHint();
+    if (size() != square) {
+        resize(square);
+        // The layer centres the panel again at its new size.
+        updateGeometry();
+    }
     setRadius(m_metrics.cornerRadius);
-    const qreal stack = m_metrics.chrome + 3 * m_metrics.iconSize;
-    const qreal top = (m_metrics.panelWidth - stack) / 2;
-    const qreal gridTop = top + FolderPanelMetrics::kTopSpace + FolderPanelMetrics::kTitleHeight
+    const qreal gridTop = contentTop() + FolderPanelMetrics::kTopSpace + FolderPanelMetrics::kTitleHeight
         + FolderPanelMetrics::kGridSpace;
     m_grid->setGeometry(QRectF(0, gridTop, m_metrics.panelWidth, m_metrics.gridHeight).toAlignedRect()
-        & QRect(0, 0, side, side));
+        & QRect(QPoint(0, 0), square));
     const QStringList page
         = m_shown.mid(m_page * FolderPanelMetrics::kPageSize, FolderPanelMetrics::kPageSize);
     m_grid->show(page, m_metrics.iconSize, m_metrics.panelWidth);
@@ -140,16 +175,15 @@ void FolderPanel::layOut()
 
 void FolderPanel::updateTitleRow(bool editing)
 {
-    const qreal stack = m_metrics.chrome + 3 * m_metrics.iconSize;
-    const qreal rowTop = (m_metrics.panelWidth - stack) / 2 + FolderPanelMetrics::kTopSpace;
+    const qreal rowTop = contentTop() + FolderPanelMetrics::kTopSpace;
     if (editing) {
         m_title->hide();
         if (!m_editor) {
             m_editor = new FolderNameEditor({}, this);
-            m_editor->setText(m_state.folderNameDraft());
+            m_editor->setText(m_view.folderTitleEdit().draft);
             m_editor->show();
             // Shown: the field is to take the focus and select the whole title.
-            m_state.setFolderNameFocused(true);
+            m_view.setFolderNameFocused(true);
         }
         m_editor->setGeometry(QRectF(
             (m_metrics.panelWidth - kEditorWidth) / 2, rowTop, kEditorWidth, FolderPanelMetrics::kTitleHeight)
@@ -177,42 +211,34 @@ void FolderPanel::updateEditor()
     if (!m_editor || !m_folder)
         return;
     const QString id = m_folder->id;
-    // The callbacks always carry the current folder and state.
+    // The callbacks always carry the current folder.
     m_editor->setCallbacks({
-        [this](const QString &text) { m_state.setFolderNameDraft(text); },
-        [this, id] { FolderPanelActions::commitInlineFolderRename(m_model, m_state, id); },
-        [this] { FolderPanelActions::cancelInlineFolderRename(m_model, m_state); },
+        [this](const QString &text) { m_view.setFolderNameDraft(text); },
+        [this, id] { m_view.commitInlineFolderRename(id); },
+        [this] { m_view.cancelInlineFolderRename(); },
         [this, id](bool focused) {
-            m_state.setFolderNameFocused(focused);
-            // A folder that closed takes its edit along unrenamed.
-            if (!focused && m_state.editingFolderNameID() == id && m_model.openFolderID() == id)
-                FolderPanelActions::commitInlineFolderRename(m_model, m_state, id);
+            m_view.setFolderNameFocused(focused);
+            // The field also loses the focus as the panel goes with a folder that closed;
+            // such an edit is dropped unrenamed.
+            if (!focused && m_view.folderTitleEdit().folderID == id && m_model.openFolderID() == id)
+                m_view.commitInlineFolderRename(id);
         },
     });
-    m_editor->apply(m_state.folderNameDraft(), m_state.folderNameFocused());
+    m_editor->apply(m_view.folderTitleEdit().draft, m_view.folderTitleEdit().focused);
 }
 
 void FolderPanel::updateDots()
 {
-    delete m_dots;
-    if (m_metrics.pageCount < 2)
+    if (m_metrics.pageCount < 2) {
+        m_dots->hide();
         return;
-    const QString id = m_folder->id;
-    const int pageCount = m_metrics.pageCount;
-    PageDotsRequest request {pageCount, m_page,
-        [this, id, pageCount](int page) { FolderPanelActions::setFolderPage(m_state, id, pageCount, page); },
-        m_folder->title + u' '};
-    m_dots = m_dotsFactory
-        ? m_dotsFactory(request, this)
-        : new FolderPageDots(request.count, request.selection, request.select, request.labelPrefix, this);
-    if (!m_dots)
-        return;
-    const QSize size
-        = m_dots->sizeHint().isValid() ? m_dots->sizeHint() : QSize(0, int(FolderPanelMetrics::kDotsHeight));
-    const qreal stack = m_metrics.chrome + 3 * m_metrics.iconSize;
-    const qreal top = (m_metrics.panelWidth - stack) / 2 + FolderPanelMetrics::kTopSpace
-        + FolderPanelMetrics::kTitleHeight + FolderPanelMetrics::kGridSpace + m_metrics.gridHeight
-        + FolderPanelMetrics::kDotsSpace;
+    }
+    m_dots->setCount(m_metrics.pageCount);
+    m_dots->setSelection(m_page);
+    m_dots->setLabelPrefix(m_folder->title + u' ');
+    const QSize size = m_dots->sizeHint();
+    const qreal top = contentTop() + FolderPanelMetrics::kTopSpace + FolderPanelMetrics::kTitleHeight
+        + FolderPanelMetrics::kGridSpace + m_metrics.gridHeight + FolderPanelMetrics::kDotsSpace;
     m_dots->setGeometry(
         QRectF((m_metrics.panelWidth - size.width()) / 2, top, size.width(), FolderPanelMetrics::kDotsHeight)
             .toRect());
@@ -221,10 +247,9 @@ void FolderPanel::updateDots()
 
 QRectF FolderPanel::tapArea() const
 {
-    const qreal stack = m_metrics.chrome + 3 * m_metrics.iconSize;
-    const qreal top = (m_metrics.panelWidth - stack) / 2 + FolderPanelMetrics::kTopSpace;
-    return QRectF(0, top, m_metrics.panelWidth,
-        stack - FolderPanelMetrics::kTopSpace - FolderPanelMetrics::kBottomSpace);
+    const qreal content = m_metrics.chrome + 3 * m_metrics.iconSize;
+    return QRectF(0, contentTop() + FolderPanelMetrics::kTopSpace, m_metrics.panelWidth,
+        content - FolderPanelMetrics::kTopSpace - FolderPanelMetrics::kBottomSpace);
 }
 
 void FolderPanel::mousePressEvent(QMouseEvent *event)

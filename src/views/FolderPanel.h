@@ -6,51 +6,40 @@
 
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class FolderMembersGrid;
 class FolderNameEditor;
-class FolderViewState;
+class FrameClock;
 class LauncherModel;
-class ModelSync;
+class LauncherView;
+class PageDotControl;
 class QAbstractButton;
 
-// The square glass panel of the open folder: its title on top, its icons below in pages of
-// three by three, and page dots from two pages on. It shows the model's open folder, sizes
-// itself from the launcher's size and the number of icons the folder shows
-// (FolderPanelMetrics), keeps the page shown per folder in the window's FolderViewState,
-// and lets the user rename the folder in place: a click on the title turns it into a
-// FolderNameEditor, which commits on Return, on a click anywhere else in the window or when
-// it loses the focus, and cancels on Escape. A tap anywhere else inside the panel only
-// ends edit mode; it never closes the folder.
+// The square glass panel of the open folder, the content of the launcher's open-folder
+// layer: its title on top, its icons below in pages of three by three, and page dots from two
+// pages on. It shows the model's open folder, sizes itself from the size of the launcher view
+// and the number of icons the folder shows (FolderPanelMetrics), and keeps the page shown per
+// folder in the view. A click on the title lets the user rename the folder in place: the
+// title turns into a FolderNameEditor, which commits on Return, on a click anywhere else in
+// the window or when it loses the focus, and cancels on Escape; the edit's state is the
+// view's. A tap anywhere else inside the panel only ends edit mode; it never closes the
+// folder (the layer's dim does).
 class FolderPanel : public NativeGlassPanel
 {
     Q_OBJECT
 
 public:
-    // What a page-dot control is made from.
-    struct PageDotsRequest
-    {
-        int count = 0;
-        int selection = 0;
-        std::function<void(int page)> select;
-        QString labelPrefix; // the folder's title and one space
-    };
-    // Makes the page-dot control for a request, as a child of `parent`.
-    using PageDotsFactory = std::function<QWidget *(const PageDotsRequest &request, QWidget *parent)>;
+    // The panel of `view`'s open folder, following the view's model, its sync and its folder
+    // state; its dots animate on `clock` (the program's frame clock when none is given). The
+    // view must outlive the panel. The available size is the parent's, followed as it
+    // changes.
+    explicit FolderPanel(LauncherView &view, QWidget *parent = nullptr, FrameClock *clock = nullptr);
 
-    // A panel following `model` through the window's `sync`, sharing the window's folder
-    // view `state`. Both must outlive the panel.
-    FolderPanel(LauncherModel &model, ModelSync &sync, FolderViewState &state, QWidget *parent = nullptr);
-
-    // The size of the whole launcher view, from which the panel takes its own size.
+    // Sizes the panel for a launcher of `size` instead of the parent's size.
     void setAvailableSize(QSizeF size);
-    // The window's page-dot control; until one is given the panel draws FolderPageDots.
-    void setPageDotsFactory(PageDotsFactory factory);
-    // Called when an inline rename begins, to take the focus away from the search field.
-    void setReleaseSearchFocus(std::function<void()> release) { m_releaseSearchFocus = std::move(release); }
 
     // The folder shown (the model's open folder when the panel last followed it).
     const std::optional<LayoutItem> &folder() const { return m_folder; }
@@ -58,16 +47,20 @@ public:
     // The page shown.
     int page() const { return m_page; }
 
-    // The title row's button (while not editing), its field (while editing), the grid and
-    // the dots (from two pages on); null when absent.
+    // The title row's button (while not editing) and field (while editing), the grid, and the
+    // dots (shown from two pages on); null when absent.
     QAbstractButton *titleButton() const;
     FolderNameEditor *titleEditor() const;
     FolderMembersGrid *grid() const { return m_grid; }
-    QWidget *pageDots() const { return m_dots; }
-    // Where the tap that ends edit mode is taken: inside the panel's top and bottom spaces.
+    PageDotControl *pageDots() const;
+    // Where a tap ends edit mode: the panel between its top and bottom spaces.
     QRectF tapArea() const;
 
+    // The panel's square.
+    QSize sizeHint() const override;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -85,14 +78,18 @@ private:
 
     void refresh();
     void scheduleRefresh();
+    void showPage(int page);
+    // The top of the panel's content, centred in the square (above the top when it is
+    // taller than the square).
+    qreal contentTop() const;
     void layOut();
     void updateTitleRow(bool editing);
     void updateEditor();
     void updateDots();
 
+    LauncherView &m_view;
     LauncherModel &m_model;
-    FolderViewState &m_state;
-    QSizeF m_available;
+    std::optional<QSizeF> m_availableSize;
     std::optional<LayoutItem> m_folder;
     QStringList m_shown;
     FolderPanelMetrics m_metrics;
@@ -100,10 +97,8 @@ private:
     std::optional<Seen> m_seen;
     bool m_refreshPending = false;
     bool m_pressedInTapArea = false;
-    PageDotsFactory m_dotsFactory;
-    std::function<void()> m_releaseSearchFocus;
     QAbstractButton *m_title = nullptr;
     QPointer<FolderNameEditor> m_editor;
     FolderMembersGrid *m_grid = nullptr;
-    QPointer<QWidget> m_dots;
+    PageDotControl *m_dots = nullptr;
 };

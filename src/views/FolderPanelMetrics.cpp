@@ -30,6 +30,11 @@ FolderPanelMetrics FolderPanelMetrics::of(QSizeF available, int shownCount)
     return m;
 }
 
+int FolderPanelMetrics::clampedPage(int stored, int pageCount)
+{
+    return std::clamp(stored, 0, std::max(pageCount, 1) - 1);
+}
+
 QStringList FolderPanelMetrics::shownMembers(const LauncherModel &model, const LayoutItem &folder)
 {
     QStringList shown;

@@ -44,6 +44,10 @@ struct FolderPanelMetrics
     // The metrics for a launcher of `available` size and `shownCount` shown icons.
     static FolderPanelMetrics of(QSizeF available, int shownCount);
 
+    // The page a folder of `pageCount` pages shows for the `stored` page: clamped into
+    // 0 … pageCount − 1, so a folder that shrank shows its last page.
+    static int clampedPage(int stored, int pageCount);
+
     // The folder's members that show: those with a catalogue record that are not hidden, in
     // order. Members without a record are skipped silently.
     static QStringList shownMembers(const LauncherModel &model, const LayoutItem &folder);

@@ -2,13 +2,14 @@
 
 #include "model/LauncherModel.h"
 #include "views/GlassMetrics.h"
+#include "views/LauncherInk.h"
 #include "views/ModelSync.h"
 #include "views/NativeGlassSurface.h"
 #include "views/PageOverviewCards.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageThumbnail.h"
 #include "views/SettingsScrollTransparency.h"
-#include "views/ViewFont.h"
+#include "views/SystemFont.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,25 +21,19 @@
 
 namespace {
 
-constexpr qreal kTitleSize = 24;
-constexpr qreal kHintSize = 13;
+constexpr int kTitleSize = 24;
+constexpr int kHintSize = 13;
 constexpr qreal kTitleSpacing = 8;
-constexpr qreal kDoneSize = 14;
+constexpr int kDoneSize = 14;
 constexpr qreal kDoneMinWidth = 56;
 constexpr qreal kDonePaddingX = 22;
 constexpr qreal kDonePaddingY = 9;
 
-QLabel *headerLabel(const QString &text, qreal size, QFont::Weight weight, double opacity, QWidget *parent)
+QLabel *headerLabel(const QString &text, int size, QFont::Weight weight, double opacity, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight), opacity);
     label->setText(text);
-    label->setFont(ViewFont::system(size, weight));
     label->setAlignment(Qt::AlignCenter);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, float(opacity)));
-    label->setPalette(colours);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -54,6 +49,7 @@ PageOverview::PageOverview(
     , m_model(model)
     , m_surface(surface)
 {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_title = headerLabel(QStringLiteral("整理页面"), kTitleSize, QFont::DemiBold, 1, this);
     m_hint = headerLabel(
         QStringLiteral("拖动缩略图调整顺序，双击页面返回"), kHintSize, QFont::Normal, 0.65, this);
@@ -61,7 +57,7 @@ PageOverview::PageOverview(
     m_doneGlass = new NativeGlassSurface({}, true, this);
     m_doneButton = new QPushButton(m_doneGlass);
     m_doneButton->setText(QStringLiteral("完成"));
-    m_doneButton->setFont(ViewFont::system(kDoneSize, QFont::DemiBold));
+    m_doneButton->setFont(SystemFont::of(kDoneSize, QFont::DemiBold));
     m_doneButton->setFlat(true);
     m_doneButton->setCursor(Qt::ArrowCursor);
     m_doneButton->setFocusPolicy(Qt::NoFocus);

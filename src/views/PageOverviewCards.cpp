@@ -1,10 +1,11 @@
 #include "views/PageOverviewCards.h"
 
 #include "views/GlassMetrics.h"
+#include "views/LauncherInk.h"
 #include "views/OverviewMetrics.h"
 #include "views/PageThumbnail.h"
 #include "views/SoftShadow.h"
-#include "views/ViewFont.h"
+#include "views/SystemFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,14 +16,9 @@ namespace {
 constexpr qreal kDotSize = 5;
 constexpr qreal kDotSpacing = 6;
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
 QFont captionFont()
 {
-    return ViewFont::system(PageOverviewCards::kCaptionFontSize, QFont::Medium);
+    return SystemFont::of(PageOverviewCards::kCaptionFontSize, QFont::Medium);
 }
 
 // The caption line under a picture: an optional dot and the text, centred as one.
@@ -37,12 +33,12 @@ void paintCaption(QPainter &painter, const QRectF &line, const QString &text, bo
     painter.setRenderHint(QPainter::Antialiasing);
     if (dot) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(white(opacity));
+        painter.setBrush(LauncherInk::white(opacity));
         painter.drawEllipse(QRectF(x, line.center().y() - kDotSize / 2, kDotSize, kDotSize));
         x += kDotSize + kDotSpacing;
     }
     painter.setFont(font);
-    painter.setPen(white(opacity));
+    painter.setPen(LauncherInk::white(opacity));
     painter.drawText(
         QRectF(x, line.top(), textWidth + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
@@ -92,9 +88,9 @@ void paintPage(QPainter &painter, const QRectF &card, const PageThumbnail &thumb
     thumbnail.paint(painter, picture);
     painter.restore();
     if (current)
-        strokeInside(painter, picture, white(0.9), 2);
+        strokeInside(painter, picture, LauncherInk::white(0.9), 2);
     else
-        strokeInside(painter, picture, white(0.2), 1);
+        strokeInside(painter, picture, LauncherInk::white(0.2), 1);
     painter.restore();
 
     const QRectF line(
@@ -108,12 +104,12 @@ void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize)
     const QRectF picture = OverviewMetrics::pictureRect(card, screenSize, lineHeight);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(GlassMetrics::roundedRect(picture, kCornerRadius), white(0.06));
-    strokeInside(painter, picture, white(0.16), 1);
+    painter.fillPath(GlassMetrics::roundedRect(picture, kCornerRadius), LauncherInk::white(0.06));
+    strokeInside(painter, picture, LauncherInk::white(0.16), 1);
     // The plus of a 28-point light symbol.
     const qreal arm = 28 * 0.36;
     const QPointF centre = picture.center();
-    painter.setPen(QPen(white(0.75), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(LauncherInk::white(0.75), 1.6, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
     painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
     painter.restore();

@@ -14,7 +14,7 @@ class QPainter;
 namespace PageOverviewCards {
 
 inline constexpr qreal kCornerRadius = 18;
-inline constexpr qreal kCaptionFontSize = 13;
+inline constexpr int kCaptionFontSize = 13;
 
 // The caption of page `index` (0-based): "第 1 页" for the first.
 QString pageCaption(int index);

@@ -2,7 +2,8 @@
 
 #include "model/LauncherModel.h"
 #include "views/GlassMetrics.h"
-#include "views/ViewFont.h"
+#include "views/LauncherInk.h"
+#include "views/SystemFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,13 +16,6 @@ constexpr double kShade = 0.12;
 constexpr double kCapsuleOpacity = 0.25;
 constexpr double kCaptionOpacity = 0.8;
 constexpr qreal kCaptionSpacing = 2;
-
-QColor white(double opacity)
-{
-    QColor colour(Qt::white);
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
 
 } // namespace
 
@@ -70,17 +64,17 @@ void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
     painter.fillRect(frame, QColor::fromRgbF(0, 0, 0, float(kShade)));
     painter.translate(frame.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(GlassMetrics::capsule(metrics.capsule()), white(kCapsuleOpacity));
+    painter.fillPath(GlassMetrics::capsule(metrics.capsule()), LauncherInk::white(kCapsuleOpacity));
 
     if (m_model && !m_items.isEmpty()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QFont font = ViewFont::system(metrics.captionFontSize, QFont::Normal, *painter.device());
+        const QFont font = SystemFont::onDevice(metrics.captionFontSize, QFont::Normal, *painter.device());
         const QFontMetricsF fontMetrics(font, painter.device());
         const qreal captionHeight = fontMetrics.height();
         const qreal stackHeight = metrics.iconSize + kCaptionSpacing + captionHeight;
         const qreal frameWidth = metrics.cellFrameWidth();
         painter.setFont(font);
-        painter.setPen(white(kCaptionOpacity));
+        painter.setPen(LauncherInk::white(kCaptionOpacity));
         for (int i = 0; i < m_items.size(); ++i) {
             const QPointF centre = metrics.cellCentre(i);
             const qreal top = centre.y() - stackHeight / 2;

@@ -1,8 +1,9 @@
 #include "views/RenamePanel.h"
 
 #include "model/LauncherModel.h"
+#include "views/LauncherInk.h"
 #include "views/NativeGlassPanel.h"
-#include "views/ViewFont.h"
+#include "views/SystemFont.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -25,12 +26,10 @@ const QString kFieldLabel = QStringLiteral("文件夹名称");
 const QString kCancel = QStringLiteral("取消");
 const QString kSave = QStringLiteral("保存");
 
-QLabel *plainLabel(const QString &text, qreal size, QFont::Weight weight, QWidget *parent)
+QLabel *alertLabel(const QString &text, int size, QFont::Weight weight, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight));
     label->setText(text);
-    label->setFont(ViewFont::system(size, weight));
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
     return label;
@@ -41,7 +40,7 @@ QPushButton *alertButton(const QString &text, bool prominent, QWidget *parent)
     auto *button = new QPushButton(parent);
     // A button's text marks its shortcut with "&"; these fixed texts have none.
     button->setText(text);
-    button->setFont(ViewFont::system(13, QFont::Medium));
+    button->setFont(SystemFont::of(13, QFont::Medium));
     button->setMinimumHeight(28);
     button->setCursor(Qt::ArrowCursor);
     button->setStyleSheet(prominent
@@ -66,12 +65,12 @@ RenamePanel::RenamePanel(LauncherModel &model, QString id, QWidget *parent)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding - 4);
     layout->setSpacing(8);
-    layout->addWidget(plainLabel(kTitle, 15, QFont::DemiBold, box));
-    layout->addWidget(plainLabel(kMessage, 12, QFont::Normal, box));
+    layout->addWidget(alertLabel(kTitle, 15, QFont::DemiBold, box));
+    layout->addWidget(alertLabel(kMessage, 12, QFont::Normal, box));
     layout->addSpacing(4);
 
     m_field = new QLineEdit(box);
-    m_field->setFont(ViewFont::system(13));
+    m_field->setFont(SystemFont::of(13));
     m_field->setPlaceholderText(kFieldLabel);
     m_field->setAccessibleName(kFieldLabel);
     m_field->setMinimumHeight(26);
@@ -93,6 +92,8 @@ RenamePanel::RenamePanel(LauncherModel &model, QString id, QWidget *parent)
     connect(m_saveButton, &QPushButton::clicked, this, &RenamePanel::save);
     connect(m_field, &QLineEdit::returnPressed, this, &RenamePanel::save);
 
+    // The alert takes the whole window, so that it is modal for it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     box->setFixedWidth(kBoxWidth);
     box->adjustSize();
     setFocusProxy(m_field);

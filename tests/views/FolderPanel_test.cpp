@@ -1,14 +1,18 @@
 #include "PanelTestSupport.h"
+#include "motion/FrameClock.h"
 #include "views/FolderMembersGrid.h"
 #include "views/FolderNameEditor.h"
 #include "views/FolderOutsideDrop.h"
-#include "views/FolderOverlay.h"
 #include "views/FolderPanel.h"
-#include "views/FolderPanelActions.h"
-#include "views/FolderViewState.h"
+#include "views/LauncherView.h"
 #include "views/ModelSync.h"
+#include "views/OverlayLayer.h"
+#include "views/PageDotControl.h"
+#include "views/PanelLayers.h"
+#include "views/RenamePanel.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -94,19 +98,24 @@ TEST(FolderPanelMetrics, PlaceTheGridsCellsLikeTheFolderGrid)
     EXPECT_EQ(FolderPanelMetrics::cellWidth(10), 1);
 }
 
-TEST(FolderPanelActions, TheStoredPageIsClampedToTheFoldersPages)
+TEST(FolderPanelMetrics, TheStoredPageIsClampedToTheFoldersPages)
 {
-    FolderViewState state;
-    EXPECT_EQ(FolderPanelActions::folderPage(state, kFolderID, 3), 0);
-    FolderPanelActions::setFolderPage(state, kFolderID, 3, 2);
-    EXPECT_EQ(FolderPanelActions::folderPage(state, kFolderID, 3), 2);
-    EXPECT_EQ(FolderPanelActions::folderPage(state, kFolderID, 2), 1) << "shrunk to two pages: the last";
-    EXPECT_EQ(FolderPanelActions::folderPage(state, kFolderID, 1), 0) << "shrunk to one page: the first";
-    EXPECT_EQ(state.folderPageByID().value(kFolderID), 2) << "the stored page is kept";
-    FolderPanelActions::setFolderPage(state, kFolderID, 2, 7);
-    EXPECT_EQ(state.folderPageByID().value(kFolderID), 1);
-    FolderPanelActions::setFolderPage(state, kFolderID, 2, -3);
-    EXPECT_EQ(state.folderPageByID().value(kFolderID), 0);
+    const struct
+    {
+        const char *name;
+        int stored, pages, expected;
+    } rows[] = {
+        {"never paged", 0, 3, 0},
+        {"the third of three", 2, 3, 2},
+        {"the third, the folder shrunk to two pages", 2, 2, 1},
+        {"the third, the folder shrunk to one page", 2, 1, 0},
+        {"below the first", -4, 3, 0},
+        {"a folder without pages", 5, 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FolderPanelMetrics::clampedPage(row.stored, row.pages), row.expected);
+    }
 }
 
 TEST(FolderOutsideDrop, TakesOnlyMembersDraggedWithinTheProgram)
@@ -145,14 +154,38 @@ TEST(FolderOutsideDrop, TakesOnlyMembersDraggedWithinTheProgram)
     }
 }
 
-// A 1440 × 900 launcher window showing the folder layer for "工作" with `memberCount`
-// catalogued members (M0, M1, …) beside the application Solo. Saves are counted, with
-// whether the folder was still open at the time.
+TEST(FolderOutsideDrop, TheDimsHandlerTakesTheMemberOutOnALaterTurn)
+{
+    auto model = fixtures::makeModel();
+    model->setRecords(
+        fixtures::catalogue(QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    model->setItems({fixtures::folderItem(kFolderID, QStringLiteral("工作"),
+                         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+        fixtures::appItem(QStringLiteral("D"))});
+    const LauncherView::FolderDimDrop drop = FolderOutsideDrop::handler(*model);
+    QMimeData data;
+    data.setText(appID(QStringLiteral("B")));
+    EXPECT_FALSE(drop(data, kFolderID, false));
+    EXPECT_TRUE(drop(data, kFolderID, true));
+    EXPECT_EQ(model->items().first().apps.size(), 3) << "not while the drag is still being delivered";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().size() == 3; }));
+    EXPECT_EQ(model->items()[1].id, appID(QStringLiteral("B"))) << "right after the folder";
+
+    // A handler that outlives its model takes nothing.
+    model.reset();
+    EXPECT_FALSE(drop(data, kFolderID, true));
+}
+
+// A 1440 × 900 launcher view with the panels installed, showing the folder "工作" with
+// `memberCount` catalogued members (M0, M1, …) beside the application Solo. Saves are
+// counted, with whether the folder was still open at the time.
 class FolderLayerTest : public ::testing::Test
 {
 public:
     void open(int memberCount, bool editing = false)
     {
+        view.reset();
+        sync.reset();
         QStringList names;
         for (int i = 0; i < memberCount; ++i)
             names << QStringLiteral("M%1").arg(i);
@@ -164,31 +197,40 @@ public:
                     + saved.items.first().title;
         });
         model->setRecords(fixtures::catalogue(names + QStringList {QStringLiteral("Solo")}));
+        model->setScreenSize(QSizeF(1440, 900));
+        sync = std::make_unique<ModelSync>(*model);
+        view = std::make_unique<LauncherView>(*model, *sync, nullptr, &frames);
+        view->resize(1440, 900);
+        PanelLayers::install(*view, &frames);
         model->setIsEditing(editing);
         model->setOpenFolderID(kFolderID);
-        sync = std::make_unique<ModelSync>(*model);
-        window.resize(1440, 900);
-        overlay = new FolderOverlay(*model, *sync, state_, &window);
-        overlay->setGeometry(window.rect());
-        overlay->show();
-        overlay->panel()->setReleaseSearchFocus([this] { ++searchReleases; });
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        saves.clear();
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(settle());
+        ASSERT_NE(layer()->content(), nullptr);
     }
 
-    FolderPanel &panel() { return *overlay->panel(); }
+    OverlayLayer *layer() const
+    {
+        return qobject_cast<OverlayLayer *>(view->layer(LauncherLayer::OpenFolder));
+    }
+    FolderPanel &panel() const { return *qobject_cast<FolderPanel *>(layer()->content()); }
 
     bool settle()
     {
-        return QTest::qWaitFor([&] { return !sync->isPending(); }) && QTest::qWaitFor([&] {
-            QCoreApplication::processEvents();
-            return true;
-        });
+        if (!QTest::qWaitFor([&] { return !sync->isPending(); }))
+            return false;
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([&] { return !sync->isPending(); });
     }
 
-    QPoint inWindow(QWidget *widget, QPointF point) { return widget->mapTo(&window, point.toPoint()); }
-    void click(QPoint point) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point); }
+    QPoint inWindow(const QWidget *widget, QPointF point) const
+    {
+        return widget->mapTo(view.get(), point.toPoint());
+    }
+    void click(QPoint point) { QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, point); }
 
     // Clicks the title and waits until its field edits with the title selected.
     FolderNameEditor &startEditing()
@@ -203,13 +245,12 @@ public:
 
     QString title() const { return model->items().first().title; }
 
+    ManualClock time;
+    FrameClock frames {time, 60};
     std::unique_ptr<LauncherModel> model;
     std::unique_ptr<ModelSync> sync;
-    FolderViewState state_;
+    std::unique_ptr<LauncherView> view;
     QStringList saves;
-    int searchReleases = 0;
-    QWidget window;
-    FolderOverlay *overlay = nullptr;
 };
 
 TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
@@ -226,23 +267,27 @@ TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
     EXPECT_EQ(panel().titleButton()->y(), 24);
     EXPECT_EQ(panel().grid()->geometry(), QRect(0, 24 + 34 + 8, 632, 506));
     EXPECT_EQ(panel().grid()->ids().size(), 9);
-    ASSERT_NE(panel().pageDots(), nullptr);
-    EXPECT_EQ(panel().pageDots()->geometry().top(), 24 + 34 + 8 + 506 + 12);
-    EXPECT_EQ(panel().pageDots()->height(), 24);
-    EXPECT_EQ(panel().pageDots()->accessibleName(), QStringLiteral("工作 第 1 页"));
+    PageDotControl *dots = panel().pageDots();
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->geometry().top(), 24 + 34 + 8 + 506 + 12);
+    EXPECT_EQ(dots->height(), 24);
+    EXPECT_EQ(dots->count(), 2);
+    EXPECT_EQ(dots->labelPrefix(), QStringLiteral("工作 "));
 
     // A click on the second dot shows the second page, remembered for the folder.
-    click(inWindow(panel().pageDots(), QPointF(4 + 18 + 2 + 9, 12)));
+    click(inWindow(dots->dot(1), QRectF(dots->dot(1)->rect()).center()));
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 1);
+    EXPECT_EQ(dots->selection(), 1);
     EXPECT_EQ(panel().grid()->ids(), QStringList {appID(QStringLiteral("M9"))});
-    EXPECT_EQ(state_.folderPageByID().value(kFolderID), 1);
+    EXPECT_EQ(view->folderPage(kFolderID), 1);
 }
 
 TEST_F(FolderLayerTest, AFolderOfOnePageHasNoDotsAndAShrunkFolderShowsItsLastPage)
 {
     open(20);
-    FolderPanelActions::setFolderPage(state_, kFolderID, 3, 2);
+    view->setFolderPage(kFolderID, 2);
+    model->setPage(model->page()); // any change of the model brings the panel up to date
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 2);
     EXPECT_EQ(panel().grid()->ids().size(), 2);
@@ -259,26 +304,43 @@ TEST_F(FolderLayerTest, AFolderOfOnePageHasNoDotsAndAShrunkFolderShowsItsLastPag
     EXPECT_EQ(panel().page(), 0);
     EXPECT_EQ(panel().pageDots(), nullptr);
     EXPECT_EQ(panel().metrics().chrome, 248);
+    EXPECT_EQ(panel().size(), QSize(596, 596));
+    EXPECT_EQ(panel().geometry().center(), QRect(0, 0, 1440, 900).center())
+        << "centred again at its new size";
 
-    // Hidden members do not count toward the pages.
-    keepMembers(20); // the members are back in the folder...
+    // Hidden members and members without a record do not count toward the pages.
+    keepMembers(20);
     model->setHidden({appID(QStringLiteral("M12")), appID(QStringLiteral("M13"))});
+    model->mutateRecords(
+        [](QHash<QString, AppRecord> &records) { records.remove(appID(QStringLiteral("M0"))); });
     ASSERT_TRUE(settle());
-    EXPECT_EQ(panel().metrics().shownCount, 18);
+    EXPECT_EQ(panel().metrics().shownCount, 17);
     EXPECT_EQ(panel().metrics().pageCount, 2);
+    EXPECT_EQ(view->folderPage(kFolderID), 2) << "the stored page is kept";
+}
+
+TEST_F(FolderLayerTest, FollowsTheWindowsSize)
+{
+    open(3);
+    view->resize(800, 600);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(panel().size(), QSize(560, 560));
+    EXPECT_EQ(panel().geometry().center(), QRect(0, 0, 800, 600).center());
 }
 
 TEST_F(FolderLayerTest, AClickOnTheTitleEditsItWithTheWholeTitleSelected)
 {
     open(3);
+    view->setSearchFocused(true);
+    ASSERT_TRUE(view->isSearchFocused());
     FolderNameEditor &editor = startEditing();
     EXPECT_EQ(editor.selectedText(), QStringLiteral("工作"));
     EXPECT_EQ(panel().titleButton(), nullptr);
     EXPECT_EQ(editor.size(), QSize(280, 34));
-    EXPECT_EQ(state_.editingFolderNameID(), kFolderID);
+    EXPECT_EQ(view->folderTitleEdit().folderID, kFolderID);
     EXPECT_EQ(model->inlineRenamingFolderID(), kFolderID);
-    EXPECT_TRUE(state_.folderNameFocused());
-    EXPECT_EQ(searchReleases, 1);
+    EXPECT_TRUE(view->folderTitleEdit().focused);
+    EXPECT_FALSE(view->isSearchFocused());
 }
 
 TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
@@ -292,18 +354,18 @@ TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
         QStringList expectedSaves;
     } rows[] = {
         {"Return stores the trimmed text", QStringLiteral("  项目 "),
-            [](FolderLayerTest &t) { QTest::keyClick(t.window.windowHandle(), Qt::Key_Return); },
+            [](FolderLayerTest &t) { QTest::keyClick(t.view->windowHandle(), Qt::Key_Return); },
             QStringLiteral("项目"), {QStringLiteral("open 项目")}},
         {"Escape keeps the old title", QStringLiteral("项目"),
-            [](FolderLayerTest &t) { QTest::keyClick(t.window.windowHandle(), Qt::Key_Escape); },
+            [](FolderLayerTest &t) { QTest::keyClick(t.view->windowHandle(), Qt::Key_Escape); },
             QStringLiteral("工作"), {}},
         {"Return with a blank field keeps the old title", QStringLiteral(" \t"),
-            [](FolderLayerTest &t) { QTest::keyClick(t.window.windowHandle(), Qt::Key_Return); },
+            [](FolderLayerTest &t) { QTest::keyClick(t.view->windowHandle(), Qt::Key_Return); },
             QStringLiteral("工作"), {}},
         {"Return, then the focus goes elsewhere: one rename", QStringLiteral("项目"),
             [](FolderLayerTest &t) {
                 const QPointer<FolderNameEditor> editor = t.panel().titleEditor();
-                QTest::keyClick(t.window.windowHandle(), Qt::Key_Return);
+                QTest::keyClick(t.view->windowHandle(), Qt::Key_Return);
                 // The field loses the focus as the title row turns back, if it has not yet.
                 if (editor)
                     editor->clearFocus();
@@ -311,11 +373,13 @@ TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
             },
             QStringLiteral("项目"), {QStringLiteral("open 项目")}},
         {"the focus goes elsewhere", QStringLiteral("项目"),
-            [](FolderLayerTest &t) { t.panel().titleEditor()->clearFocus(); }, QStringLiteral("项目"),
+            [](FolderLayerTest &t) { t.view->setSearchFocused(true); }, QStringLiteral("项目"),
             {QStringLiteral("open 项目")}},
         {"a click on the dim commits, then closes the folder", QStringLiteral("项目"),
-            [](FolderLayerTest &t) { t.click(QPoint(20, 20)); }, QStringLiteral("项目"),
+            [](FolderLayerTest &t) { t.click(QPoint(20, 450)); }, QStringLiteral("项目"),
             {QStringLiteral("open 项目")}},
+        {"the folder closes by other means: no rename", QStringLiteral("项目"),
+            [](FolderLayerTest &t) { t.model->setOpenFolderID(std::nullopt); }, QStringLiteral("工作"), {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -327,16 +391,14 @@ TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
         ASSERT_TRUE(settle());
         EXPECT_EQ(title(), row.expectedTitle);
         EXPECT_EQ(saves, row.expectedSaves);
-        EXPECT_FALSE(state_.editingFolderNameID().has_value());
+        EXPECT_FALSE(view->folderTitleEdit().folderID.has_value());
         EXPECT_FALSE(model->inlineRenamingFolderID().has_value());
-        EXPECT_FALSE(state_.folderNameFocused());
+        EXPECT_FALSE(view->folderTitleEdit().focused);
         if (model->openFolderID()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return panel().titleEditor() == nullptr; }));
             ASSERT_NE(panel().titleButton(), nullptr);
             EXPECT_EQ(panel().titleButton()->text(), row.expectedTitle);
         }
-        delete overlay;
-        saves.clear();
     }
 }
 
@@ -347,7 +409,7 @@ TEST_F(FolderLayerTest, AClickInsideThePanelWhileEditingCommitsBeforeItEndsEditM
     editor.selectAll();
     editor.insert(QStringLiteral("项目"));
     QStringList order;
-    QObject::connect(model.get(), &LauncherModel::objectWillChange, &window,
+    QObject::connect(model.get(), &LauncherModel::objectWillChange, view.get(),
         [&] { order << QStringLiteral("%1/%2").arg(model->items().first().title).arg(model->isEditing()); });
     click(inWindow(panel().grid(), QPointF(300, 100)));
     ASSERT_TRUE(settle());
@@ -365,9 +427,9 @@ TEST_F(FolderLayerTest, ATapInsideThePanelOnlyEndsEditMode)
         SCOPED_TRACE(editing ? "edit mode on" : "edit mode off");
         open(3, editing);
         click(inWindow(&panel(), QPointF(panel().width() / 2.0, panel().height() - 40)));
+        ASSERT_TRUE(settle());
         EXPECT_FALSE(model->isEditing());
         EXPECT_EQ(model->openFolderID(), kFolderID);
-        delete overlay;
     }
 }
 
@@ -375,8 +437,10 @@ TEST_F(FolderLayerTest, ATapOnTheDimClosesTheFolderAndEndsEditMode)
 {
     open(3, true);
     click(QPoint(30, 450));
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(model->openFolderID().has_value());
     EXPECT_FALSE(model->isEditing());
+    EXPECT_EQ(layer()->content(), nullptr);
 }
 
 TEST_F(FolderLayerTest, PlainTextDroppedFromOtherProgramsIsIgnored)
@@ -384,15 +448,39 @@ TEST_F(FolderLayerTest, PlainTextDroppedFromOtherProgramsIsIgnored)
     open(3);
     QMimeData data;
     data.setText(appID(QStringLiteral("M1")));
-    QDragEnterEvent enter(QPoint(30, 450), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(overlay, &enter);
-    EXPECT_FALSE(enter.isAccepted());
     QDropEvent drop(QPointF(30, 450), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(overlay, &drop);
+    QCoreApplication::sendEvent(layer(), &drop);
     EXPECT_FALSE(drop.isAccepted());
     ASSERT_TRUE(settle());
     EXPECT_EQ(model->items().first().apps.size(), 3);
     EXPECT_TRUE(saves.isEmpty());
+}
+
+TEST_F(FolderLayerTest, ARenameOfTheOpenFolderIsInlineAndOfAnotherItemAnAlert)
+{
+    open(3);
+    model->setRenameTarget(kFolderID);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(model->renameTarget().has_value());
+    EXPECT_FALSE(view->isLayerPresent(LauncherLayer::RenameAlert));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().titleEditor() && panel().titleEditor()->isEditing(); }));
+    EXPECT_EQ(panel().titleEditor()->selectedText(), QStringLiteral("工作"));
+    QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(settle());
+
+    model->setRenameTarget(appID(QStringLiteral("Solo")));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(view->isLayerPresent(LauncherLayer::RenameAlert));
+    auto *alert = qobject_cast<RenamePanel *>(
+        qobject_cast<OverlayLayer *>(view->layer(LauncherLayer::RenameAlert))->content());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->name(), QStringLiteral("Solo"));
+    EXPECT_EQ(alert->geometry(), QRect(0, 0, 1440, 900)) << "the alert is modal for the whole window";
+    alert->save();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(view->isLayerPresent(LauncherLayer::RenameAlert));
+    EXPECT_EQ(model->aliases().value(appID(QStringLiteral("Solo"))), QStringLiteral("Solo"));
+    EXPECT_TRUE(model->openFolderID().has_value());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ColouredBundles.h"
 #include "PanelTestSupport.h"
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
