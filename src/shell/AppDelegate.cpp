@@ -9,6 +9,7 @@
 #include "session/X11WindowHints.h"
 #include "shell/BackdropWindow.h"
 #include "shell/EventMonitor.h"
+#include "shell/LauncherScreen.h"
 #include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/PreviewSession.h"
@@ -49,12 +50,6 @@ AppDelegate::Configuration AppDelegate::Configuration::program()
     configuration.makeModel = [] {
         return std::make_unique<LauncherModel>(
             StateStore::load(), true, LauncherModel::defaultPersistOperation(), StateStore::directory());
-    };
-    configuration.makeLauncherContent = [](LauncherModel &model, ModelSync &sync) -> QWidget * {
-        auto *view = new LauncherView(model, sync);
-        if (DevelopmentPreview::enabled())
-            view->setPreviewBuild(PreviewBuild {DevelopmentPreview::build(), DevelopmentPreview::stamp()});
-        return view;
     };
     configuration.terminate = [] { QCoreApplication::quit(); };
     configuration.openUserDefaults = [] { return UserDefaults::open(); };
@@ -192,7 +187,10 @@ void AppDelegate::createLauncherWindow()
         [this](QWindow *) { applyWindowHints(); });
     m_window->setGeometry(initialLauncherFrame());
     m_launcherSync = new ModelSync(*m_model, m_window.get());
-    m_window->setContent(m_configuration.makeLauncherContent(*m_model, *m_launcherSync));
+    m_window->setContent(m_configuration.makeLauncherContent
+            ? m_configuration.makeLauncherContent(*m_model, *m_launcherSync)
+            : LauncherScreen::make(
+                *m_model, *m_launcherSync, m_configuration.frameClock, m_configuration.developmentPreview));
     // After the content's own steps, which move the focus into the search field.
     m_launcherSync->addStep(this, [this] { followSearchFocus(); });
     m_window->setMouseTracking(true);

@@ -56,7 +56,8 @@ public:
         QList<InstanceRequest> handOver {InstanceRequest::Show, InstanceRequest::Activate};
         // Creates the one model (the saved state, scanning at once and every 20 seconds).
         std::function<std::unique_ptr<LauncherModel>()> makeModel;
-        // Makes the launcher window's content for the model and the window's ModelSync.
+        // Makes the launcher window's content for the model and the window's ModelSync
+        // (LauncherScreen's when none is given).
         std::function<QWidget *(LauncherModel &, ModelSync &)> makeLauncherContent;
         // The clock of the show and hide animations; null means the program's frame clock.
         FrameClock *frameClock = nullptr;
@@ -70,8 +71,7 @@ public:
         std::function<QString()> readPreviewStatus;
 
         // The program's: DevelopmentPreview, the main bundle's identifier, StateStore and the
-        // real model, the launcher's root view, the application's quit, UserDefaults and
-        // the build status file.
+        // real model, the application's quit, UserDefaults and the build status file.
         static Configuration program();
     };
 

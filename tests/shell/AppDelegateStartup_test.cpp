@@ -1,5 +1,6 @@
 #include "DelegateFixture.h"
 #include "shell/PreviewSession.h"
+#include "views/RenamePanel.h"
 
 #include <QMenu>
 
@@ -108,6 +109,15 @@ TEST_F(Startup, InstallsEveryModelHookAndTheWindowAsPresentationWindow)
     EXPECT_EQ(log.entries,
         (QStringList {
             QStringLiteral("hot key f4 [windows]"), QStringLiteral("pinch monitor (running) [windows]")}));
+}
+
+TEST_F(Startup, TheLauncherWindowHoldsTheRootViewWithThePanelsInItsLayers)
+{
+    ASSERT_TRUE(launch(false));
+    ASSERT_NE(view().searchField(), nullptr);
+    EXPECT_EQ(window().findChild<RenamePanel *>(), nullptr);
+    model().setRenameTarget(QStringLiteral("/Applications/Mail.app"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().findChild<RenamePanel *>() != nullptr; }, 5000));
 }
 
 TEST_F(Startup, APreviewBuildTakesNoHotKeyWhenThePreferencesChange)

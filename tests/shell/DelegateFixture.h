@@ -307,9 +307,6 @@ protected:
                 });
             return model;
         };
-        configuration.makeLauncherContent = [this](LauncherModel &model, ModelSync &sync) -> QWidget * {
-            return new LauncherView(model, sync, nullptr, &frameClock);
-        };
         configuration.frameClock = &frameClock;
         configuration.clock = &dwellTime;
         configuration.terminate = [this] {
