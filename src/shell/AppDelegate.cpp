@@ -337,14 +337,6 @@ void AppDelegate::createStatusItem()
     m_system.showStatusItem(m_statusMenu.get());
 }
 
-QMenu *AppDelegate::applicationDockMenu() const
-{
-    auto *menu = new QMenu;
-    QAction *settings = menu->addAction(QStringLiteral("设置"));
-    connect(settings, &QAction::triggered, this, &AppDelegate::settingsAction);
-    return menu;
-}
-
 void AppDelegate::toggleAction()
 {
     toggle();

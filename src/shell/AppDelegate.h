@@ -166,10 +166,10 @@ public:
     void quitAction();
     // Shows the launcher with its settings panel.
     void openSettings();
-    // The status menu, made at start-up outside development preview; null otherwise.
+    // The status menu, made at start-up outside development preview; null otherwise. (The
+    // Dock menu's one item, "设置", is the desktop entry's action: a start with "--settings"
+    // that the running copy answers with settingsAction.)
     QMenu *statusMenu() const { return m_statusMenu.get(); }
-    // A new Dock menu ("设置"); the caller owns it.
-    QMenu *applicationDockMenu() const;
 
     // ---------------------------------------------------------------------------------
     // What the delegate holds

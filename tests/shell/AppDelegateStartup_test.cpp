@@ -185,7 +185,7 @@ TEST_F(Startup, APreviewBuildIsOnlyBroughtForwardByASecondStart)
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(Startup, TheStatusMenuHoldsItsSixItemsAndTheDockMenuItsOne)
+TEST_F(Startup, TheStatusMenuHoldsItsSixItems)
 {
     ASSERT_TRUE(launch(false));
     ASSERT_EQ(system.statusMenu, delegate->statusMenu());
@@ -198,10 +198,6 @@ TEST_F(Startup, TheStatusMenuHoldsItsSixItemsAndTheDockMenuItsOne)
             QStringLiteral("退出Tilvane · Corvel版")}));
     EXPECT_EQ(system.statusMenu->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(system.statusMenu->actions().at(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    std::unique_ptr<QMenu> dock(delegate->applicationDockMenu());
-    ASSERT_EQ(dock->actions().size(), 1);
-    EXPECT_EQ(dock->actions().constFirst()->text(), QStringLiteral("设置"));
 }
 
 } // namespace

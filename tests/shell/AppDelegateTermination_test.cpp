@@ -48,8 +48,8 @@ TEST_F(Termination, TheStatusMenuOpensTheLauncherItsPanelsRescansAndQuits)
     EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, 5000));
     EXPECT_FALSE(window().isVisible());
 
-    std::unique_ptr<QMenu> dock(delegate->applicationDockMenu());
-    dock->actions().constFirst()->trigger();
+    // The desktop entry's "设置" asks the running copy to open the settings.
+    system.requestHandler(InstanceRequest::OpenSettings);
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(model().showSettings());
 

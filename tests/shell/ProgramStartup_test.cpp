@@ -1,6 +1,8 @@
+#include "session/DistributedNotifications.h"
 #include "support/TestDesktop.h"
 
 #include <QColor>
+#include <QDBusConnection>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -55,6 +57,48 @@ TEST_F(ProgramStartup, ASecondStartHandsOverToTheRunningCopyAndEndsWithSuccess)
     EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
     EXPECT_TRUE(first->isRunning());
     EXPECT_EQ(desktop().windows(TestDesktop::kLauncherTitle).size(), 1);
+}
+
+TEST_F(ProgramStartup, AShowBroadcastOfAnotherProgramShowsTheHiddenLauncher)
+{
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle));
+
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(desktop().busAddress(), QStringLiteral("test-desktop"));
+    ASSERT_TRUE(bus.isConnected());
+    {
+        DistributedNotifications notifications(bus);
+        notifications.post(
+            DistributedNotifications::showName(), {}, DistributedNotifications::Delivery::Flushed);
+    }
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("test-desktop"));
+}
+
+TEST_F(ProgramStartup, ThePointerRestingInTheHotCornerTogglesTheLauncherOncePerVisit)
+{
+    ASSERT_TRUE(desktop().writePreferences({{QStringLiteral("hotCorner"), QStringLiteral("topLeft")}}));
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle));
+
+    ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}));
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+
+    // Away and back: the next visit hides it. The pointer stays away for a moment, as a
+    // hand would, long enough for a poll to see it leave; on a loaded machine, longer.
+    bool hidden = false;
+    for (int awayMs = 300; !hidden && awayMs <= 5000; awayMs *= 2) {
+        ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
+            QStringLiteral("sleep"), QString::number(awayMs / 1000.0), QStringLiteral("mousemove"),
+            QStringLiteral("2"), QStringLiteral("3")}));
+        hidden = desktop().waitForWindowGone(TestDesktop::kLauncherTitle, 3000);
+    }
+    EXPECT_TRUE(hidden) << program->output().toStdString();
 }
 
 } // namespace

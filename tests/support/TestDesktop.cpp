@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QStandardPaths>
 #include <QTest>
@@ -283,6 +286,14 @@ QString TestDesktop::addApplicationWritingMarker(const QString &name)
     const QByteArray script = "echo started > \"" + QFile::encodeName(marker) + ".part\" && mv \""
         + QFile::encodeName(marker) + ".part\" \"" + QFile::encodeName(marker) + "\"\n";
     return addApplication(name, script).isEmpty() ? QString() : marker;
+}
+
+bool TestDesktop::writePreferences(const QVariantMap &preferences)
+{
+    const QJsonObject layout {{QStringLiteral("items"), QJsonArray()},
+        {QStringLiteral("hidden"), QJsonArray()}, {QStringLiteral("aliases"), QJsonObject()},
+        {QStringLiteral("preferences"), QJsonObject::fromVariantMap(preferences)}};
+    return writeFixtureFile(layoutFile(), QJsonDocument(layout).toJson());
 }
 
 QProcessEnvironment TestDesktop::environment() const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,9 @@ public:
     QString addApplication(const QString &name, const QByteArray &script = "exit 0\n");
     // An application that writes the file answered when it starts.
     QString addApplicationWritingMarker(const QString &name);
+    // Writes a layout.json with no items and these preferences (the rest take their
+    // defaults), as a user who chose them would leave it; false when it cannot be written.
+    bool writePreferences(const QVariantMap &preferences);
 
     // ---------------------------------------------------------------------------------
     // The display and the bus
