@@ -227,7 +227,7 @@ private:
     ShellServices &m_services;
     Configuration m_configuration;
 
-    // The Part's fields, in order.
+    // The delegate's state, in order.
     std::unique_ptr<LauncherModel> m_model;
     std::unique_ptr<LauncherWindow> m_window;
     std::unique_ptr<BackdropWindow> m_backdropWindow;

@@ -1,6 +1,6 @@
 #include "model/LauncherModel.h"
 #include "shell/AppDelegate.h"
-#include "shell/DesignKeyCode.h"
+#include "shell/VirtualKeyCode.h"
 #include "views/LauncherWindow.h"
 
 #include <QCoreApplication>
@@ -61,10 +61,10 @@ bool AppDelegate::pagingInputAllowed() const
 bool AppDelegate::handleKey(QKeyEvent &event)
 {
     LauncherModel &model = *m_model;
-    const std::optional<quint16> code = DesignKeyCode::of(event);
-    const bool escape = code == DesignKeyCode::kEscape;
+    const std::optional<quint16> code = VirtualKeyCode::of(event);
+    const bool escape = code == VirtualKeyCode::kEscape;
     const bool command = event.modifiers().testFlag(Qt::ControlModifier);
-    const QString characters = DesignKeyCode::charactersIgnoringModifiers(event);
+    const QString characters = VirtualKeyCode::charactersIgnoringModifiers(event);
 
     // 1. Quit, whatever is up.
     if (command && characters == QStringLiteral("q")) {
@@ -121,11 +121,11 @@ bool AppDelegate::handleKey(QKeyEvent &event)
             model.setIsEditing(!model.isEditing());
             return true;
         }
-        if (code == DesignKeyCode::kLeftArrow) {
+        if (code == VirtualKeyCode::kLeftArrow) {
             model.pageBy(-1);
             return true;
         }
-        if (code == DesignKeyCode::kRightArrow) {
+        if (code == VirtualKeyCode::kRightArrow) {
             model.pageBy(1);
             return true;
         }
@@ -150,11 +150,11 @@ bool AppDelegate::handleKey(QKeyEvent &event)
     if (model.showSettings() || model.renameTarget())
         return false;
     // 11. – 12. Selection and opening, with any modifiers.
-    if (code && DesignKeyCode::isArrow(*code)) {
+    if (code && VirtualKeyCode::isArrow(*code)) {
         model.navigate(*code);
         return true;
     }
-    if (code == DesignKeyCode::kReturn || code == DesignKeyCode::kKeypadEnter) {
+    if (code == VirtualKeyCode::kReturn || code == VirtualKeyCode::kKeypadEnter) {
         model.activateSelection();
         return true;
     }
@@ -211,8 +211,8 @@ bool AppDelegate::isDirectSearchInput(const QKeyEvent &event)
 {
     if (event.modifiers() & kCommandOptionControl)
         return false;
-    const std::optional<quint16> code = DesignKeyCode::of(event);
-    if (code == DesignKeyCode::kDelete || code == DesignKeyCode::kForwardDelete)
+    const std::optional<quint16> code = VirtualKeyCode::of(event);
+    if (code == VirtualKeyCode::kDelete || code == VirtualKeyCode::kForwardDelete)
         return true;
     const QString text = event.text();
     for (const char32_t scalar : text.toUcs4()) {

@@ -124,6 +124,8 @@ void AppDelegate::finishHide(int generation, HideScope scope)
     forgetWaitingSearchKeys();
     m_window->hide();
     m_backdropWindow->hide();
+    // A screen-sized picture is not kept while the launcher is hidden.
+    m_animation->releaseShrinkPicture();
     // Hiding the whole application has nothing more to order out here: its only windows are
     // these two, and a standalone file panel (kept by HideScope::LauncherOnly) is the
     // model's, which leaves it as it is either way.

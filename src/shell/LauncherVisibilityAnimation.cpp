@@ -50,6 +50,11 @@ void LauncherVisibilityAnimation::removeShrink()
     m_cover.end();
 }
 
+void LauncherVisibilityAnimation::releaseShrinkPicture()
+{
+    m_cover.end();
+}
+
 void LauncherVisibilityAnimation::stop()
 {
     m_completion = nullptr;

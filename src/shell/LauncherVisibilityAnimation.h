@@ -35,6 +35,9 @@ public:
     void shrink(QWidget &content, double duration);
     // Shows the live content again at full size.
     void removeShrink();
+    // Lets the picture of a shrunk content go once its windows are hidden; the content counts
+    // as shrunk until removeShrink().
+    void releaseShrinkPicture();
     // Stops asking for frames and forgets any completion (the windows are being hidden).
     void stop();
 

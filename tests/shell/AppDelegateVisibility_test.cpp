@@ -1,5 +1,6 @@
 #include "DelegateFixture.h"
 #include "motion/MotionPreferences.h"
+#include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
 
 #include <QFileDialog>
@@ -90,12 +91,18 @@ TEST_F(Visibility, AnAnimatedHideFadesAndShrinksThenCompletes)
     EXPECT_GT(animation().opacity(), 0.0);
     EXPECT_LT(animation().opacity(), 1.0);
     EXPECT_LT(animation().scale(), 1.0);
+    // The content shrinks as a picture, drawn at the scale reached.
+    const auto *cover = window().findChild<LauncherShrinkCover *>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isCovering());
+    EXPECT_DOUBLE_EQ(cover->scale(), animation().scale());
 
     finishAnimations();
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(delegate->backdropWindow()->isVisible());
     EXPECT_FALSE(delegate->isClosing());
     EXPECT_DOUBLE_EQ(animation().scale(), LauncherVisibilityAnimation::kShrunkScale);
+    EXPECT_EQ(window().findChild<LauncherShrinkCover *>()->isCovering(), false);
     EXPECT_FALSE(model().isEditing());
     EXPECT_FALSE(model().showSettings());
     EXPECT_EQ(model().renameTarget(), std::nullopt);

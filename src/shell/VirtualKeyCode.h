@@ -12,7 +12,7 @@ class QKeyEvent;
 // The launcher's keyboard rules speak in the virtual key codes of the platform the launcher
 // was first made for; the model's navigation takes them too. This is the one table that
 // turns Qt's keys into those codes.
-namespace DesignKeyCode {
+namespace VirtualKeyCode {
 
 // The model's navigation knows the arrows, Return and keypad Enter.
 inline constexpr quint16 kReturn = LauncherModel::kKeyReturn;
@@ -39,4 +39,4 @@ bool isArrow(quint16 code);
 // Ctrl+comma); empty for keys that type no printable ASCII character.
 QString charactersIgnoringModifiers(const QKeyEvent &event);
 
-} // namespace DesignKeyCode
+} // namespace VirtualKeyCode

@@ -1,11 +1,11 @@
-#include "shell/DesignKeyCode.h"
+#include "shell/VirtualKeyCode.h"
 
 #include <QKeyEvent>
 
 #include <array>
 #include <utility>
 
-namespace DesignKeyCode {
+namespace VirtualKeyCode {
 
 std::optional<quint16> fromQtKey(int key)
 {
@@ -47,4 +47,4 @@ QString charactersIgnoringModifiers(const QKeyEvent &event)
     return QString(QChar(key)).toLower();
 }
 
-} // namespace DesignKeyCode
+} // namespace VirtualKeyCode
