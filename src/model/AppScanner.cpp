@@ -4,8 +4,8 @@
 #include "platform/DesktopEntry.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/FileBirthTime.h"
+#include "platform/NameOrder.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -132,23 +132,6 @@ private:
     QList<AppRecord> m_records;
 };
 
-// QCollator is not thread-safe and costly to create: one per thread, renewed when the
-// default locale changes. Under the C locale QCollator compares code units and ignores the
-// numeric mode, so that locale is read as English: a file browser still puts "App 2"
-// before "App 10" there.
-QCollator &collator()
-{
-    thread_local std::optional<QCollator> cached;
-    const QLocale system;
-    const QLocale locale = system.language() == QLocale::C ? QLocale(QLocale::English) : system;
-    if (!cached || cached->locale() != locale) {
-        cached.emplace(locale);
-        cached->setNumericMode(true);
-        cached->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    return *cached;
-}
-
 bool isSameOrBelow(const QString &path, const QString &folder)
 {
     return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
@@ -193,9 +176,8 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
 
 void sortByName(QList<AppRecord> &records)
 {
-    QCollator &order = collator();
     std::sort(records.begin(), records.end(),
-        [&order](const AppRecord &a, const AppRecord &b) { return order.compare(a.name, b.name) < 0; });
+        [](const AppRecord &a, const AppRecord &b) { return NameOrder::naturalLess(a.name, b.name); });
 }
 
 bool isSystemUtility(const AppRecord &record)

@@ -5,6 +5,7 @@
 #include "platform/FileError.h"
 #include "platform/HomeDirectory.h"
 #include "platform/LoginItem.h"
+#include "platform/NameOrder.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -26,22 +27,6 @@ QMap<QString, int> pagesFromPositions(const QList<LayoutItem> &items, int capaci
     for (qsizetype position = 0; position < items.size(); ++position)
         pages.insert(items[position].id, int(position / capacity));
     return pages;
-}
-
-// Plain code-point order (QString's own operator< compares UTF-16 units, which puts
-// characters beyond U+FFFF before U+E000…U+FFFF).
-QStringList sortedByCodePoints(const QSet<QString> &texts)
-{
-    QList<std::pair<QList<uint>, QString>> keyed;
-    keyed.reserve(texts.size());
-    for (const QString &text : texts)
-        keyed.append({text.toUcs4(), text});
-    std::sort(keyed.begin(), keyed.end());
-    QStringList sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : std::as_const(keyed))
-        sorted.append(entry.second);
-    return sorted;
 }
 
 bool isStyleKeptAsStored(const QString &style, const std::function<bool()> &hasCustomIcon)
@@ -150,7 +135,8 @@ bool LauncherModel::save()
 
     SavedState state;
     state.items = m_items;
-    state.hidden = sortedByCodePoints(m_hidden);
+    state.hidden = QStringList(m_hidden.cbegin(), m_hidden.cend());
+    std::sort(state.hidden.begin(), state.hidden.end(), NameOrder::codePointLess);
     state.aliases = m_aliases;
     state.preferences = m_preferences;
     QMap<QString, int> pages;

@@ -1,6 +1,5 @@
 #include "model/LauncherModel.h"
-
-#include <QCollator>
+#include "platform/NameOrder.h"
 
 #include <algorithm>
 #include <deque>
@@ -9,47 +8,11 @@
 
 namespace {
 
-// UTF-16 code units sort like code points except that surrogates (D800–DFFF) must come
-// after E000–FFFF; shifting both ranges fixes that without decoding.
-char16_t codePointOrderUnit(char16_t unit)
-{
-    if (unit >= 0xE000)
-        return char16_t(unit - 0x800);
-    if (unit >= 0xD800)
-        return char16_t(unit + 0x2000);
-    return unit;
-}
-
-// Plain string order: Unicode code points, case-sensitive, not localized.
-bool codePointLess(const QString &a, const QString &b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    const char16_t *left = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *right = reinterpret_cast<const char16_t *>(b.constData());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (left[i] != right[i])
-            return codePointOrderUnit(left[i]) < codePointOrderUnit(right[i]);
-    }
-    return a.size() < b.size();
-}
-
 // Below U+0300 every text is already in canonical composed form; only other scripts pay
 // for the normalisation.
 bool isCanonical(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-}
-
-// The Finder's order of names: case-insensitive, digits compared by their value. The C
-// locale would make QCollator fall back to a plain comparison without either, so it is
-// read as English.
-QCollator finderCollator()
-{
-    const QLocale system;
-    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
 }
 
 // The items sorted by a key computed once per item; equal keys keep their order.
@@ -121,7 +84,7 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
             if (a.score != b.score)
                 return a.score > b.score;
-            return codePointLess(*a.name, *b.name);
+            return NameOrder::codePointLess(*a.name, *b.name);
         });
         QList<LayoutItem> results;
         results.reserve(qsizetype(found.size()));
@@ -150,9 +113,8 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
 
 QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const
 {
-    const QCollator collator = finderCollator();
     return stablyOrdered(
-        items, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+        items, [&](const LayoutItem &item) { return NameOrder::naturalSortKey(title(item)); },
         [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
 }
 

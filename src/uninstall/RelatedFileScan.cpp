@@ -2,11 +2,11 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderListing.h"
+#include "platform/NameOrder.h"
 #include "platform/PlainPath.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QTextBoundaryFinder>
@@ -301,74 +301,12 @@ struct Scan
     }
 };
 
-// Finder order: letter case ignored, runs of digits compared as numbers. Digit runs are
-// compared here rather than by the collator's numeric mode, which some locales (the C
-// locale among them) do not offer.
-class FinderOrder
-{
-public:
-    FinderOrder() { m_collator.setCaseSensitivity(Qt::CaseInsensitive); }
-
-    int compare(QStringView a, QStringView b) const
-    {
-        qsizetype i = 0;
-        qsizetype j = 0;
-        while (i < a.size() && j < b.size()) {
-            const bool digitA = isAsciiDigit(a[i]);
-            const bool digitB = isAsciiDigit(b[j]);
-            const qsizetype endA = runEnd(a, i, digitA);
-            const qsizetype endB = runEnd(b, j, digitB);
-            int result;
-            if (digitA && digitB)
-                result = compareNumbers(a.mid(i, endA - i), b.mid(j, endB - j));
-            else
-                result = m_collator.compare(a.mid(i, endA - i), b.mid(j, endB - j));
-            if (result != 0)
-                return result;
-            i = endA;
-            j = endB;
-        }
-        if (i < a.size())
-            return 1;
-        if (j < b.size())
-            return -1;
-        return 0;
-    }
-
-private:
-    QCollator m_collator;
-
-    static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-    static qsizetype runEnd(QStringView text, qsizetype from, bool digits)
-    {
-        while (from < text.size() && isAsciiDigit(text[from]) == digits)
-            ++from;
-        return from;
-    }
-
-    static int compareNumbers(QStringView a, QStringView b)
-    {
-        while (a.size() > 1 && a.front() == u'0')
-            a = a.mid(1);
-        while (b.size() > 1 && b.front() == u'0')
-            b = b.mid(1);
-        if (a.size() != b.size())
-            return a.size() < b.size() ? -1 : 1;
-        return a.compare(b);
-    }
-};
-
 void sortEntries(QList<RemovalEntry> &entries)
 {
-    const FinderOrder order;
-    std::stable_sort(entries.begin(), entries.end(), [&](const RemovalEntry &a, const RemovalEntry &b) {
-        if (a.category != b.category) {
-            // Plain comparison of the category texts (all within the Basic Multilingual Plane,
-            // so UTF-16 order is scalar order).
-            return toString(a.category) < toString(b.category);
-        }
-        return order.compare(a.url.toLocalFile(), b.url.toLocalFile()) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const RemovalEntry &a, const RemovalEntry &b) {
+        if (a.category != b.category)
+            return NameOrder::codePointLess(toString(a.category), toString(b.category));
+        return NameOrder::naturalLess(a.url.toLocalFile(), b.url.toLocalFile());
     });
 }
 
@@ -397,7 +335,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     // The most specific identifier first, so that a name both identifiers begin with is
     // judged by the closer one.
     std::sort(scan.identifiers.begin(), scan.identifiers.end(), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
+        return a.size() != b.size() ? a.size() > b.size() : NameOrder::codePointLess(a, b);
     });
     QStringList nameTexts;
     for (const QString &name : names) {
@@ -405,7 +343,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         if (!text.isEmpty() && !nameTexts.contains(text))
             nameTexts.append(text);
     }
-    nameTexts.sort();
+    std::sort(nameTexts.begin(), nameTexts.end(), NameOrder::codePointLess);
     for (const QString &text : nameTexts)
         scan.names.append(MatchName {text, perceivedLength(text) >= 8});
 
@@ -439,7 +377,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
             if (isPlainFileName(group))
                 groupList.append(group);
         }
-        groupList.sort();
+        std::sort(groupList.begin(), groupList.end(), NameOrder::codePointLess);
         const QString containersPath = library + QStringLiteral("/Group Containers");
         const Folder containers = openBelow(homePath, QStringLiteral("Library/Group Containers"));
         for (const QString &group : std::as_const(groupList)) {

@@ -1,5 +1,6 @@
 #include "uninstall/RemovalExecutor.h"
 
+#include "platform/NameOrder.h"
 #include "platform/SafeRemoval.h"
 #include "platform/Trash.h"
 #include "uninstall/AppManagement.h"
@@ -46,13 +47,6 @@ QString plainPath(const RemovalEntry &entry)
     return entry.url.toLocalFile();
 }
 
-bool codePointLess(const QString &a, const QString &b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
-
 // The chosen entries of the plan in removal order: the application first, then by path.
 QList<RemovalEntry> chosenEntries(const UninstallPlan &plan, const QSet<QString> &selected)
 {
@@ -66,7 +60,7 @@ QList<RemovalEntry> chosenEntries(const UninstallPlan &plan, const QSet<QString>
             return isApplication(a);
         if (isApplication(a))
             return false;
-        return codePointLess(a.id(), b.id());
+        return NameOrder::codePointLess(a.id(), b.id());
     });
     return chosen;
 }
@@ -307,7 +301,7 @@ private:
 QStringList sortedPaths(const QSet<QString> &paths)
 {
     QStringList sorted(paths.begin(), paths.end());
-    std::sort(sorted.begin(), sorted.end(), codePointLess);
+    std::sort(sorted.begin(), sorted.end(), NameOrder::codePointLess);
     return sorted;
 }
 
