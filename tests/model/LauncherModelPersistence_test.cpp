@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <limits>
 
 using namespace fixtures;
@@ -371,6 +373,21 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
         }
         EXPECT_EQ(model.toast(), std::nullopt) << row.name;
     }
+}
+
+// A FIFO in the resume file's place would block an ordinary open until some writer came.
+TEST(LauncherModelPersistence, AResumeFileThatIsNoRegularFileIsIgnored)
+{
+    TemporaryHome home;
+    ASSERT_TRUE(QDir().mkpath(home.dataDirectory()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.resumeFile()).constData(), 0600), 0);
+    Writes writes;
+    FakeScanner scanner;
+    LauncherModel model(SavedState(), true, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    finishScans();
+    EXPECT_FALSE(model.removalPlan().has_value());
+    EXPECT_FALSE(model.uninstallReport().has_value());
+    EXPECT_EQ(model.toast(), std::nullopt);
 }
 
 } // namespace
