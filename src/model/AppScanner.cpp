@@ -113,10 +113,10 @@ private:
         const auto desktopEntry = DesktopEntry::read(id, desktopFileId, m_currentDesktops);
         if (!desktopEntry)
             return;
-        DesktopEntryCategories::remember(id, desktopEntry->categories);
         if (!desktopEntry->shown || desktopEntry->name.isEmpty())
             return;
-        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, dateAdded(entry)));
+        add(AppRecord(
+            id, desktopEntry->name, desktopEntry->desktopFileId, dateAdded(entry), desktopEntry->categories));
     }
 
     void add(AppRecord record)
@@ -191,8 +191,7 @@ bool isSystemUtility(const AppRecord &record)
         if (isSameOrBelow(path, folder))
             return true;
     }
-    return DesktopEntry::isEntryFileName(path)
-        && DesktopEntryCategories::categories(path).contains(kDesktopCategorySystem);
+    return record.categories.contains(kDesktopCategorySystem);
 }
 
 } // namespace AppScanner

@@ -88,6 +88,23 @@ TEST(LauncherModelCatalogueRefresh, AFirstScanFillsAFreshLayoutAndGathersTheUtil
         1);
 }
 
+TEST(LauncherModelCatalogueRefresh, DesktopEntriesOfTheSystemCategoryAreGatheredToo)
+{
+    const QString monitor = QStringLiteral("/usr/share/applications/monitor.desktop");
+    const QString editor = QStringLiteral("/usr/share/applications/editor.desktop");
+    Catalogue c;
+    c.scan({AppRecord(monitor, QStringLiteral("Monitor"), QStringLiteral("monitor.desktop"),
+                AppRecord::distantPast(), {QStringLiteral("System"), QStringLiteral("GTK")}),
+        AppRecord(editor, QStringLiteral("Editor"), QStringLiteral("editor.desktop"),
+            AppRecord::distantPast(), {QStringLiteral("Utility")})});
+    const QList<LayoutItem> &items = c.model->items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], LayoutItem::app(editor));
+    EXPECT_TRUE(items[1].isFolder());
+    EXPECT_EQ(items[1].title, QStringLiteral("系统工具"));
+    EXPECT_EQ(items[1].apps, QStringList {monitor});
+}
+
 TEST(LauncherModelCatalogueRefresh, AnExistingSystemToolsFolderTakesTheTopLevelUtilities)
 {
     SavedState state = grid(4, 3);
