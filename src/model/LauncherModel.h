@@ -604,9 +604,8 @@ public:
     // ---------------------------------------------------------------------------------
     // Sorting
     // ---------------------------------------------------------------------------------
-    // Chooses the order of the grid ("manual", "name", "added"; any text is stored) and
-    // commits the preferences.
-    void sort(const QString &mode);
+    // Chooses the order of the grid and commits the preferences.
+    void sort(SortMode mode);
     // Rewrites the manual layout in name order: folders dissolved, every item (hidden and
     // vanished ones too) placed by its title, pages filled in that order; manual sort, page 0.
     void organizeByName();
@@ -750,7 +749,7 @@ private:
     // ---------------------------------------------------------------------------------
     // Private members of the page and search code
     // ---------------------------------------------------------------------------------
-    // Sort mode "manual" and an empty search text (the raw text, not trimmed).
+    // Manual sort mode and an empty search text (the raw text, not trimmed).
     bool usesManualPages() const;
     // An application that is catalogued and not hidden, or a folder holding one.
     bool containsVisibleApp(const LayoutItem &item) const;

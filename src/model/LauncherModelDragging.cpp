@@ -68,7 +68,7 @@ void LauncherModel::runAfter(double seconds, std::function<void()> action)
 
 void LauncherModel::beginDragging(const QString &id, bool allowExternalRemoval)
 {
-    if (!allowExternalRemoval && !(preferences().sortMode == u"manual" && query().isEmpty()))
+    if (!allowExternalRemoval && !(preferences().sortMode == SortMode::Manual && query().isEmpty()))
         return;
     setDragOriginalItems(items());
     setDragOriginalPages(itemPages());

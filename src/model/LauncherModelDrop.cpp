@@ -13,7 +13,7 @@ constexpr double dropMergeZoneEnd = 0.76;
 
 void LauncherModel::drop(const QString &dragged, const QString &target, double x)
 {
-    if (dragged == target || !query().isEmpty() || preferences().sortMode != u"manual")
+    if (dragged == target || !query().isEmpty() || preferences().sortMode != SortMode::Manual)
         return;
     qsizetype si = -1;
     for (qsizetype i = 0; i < items().size() && si < 0; ++i) {

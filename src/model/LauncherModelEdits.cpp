@@ -56,7 +56,7 @@ void LauncherModel::resetAlias(const QString &id)
 
 void LauncherModel::move(const QString &id, int offset, const std::optional<QString> &folderID)
 {
-    if (m_preferences.sortMode != u"manual")
+    if (m_preferences.sortMode != SortMode::Manual)
         return;
 
     const auto folder = folderID ? topLevelFolderIndex(*folderID) : std::nullopt;

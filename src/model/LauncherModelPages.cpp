@@ -27,7 +27,7 @@ int LauncherModel::pageSize() const
 
 bool LauncherModel::usesManualPages() const
 {
-    return m_preferences.sortMode == u"manual" && m_query.isEmpty();
+    return m_preferences.sortMode == SortMode::Manual && m_query.isEmpty();
 }
 
 bool LauncherModel::canManagePages() const

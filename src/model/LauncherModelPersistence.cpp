@@ -29,9 +29,10 @@ QMap<QString, int> pagesFromPositions(const QList<LayoutItem> &items, int capaci
     return pages;
 }
 
-bool isStyleKeptAsStored(const QString &style, const std::function<bool()> &hasCustomIcon)
+bool isStyleKeptAsStored(AppIconStyle style, const std::function<bool()> &hasCustomIcon)
 {
-    return style == u"default" || style == u"native15" || (style == u"custom" && hasCustomIcon());
+    return style == AppIconStyle::Default || style == AppIconStyle::Native15
+        || (style == AppIconStyle::Custom && hasCustomIcon());
 }
 
 } // namespace
@@ -80,8 +81,7 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
     const bool styleKept
         = isStyleKeptAsStored(state.preferences.appIconStyle, [this] { return hasCustomIcon(); });
     if (!styleKept) {
-        mutatePreferences(
-            [](Preferences &preferences) { preferences.appIconStyle = QStringLiteral("corvel"); });
+        mutatePreferences([](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Corvel; });
     }
     const bool styleChanged = m_preferences.appIconStyle != state.preferences.appIconStyle;
 

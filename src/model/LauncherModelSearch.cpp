@@ -99,14 +99,17 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
             shown.append(item);
     }
 
-    const QString &mode = m_preferences.sortMode;
-    if (mode == u"name")
+    switch (m_preferences.sortMode) {
+    case SortMode::Name:
         return orderedByTitle(shown);
-    if (mode == u"added") {
+    case SortMode::Added:
         return stablyOrdered(
             shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
+    case SortMode::Manual:
+    case SortMode::Unrecognized:
+        break;
     }
-    // Manual order (and any unknown mode): page, then position in the layout.
+    // Page, then position in the layout.
     return stablyOrdered(
         shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
 }

@@ -1,6 +1,6 @@
 #include "model/LauncherModel.h"
 
-void LauncherModel::sort(const QString &mode)
+void LauncherModel::sort(SortMode mode)
 {
     mutatePreferences([&](Preferences &preferences) { preferences.sortMode = mode; });
     updatePreferences();
@@ -26,7 +26,7 @@ void LauncherModel::organizeByName()
     }
     setItems(ordered);
     setItemPages(pages);
-    mutatePreferences([](Preferences &preferences) { preferences.sortMode = QStringLiteral("manual"); });
+    mutatePreferences([](Preferences &preferences) { preferences.sortMode = SortMode::Manual; });
     setPage(0);
     save();
 }

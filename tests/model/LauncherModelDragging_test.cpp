@@ -18,7 +18,7 @@ const QStringList withFolder {QStringLiteral("A B C D"), QStringLiteral("E F{x,y
 struct StartRow
 {
     const char *name;
-    QString sortMode;
+    SortMode sortMode;
     QString query;
     bool allowExternalRemoval;
     bool starts;
@@ -46,13 +46,13 @@ TEST_P(DragStart, StartsOnlyUnderManualOrderUnlessExternalRemovalIsAllowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DragStart,
-    ::testing::Values(StartRow {"manual", QStringLiteral("manual"), QString(), false, true},
-        StartRow {"byName", QStringLiteral("name"), QString(), false, false},
-        StartRow {"byDate", QStringLiteral("added"), QString(), false, false},
-        StartRow {"blankQuery", QStringLiteral("manual"), QStringLiteral(" "), false, false},
-        StartRow {"query", QStringLiteral("manual"), QStringLiteral("sa"), false, false},
-        StartRow {"folderGridByName", QStringLiteral("name"), QString(), true, true},
-        StartRow {"folderGridWithQuery", QStringLiteral("manual"), QStringLiteral(" "), true, true}),
+    ::testing::Values(StartRow {"manual", SortMode::Manual, QString(), false, true},
+        StartRow {"byName", SortMode::Name, QString(), false, false},
+        StartRow {"byDate", SortMode::Added, QString(), false, false},
+        StartRow {"blankQuery", SortMode::Manual, QStringLiteral(" "), false, false},
+        StartRow {"query", SortMode::Manual, QStringLiteral("sa"), false, false},
+        StartRow {"folderGridByName", SortMode::Name, QString(), true, true},
+        StartRow {"folderGridWithQuery", SortMode::Manual, QStringLiteral(" "), true, true}),
     rowName);
 
 TEST(DragPreview, ReorderAcrossPagesTakesTheTargetsPageAndPushesOverflowOn)

@@ -122,7 +122,7 @@ TEST(LauncherModelPages, OnlyAManualLayoutWithoutSearchHasManualPages)
 {
     struct Row
     {
-        const char *sortMode;
+        SortMode sortMode;
         const char *query;
         bool editing;
         bool folderOpen;
@@ -130,22 +130,23 @@ TEST(LauncherModelPages, OnlyAManualLayoutWithoutSearchHasManualPages)
         bool canManage;
     };
     const Row rows[] = {
-        {"manual", "", true, false, true, true},
-        {"manual", "", false, false, true, false},
-        {"manual", "", true, true, true, false},
-        {"manual", " ", true, false, false, false},
-        {"name", "", true, false, false, false},
-        {"sparkly", "", true, false, false, false},
+        {SortMode::Manual, "", true, false, true, true},
+        {SortMode::Manual, "", false, false, true, false},
+        {SortMode::Manual, "", true, true, true, false},
+        {SortMode::Manual, " ", true, false, false, false},
+        {SortMode::Name, "", true, false, false, false},
+        {SortMode::Unrecognized, "", true, false, false, false},
     };
     for (const Row &row : rows) {
         auto model = makeModel();
-        model->mutatePreferences([&](Preferences &p) { p.sortMode = QString::fromLatin1(row.sortMode); });
+        model->mutatePreferences([&](Preferences &p) { p.sortMode = row.sortMode; });
         model->setQuery(QString::fromLatin1(row.query));
         model->setIsEditing(row.editing);
         if (row.folderOpen)
             model->setOpenFolderID(QStringLiteral("F"));
-        EXPECT_EQ(Access::usesManualPages(*model), row.manual) << row.sortMode << "/" << row.query;
-        EXPECT_EQ(model->canManagePages(), row.canManage) << row.sortMode << "/" << row.query;
+        SCOPED_TRACE(SortModes::toString(row.sortMode).toStdString() + "/" + row.query);
+        EXPECT_EQ(Access::usesManualPages(*model), row.manual);
+        EXPECT_EQ(model->canManagePages(), row.canManage);
     }
 }
 
@@ -310,7 +311,7 @@ TEST(LauncherModelPages, WithoutManualPagesTheCurrentPageIsOnlyClamped)
     layout.rows = 1;
     layout.placed = {{appItem("A"), 0}, {appItem("B"), 6}};
     auto model = build(layout);
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
     model->setPage(1);
     EXPECT_TRUE(Access::removeEmptyPages(*model));
     EXPECT_EQ(model->page(), 1);

@@ -1,5 +1,6 @@
 #include "FixtureFiles.h"
 #include "LauncherModelLifecycleFixtures.h"
+#include "model/LayoutDocument.h"
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
 
@@ -86,12 +87,12 @@ TEST(LauncherModelPersistence, AModelThatDoesNotScanDoesNothingByItself)
     Writes writes;
     FakeScanner scanner;
     SavedState state;
-    state.preferences.appIconStyle = QStringLiteral("custom"); // no icon: becomes corvel
+    state.preferences.appIconStyle = AppIconStyle::Custom; // no icon: becomes corvel
     state.preferences.columns = 0;
     LauncherModel model(state, false, writes.operation(), home.dataDirectory(), {}, scanner.operation());
     finishScans();
 
-    EXPECT_EQ(model.preferences().appIconStyle, QStringLiteral("corvel"));
+    EXPECT_EQ(model.preferences().appIconStyle, AppIconStyle::Corvel);
     EXPECT_EQ(model.preferences().columns, 0); // kept as stored until a commit
     EXPECT_EQ(writes.count(), 0);
     EXPECT_EQ(scanner.calls(), 0);
@@ -123,13 +124,19 @@ TEST(LauncherModelPersistence, TheIconStyleIsMadeValidAndSavedOnlyWhenItChanged)
         {"", false, "corvel", 1},
     };
     for (const Row &row : rows) {
-        SavedState state;
-        state.preferences.appIconStyle = QString::fromLatin1(row.stored);
-        LiveModel live(state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
-        EXPECT_EQ(live.model->preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
-        ASSERT_EQ(live.writes.count(), row.saves) << row.stored;
+        SCOPED_TRACE(row.stored);
+        // The style as layout.json stores it, so that texts no version knows come in too.
+        const std::optional<SavedState> state = LayoutDocument::decode(
+            R"({"items": [], "hidden": [], "aliases": {}, "preferences": {"appIconStyle": ")"
+            + QByteArray(row.stored) + R"("}})");
+        ASSERT_TRUE(state);
+        LiveModel live(*state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
+        EXPECT_EQ(AppIconStyles::toString(live.model->preferences().appIconStyle),
+            QString::fromLatin1(row.expected));
+        ASSERT_EQ(live.writes.count(), row.saves);
         if (row.saves) {
-            EXPECT_EQ(live.writes.last().preferences.appIconStyle, QString::fromLatin1(row.expected));
+            EXPECT_TRUE(LayoutDocument::encode(live.writes.last())
+                            .contains(QByteArray(QByteArray(R"("appIconStyle" : ")") + row.expected + '"')));
         }
     }
 }
@@ -383,7 +390,8 @@ TEST(LauncherModelPersistence, AResumeFileThatIsNoRegularFileIsIgnored)
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.resumeFile()).constData(), 0600), 0);
     Writes writes;
     FakeScanner scanner;
-    LauncherModel model(SavedState(), true, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    LauncherModel model(
+        SavedState(), true, writes.operation(), home.dataDirectory(), {}, scanner.operation());
     finishScans();
     EXPECT_FALSE(model.removalPlan().has_value());
     EXPECT_FALSE(model.uninstallReport().has_value());

@@ -293,31 +293,6 @@ TEST(LauncherModelConstruction, ASavedPageMapIsTakenUnchanged)
     EXPECT_EQ(model->displayName(appID("A")), QStringLiteral("Alpha"));
 }
 
-TEST(LauncherModelConstruction, TheStoredIconStyleIsMadeValid)
-{
-    QTemporaryDir withIcon;
-    ASSERT_TRUE(withIcon.isValid());
-    QImage icon(8, 8, QImage::Format_ARGB32);
-    icon.fill(Qt::red);
-    ASSERT_TRUE(icon.save(QDir(withIcon.path()).filePath(QStringLiteral("custom-icon-dark.png"))));
-    QTemporaryDir empty;
-
-    struct Row
-    {
-        const char *stored;
-        bool iconPresent;
-        const char *expected;
-    };
-    for (const Row &row : {Row {"default", false, "default"}, Row {"native15", false, "native15"},
-             Row {"corvel", false, "corvel"}, Row {"custom", false, "corvel"}, Row {"custom", true, "custom"},
-             Row {"sparkly", true, "corvel"}}) {
-        SavedState state;
-        state.preferences.appIconStyle = QString::fromLatin1(row.stored);
-        LauncherModel model(state, false, {}, row.iconPresent ? withIcon.path() : empty.path());
-        EXPECT_EQ(model.preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
-    }
-}
-
 TEST(LauncherModelConstruction, AnUnreadableCustomIconDoesNotCount)
 {
     QTemporaryDir directory;

@@ -17,7 +17,7 @@ struct Layout
     QList<std::pair<LayoutItem, int>> items; // item and its page
     QStringList missing; // applications no scan finds
     QStringList hidden;
-    QString sortMode = QStringLiteral("manual");
+    SortMode sortMode = SortMode::Manual;
 };
 
 inline QList<std::pair<LayoutItem, int>> onPage(const QList<LayoutItem> &items, int page)
