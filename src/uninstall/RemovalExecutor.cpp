@@ -77,11 +77,10 @@ QSet<QString> planIds(const UninstallPlan &plan)
 class Run
 {
 public:
-    Run(const UninstallPlan &plan, bool permanently, bool allowSystemAuthorization,
-        const RemovalEnvironment &environment)
+    Run(const UninstallPlan &plan, RemovalOptions options, const RemovalEnvironment &environment)
         : m_plan(plan)
-        , m_permanently(permanently)
-        , m_allow(allowSystemAuthorization)
+        , m_permanently(options.testFlag(RemovalOption::DeletePermanently))
+        , m_allow(options.testFlag(RemovalOption::AllowSystemAuthorization))
         , m_environment(environment)
     { }
 
@@ -320,8 +319,8 @@ bool safeRemovalPath(const QUrl &url, const QUrl &application, const QSet<QStrin
     return roots.contains(parent) && !isSymlink(parent);
 }
 
-RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, bool permanently,
-    bool allowSystemAuthorization, const RemovalEnvironment &environment)
+RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, RemovalOptions options,
+    const RemovalEnvironment &environment)
 {
     const QList<RemovalEntry> chosen = chosenEntries(plan, selected);
     const QSet<QString> ids = planIds(plan);
@@ -332,17 +331,18 @@ RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, 
     if (!chosen.isEmpty() && running(plan.application))
         throw RemovalError(kRunningBeforeStart);
 
-    Run run(plan, permanently, allowSystemAuthorization, environment);
-    if (allowSystemAuthorization)
+    Run run(plan, options, environment);
+    if (options.testFlag(RemovalOption::AllowSystemAuthorization))
         run.probeContainers(chosen);
     run.walk(chosen);
     run.finishBatches();
     return run.report();
 }
 
-RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &selected, bool permanently,
-    bool includeDiscovered, const RemovalEnvironment &environment)
+RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &selected, RemovalOptions options,
+    const RemovalEnvironment &environment)
 {
+    const RemovalOptions eachPass = options & RemovalOption::DeletePermanently;
     constexpr int kMaxPasses = 3;
     UninstallPlan currentPlan = plan;
     QSet<QString> currentSelection = selected;
@@ -356,7 +356,9 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         RemovalReport report;
         try {
-            report = execute(currentPlan, currentSelection, permanently, pass == 0, environment);
+            const RemovalOptions passOptions
+                = pass == 0 ? eachPass | RemovalOption::AllowSystemAuthorization : eachPass;
+            report = execute(currentPlan, currentSelection, passOptions, environment);
         } catch (const RemovalError &error) {
             if (pass == 0)
                 throw;
@@ -371,7 +373,7 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
         trashed << report.trashedItems;
         remaining = report.remaining;
 
-        if (!includeDiscovered || !pathIsMissing(plan.application))
+        if (!options.testFlag(RemovalOption::IncludeDiscovered) || !pathIsMissing(plan.application))
             break;
         QList<RemovalEntry> discovered;
         for (const RemovalEntry &entry : report.remaining) {
@@ -391,7 +393,7 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
     report.removed = removed;
     report.failures = failures;
     report.remaining = remaining;
-    report.permanentlyDeleted = permanently;
+    report.permanentlyDeleted = options.testFlag(RemovalOption::DeletePermanently);
     report.trashedItems = trashed;
     report.accessDeniedPaths = denied - removed;
     return report;
