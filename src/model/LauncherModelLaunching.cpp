@@ -1,6 +1,7 @@
 #include "model/LauncherModel.h"
 #include "platform/ApplicationLauncher.h"
 #include "platform/LaunchWorkspace.h"
+#include "platform/LocalizedError.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ void LauncherModel::launch(const QString &id)
     QTimer::singleShot(0, this, [this, path = record->id] {
         try {
             launchWorkspace().openApplication(path);
-        } catch (const ApplicationLaunchError &error) {
+        } catch (const LocalizedError &error) {
             if (onShow)
                 onShow();
             setToast(QStringLiteral("无法打开：") + error.localizedDescription());

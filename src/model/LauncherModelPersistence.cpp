@@ -145,16 +145,11 @@ bool LauncherModel::save()
     state.itemPages = pages;
 
     if (m_persistState) {
-        std::optional<QString> failure;
+        // Only failures the user can read are shown; anything else is a fault and propagates.
         try {
             m_persistState(state);
-        } catch (const FileError &error) {
-            failure = error.localizedDescription();
-        } catch (const std::exception &error) {
-            failure = QString::fromLocal8Bit(error.what());
-        }
-        if (failure) {
-            setToast(kSaveFailedPrefix + *failure + kSaveFailedAdvice);
+        } catch (const LocalizedError &error) {
+            setToast(kSaveFailedPrefix + error.localizedDescription() + kSaveFailedAdvice);
             return false;
         }
     }

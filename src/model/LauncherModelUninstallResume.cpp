@@ -33,7 +33,7 @@ void LauncherModel::persistPendingUninstall()
         } else {
             FileSystem::removeFileIfPresent(file);
         }
-    } catch (const FileError &error) {
+    } catch (const LocalizedError &error) {
         setToast(QStringLiteral("无法保存待清理清单，重启前请保持当前窗口：") + error.localizedDescription());
     }
 }

@@ -107,7 +107,7 @@ void setAsideUnreadable(const Locations &locations, const QDateTime &now, const 
         FileSystem::move(locations.file(), target);
         qCWarning(lcStateStore).noquote()
             << QStringLiteral("Tilvane布局文件无法读取，已另存为“%1”：").arg(target) + problem;
-    } catch (const FileError &error) {
+    } catch (const LocalizedError &error) {
         qCWarning(lcStateStore).noquote() << QStringLiteral("Tilvane布局文件无法读取，也无法另存：") + problem
                 + u'；' + error.localizedDescription();
     }
@@ -199,9 +199,7 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
     QString problem;
     try {
         state = LayoutDocument::decodeOrThrow(readLayoutFile(path));
-    } catch (const FileError &error) {
-        problem = error.localizedDescription();
-    } catch (const LayoutDocumentError &error) {
+    } catch (const LocalizedError &error) {
         problem = error.localizedDescription();
     }
     if (!state) {
@@ -212,7 +210,7 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
     if (migrateOwnApplication(*state)) {
         try {
             saveRewritten(locations.directory, *state);
-        } catch (const FileError &error) {
+        } catch (const LocalizedError &error) {
             qCWarning(lcStateStore).noquote() << kOwnPathSaveFailedLog + error.localizedDescription();
         }
     }
@@ -236,9 +234,7 @@ void migrateLegacyDirectoryIfNeeded(const Locations &locations)
         return;
     try {
         migrateLegacy(locations);
-    } catch (const FileError &error) {
-        qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
-    } catch (const LayoutDocumentError &error) {
+    } catch (const LocalizedError &error) {
         qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
     }
 }

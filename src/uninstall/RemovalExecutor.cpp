@@ -1,5 +1,6 @@
 #include "uninstall/RemovalExecutor.h"
 
+#include "platform/LocalizedError.h"
 #include "platform/NameOrder.h"
 #include "platform/SafeRemoval.h"
 #include "platform/Trash.h"
@@ -271,7 +272,7 @@ private:
             m_removed.unite(result.removed);
             m_failures << result.failures;
             m_denied.unite(result.accessDeniedPaths);
-        } catch (const RemovalError &error) {
+        } catch (const LocalizedError &error) {
             for (const RemovalEntry &entry : entries)
                 m_failures << entry.id() + kColon + error.localizedDescription();
         }
@@ -359,7 +360,7 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
             const RemovalOptions passOptions
                 = pass == 0 ? eachPass | RemovalOption::AllowSystemAuthorization : eachPass;
             report = execute(currentPlan, currentSelection, passOptions, environment);
-        } catch (const RemovalError &error) {
+        } catch (const LocalizedError &error) {
             if (pass == 0)
                 throw;
             for (const QString &path : sortedPaths(currentSelection))

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <limits>
+#include <stdexcept>
 
 using namespace fixtures;
 using Access = LauncherModelLifecycleTestAccess;
@@ -285,11 +286,17 @@ TEST(LauncherModelPersistence, AFailedSaveShowsItsToastUntilASaveSucceeds)
     EXPECT_TRUE(model.save());
     EXPECT_EQ(model.toast(), QStringLiteral("无法打开：Paint"));
 
-    // A failure of any other kind still reaches the toast with its own text.
+    // Any failure the user can read reaches the toast with its own text…
     LauncherModel other(
-        SavedState(), false, [](const SavedState &) { throw std::runtime_error("disk gone"); });
+        SavedState(), false, [](const SavedState &) { throw LocalizedError(QStringLiteral("磁盘已移除")); });
     EXPECT_FALSE(other.save());
-    EXPECT_EQ(other.toast(), QStringLiteral("保存设置和布局失败：disk gone；请检查数据目录的空间和写入权限"));
+    EXPECT_EQ(
+        other.toast(), QStringLiteral("保存设置和布局失败：磁盘已移除；请检查数据目录的空间和写入权限"));
+    // …while a programming error is not dressed up as one.
+    LauncherModel faulty(
+        SavedState(), false, [](const SavedState &) { throw std::logic_error("state out of range"); });
+    EXPECT_THROW(faulty.save(), std::logic_error);
+    EXPECT_EQ(faulty.toast(), std::nullopt);
 }
 
 TEST(LauncherModelPersistence, TheDefaultSaveWritesLayoutJsonInTheDataDirectory)
