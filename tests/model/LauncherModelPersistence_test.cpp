@@ -211,6 +211,12 @@ TEST(LauncherModelPersistence, RepeatedIdsAreJoinedWithoutLosingAnythingDistinct
             {folderItem("G", "Nested", {"E"}), folderItem("F", "Work", {"B", "C"})}},
         {"an application id used by a folder",
             {a, LayoutItem {appID("A"), LayoutItem::Kind::Folder, "T", {}}}, {a}},
+        {"an application at top level and in a folder stays at top level",
+            {folderItem("F", "Work", {"A", "B"}), a}, {folderItem("F", "Work", {"B"}), a}},
+        {"an application in two folders stays in the first",
+            {folderItem("F", "Work", {"B", "C"}), folderItem("G", "Play", {"C", "D"})},
+            {folderItem("F", "Work", {"B", "C"}), folderItem("G", "Play", {"D"})}},
+        {"a folder left empty stays", {a, folderItem("G", "Play", {"A"})}, {a, folderItem("G", "Play", {})}},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(describe(LayoutIdentity::withUniqueIds(row.stored)), describe(row.expected)) << row.name;
@@ -222,6 +228,18 @@ TEST(LauncherModelPersistence, RepeatedIdsAreJoinedWithoutLosingAnythingDistinct
     auto model = makeModel(state);
     EXPECT_EQ(names(model->items()), (QStringList {"A", "X", "F"}));
     EXPECT_EQ(model->itemPages().size(), 3);
+
+    // Taking members out of a folder can no longer make two top-level items of one id.
+    state.items = {a, folderItem("F", "Work", {"A", "B", "C"}), folderItem("G", "Play", {"B", "D"})};
+    model = makeModel(state);
+    model->removeFromFolder(appID("B"), QStringLiteral("F"));
+    model->dissolve(QStringLiteral("G"));
+    model->dissolve(QStringLiteral("F"));
+    QStringList ids;
+    for (const LayoutItem &item : model->items())
+        ids.append(item.id);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << qPrintable(ids.join(u' '));
+    EXPECT_EQ(names(model->items()), (QStringList {"A", "C", "B", "D"}));
 }
 
 // --- Saving -------------------------------------------------------------------------------
