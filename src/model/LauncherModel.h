@@ -3,6 +3,7 @@
 #include "model/AppDataAccessStatus.h"
 #include "model/AppRecord.h"
 #include "model/IconCropRequest.h"
+#include "model/LauncherModelServices.h"
 #include "model/LayoutItem.h"
 #include "model/Preferences.h"
 #include "model/SavedState.h"
@@ -55,10 +56,8 @@ class LauncherModel : public QObject
     Q_OBJECT
 
 public:
-    // Writes the layout document; throws on failure.
+    // Writes the layout document; throws LocalizedError on failure.
     using PersistOperation = std::function<void(const SavedState &)>;
-    // Moves a custom icon file to the Trash; throws on failure.
-    using TrashOperation = std::function<void(const QString &path)>;
 
     // The page map, draft pages, card identities and current page at the start of a page
     // drag in the page overview, put back when the drag is not committed.
@@ -81,14 +80,8 @@ public:
     // ---------------------------------------------------------------------------------
     // Construction and saving
     // ---------------------------------------------------------------------------------
-    // Finds the installed applications; runs off the main thread and touches nothing of
-    // the model.
-    using ScanOperation = std::function<QList<AppRecord>(const QStringList &customDirectories)>;
-
-    // The operations the program uses when a caller names none.
-    static PersistOperation defaultPersistOperation(); // StateStore::save
-    static TrashOperation defaultTrashOperation();
-    static ScanOperation defaultScanOperation(); // AppScanner::scan
+    // StateStore::save, what the program writes its layout with when a caller names nothing.
+    static PersistOperation defaultPersistOperation();
 
     // Builds the model from a saved document: the page map (from positions when the
     // document has none), a valid icon style, ids made unique. A live model
@@ -96,18 +89,19 @@ public:
     // saves once when the style or the grid had to change, restores a pending uninstall of
     // this home, starts the first scan and rescans every 20 seconds. With startsScanning
     // false the model writes nothing and starts no background work by itself (what tests
-    // use). An empty persist operation writes nothing.
+    // use). An empty persist operation writes nothing. Everything else the model reaches
+    // beyond itself comes in `services`.
     explicit LauncherModel(const SavedState &state = StateStore::load(), bool startsScanning = true,
         PersistOperation persist = defaultPersistOperation(),
-        QString customIconDirectory = StateStore::directory(),
-        TrashOperation trashCustomIcon = defaultTrashOperation(),
-        ScanOperation scanApplications = defaultScanOperation(), QObject *parent = nullptr);
+        QString customIconDirectory = StateStore::directory(), LauncherModelServices services = {},
+        QObject *parent = nullptr);
     ~LauncherModel() override;
     // Repairs the pages (overflow, then gaps) and writes the layout document with the
     // hidden ids sorted and a page for every top-level item. A failure becomes the toast
     // "保存设置和布局失败：…" and gives false; a later success takes back only that toast.
     bool save();
-    //
+    // The services the model was built with; views read the clock from here.
+    const LauncherModelServices &services() const { return m_services; }
 
     // ---------------------------------------------------------------------------------
     // Catalogue, layout and preferences (published; each write empties the visible list
@@ -404,12 +398,6 @@ public:
     // The launcher's own icon was applied anew: every cached image and tile is stale.
     void applicationIconDidChange(const std::optional<QImage> &icon);
 
-    // Where the desktop picture of a screen comes from: a local file, or none.
-    using DesktopPictureSource = std::function<std::optional<QString>(QScreen *screen)>;
-    // Renders a picture file for a screen size; runs off the main thread, so it may touch
-    // QImage only. Null when the file cannot be rendered.
-    using WallpaperRenderOperation = std::function<QImage(const QString &path, QSize screenSize)>;
-
     // The application's picture, 128 × 128 points at the device pixel ratio, cached under
     // its id. The launcher's own bundle (by resolved path, or another copy by bundle
     // identifier) shows the launcher's current own icon, which is never cached.
@@ -422,24 +410,13 @@ public:
     void refreshWallpaper(QScreen *screen);
     // The same for a known picture (none: no desktop picture) and screen size in points.
     void refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize);
-    // Tests replace where pictures come from and how they are rendered.
-    void setDesktopPictureSource(DesktopPictureSource source) { m_desktopPictureSource = std::move(source); }
-    void setWallpaperRenderOperation(WallpaperRenderOperation render)
-    {
-        m_renderWallpaper = std::move(render);
-    }
 
 private:
-    // The desktop's own picture setting for a screen.
-    static std::optional<QString> systemDesktopPicture(QScreen *screen);
     // The launcher's own icon: the current one, else the application's window icon, else
     // its bundle's icon.
     QImage ownApplicationIcon() const;
     // Whether `id` is the launcher itself, at its own path or as another installed copy.
     bool isOwnApplication(const QString &id) const;
-
-    DesktopPictureSource m_desktopPictureSource = &LauncherModel::systemDesktopPicture;
-    WallpaperRenderOperation m_renderWallpaper;
 
 public:
     //
@@ -454,10 +431,6 @@ public:
     static constexpr quint16 kKeyUp = 126;
     static constexpr quint16 kKeyReturn = 36;
     static constexpr quint16 kKeyKeypadEnter = 76;
-
-    // The desktop the model starts and reveals applications through; the real one until a
-    // test installs a fake.
-    void setLaunchWorkspace(std::shared_ptr<LaunchWorkspace> workspace);
 
     // A folder opens (also in edit mode); an application launches unless edit mode is on.
     void open(const LayoutItem &item);
@@ -480,10 +453,6 @@ public:
     void activateSelection();
     // Turns pages by `delta`, staying within the pages, and clears the selection.
     void pageBy(int delta);
-
-private:
-    LaunchWorkspace &launchWorkspace();
-    std::shared_ptr<LaunchWorkspace> m_launchWorkspace;
 
 public:
     // ---------------------------------------------------------------------------------
@@ -552,12 +521,6 @@ public:
     void previewNativeFolderReorder(const QString &target, const QString &folderID);
     void previewFolderReorder(const QString &target, const QString &folderID);
 
-    // Runs a call after a delay; the call must still run on the main thread. Tests inject
-    // one to run delayed merge highlights when they choose; by default a single-shot timer
-    // tied to the model.
-    using DelayedCallScheduler = std::function<void(int milliseconds, std::function<void()> call)>;
-    void setDelayedCallScheduler(DelayedCallScheduler scheduler);
-
 private:
     static qsizetype indexOfItem(const QList<LayoutItem> &items, const QString &id);
     static qsizetype indexOfFolder(const QList<LayoutItem> &items, const QString &id);
@@ -572,8 +535,6 @@ private:
     // pages overflow. Returns whether the order changed.
     bool placeDraggedItem(const QList<LayoutItem> &order, const QString &anchor, bool alwaysWriteItems);
     void reorderInsideFolder(const QString &target, const QString &folderID, bool dropRepeats);
-
-    DelayedCallScheduler m_delayedCallScheduler;
 
 public:
     // ---------------------------------------------------------------------------------
@@ -740,7 +701,6 @@ private:
     void setScanTimer(QTimer *value) { m_scanTimer = value; }
     const PersistOperation &persistState() const { return m_persistState; }
     const QString &customIconDirectory() const { return m_customIconDirectory; }
-    const TrashOperation &trashCustomIcon() const { return m_trashCustomIcon; }
 
     // columns × rows of a grid, at least 1, computed without overflow: a stored grid is
     // only clamped by the first preference commit.
@@ -864,6 +824,5 @@ private:
     QPointer<QTimer> m_scanTimer;
     PersistOperation m_persistState;
     QString m_customIconDirectory;
-    TrashOperation m_trashCustomIcon;
-    ScanOperation m_scanApplications;
+    LauncherModelServices m_services;
 };

@@ -1,10 +1,7 @@
 #include "model/AppScanner.h"
 #include "model/LauncherModel.h"
+#include "platform/BackgroundTask.h"
 #include "platform/UserDefaults.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -17,24 +14,13 @@ void LauncherModel::scanApps()
     if (m_isUninstalling || m_draggingID || m_showPageOverview)
         return;
     const int generation = ++m_scanGeneration;
-    const QStringList customDirectories = m_preferences.customDirectories;
-    // Created here, on the main thread, and only read there again: the merge is dropped
-    // when the model is gone by then.
-    const QPointer<LauncherModel> model(this);
-    const ScanOperation scan = m_scanApplications ? m_scanApplications : defaultScanOperation();
-    // Posted to the application object rather than the model: the model may be destroyed
-    // on the main thread while the scan still runs here.
-    QObject *const mainThreadReceiver = QCoreApplication::instance();
-    (void)QtConcurrent::run([scan, customDirectories, generation, model, mainThreadReceiver] {
-        QList<AppRecord> scanned = scan(customDirectories);
-        QMetaObject::invokeMethod(
-            mainThreadReceiver,
-            [model, generation, scanned = std::move(scanned)] {
-                if (model)
-                    model->mergeScannedApplications(scanned, generation);
-            },
-            Qt::QueuedConnection);
-    });
+    BackgroundTask::run(
+        this,
+        [scan = m_services.scanApplications, customDirectories = m_preferences.customDirectories] {
+            return scan(customDirectories);
+        },
+        [this, generation](
+            const QList<AppRecord> &scanned) { mergeScannedApplications(scanned, generation); });
 }
 
 void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, int generation)

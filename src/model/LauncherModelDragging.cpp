@@ -1,8 +1,5 @@
 #include "model/LauncherModel.h"
 
-#include <QPointer>
-#include <QTimer>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -44,26 +41,12 @@ qsizetype LauncherModel::indexOfFolder(const QList<LayoutItem> &items, const QSt
     return index >= 0 && items[index].isFolder() ? index : -1;
 }
 
-void LauncherModel::setDelayedCallScheduler(DelayedCallScheduler scheduler)
-{
-    m_delayedCallScheduler = std::move(scheduler);
-}
-
 void LauncherModel::runAfter(double seconds, std::function<void()> action)
 {
     // NaN counts as no delay; an absurd delay is cut to the longest a timer can wait.
     const double clamped = std::isnan(seconds) ? 0.0 : std::clamp(seconds * 1000, 0.0, double(INT_MAX));
-    const int ms = int(std::lround(clamped));
-    // A delayed call must do nothing once the model is gone.
-    QPointer<LauncherModel> self(this);
-    auto guarded = [self, action = std::move(action)] {
-        if (self)
-            action();
-    };
-    if (m_delayedCallScheduler)
-        m_delayedCallScheduler(ms, std::move(guarded));
-    else
-        QTimer::singleShot(ms, this, std::move(guarded));
+    // Tied to the model: the call is dropped once the model is gone.
+    m_services.scheduleDelayedCall(int(std::lround(clamped)), this, std::move(action));
 }
 
 void LauncherModel::beginDragging(const QString &id, bool allowExternalRemoval)

@@ -2,7 +2,7 @@
 #include "model/LauncherModel.h"
 #include "model/WallpaperRenderer.h"
 #include "platform/ApplicationIcon.h"
-#include "platform/DesktopPicture.h"
+#include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -101,18 +100,11 @@ QImage LauncherModel::tileImage(const LayoutItem &item)
     return tile;
 }
 
-std::optional<QString> LauncherModel::systemDesktopPicture(QScreen *screen)
-{
-    const int screenNumber = int(QGuiApplication::screens().indexOf(screen));
-    return DesktopPicture::current(screen->geometry().size(), std::max(0, screenNumber));
-}
-
 void LauncherModel::refreshWallpaper(QScreen *screen)
 {
     if (!screen)
         return;
-    refreshWallpaper(m_desktopPictureSource ? m_desktopPictureSource(screen) : std::nullopt,
-        QSizeF(screen->geometry().size()));
+    refreshWallpaper(m_services.desktopPicture(screen), QSizeF(screen->geometry().size()));
 }
 
 void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize)
@@ -132,23 +124,13 @@ void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, 
     m_wallpaperKey = key;
     const int generation = ++m_wallpaperGeneration;
 
-    const WallpaperRenderOperation render
-        = m_renderWallpaper ? m_renderWallpaper : &WallpaperRenderer::renderFile;
-    const QString path = *picturePath;
-    const QSize pixels = screenSize.toSize();
-    const QPointer<LauncherModel> model(this);
-    // The result is handed to the application object's thread and the model is only
-    // dereferenced there, so a model deleted meanwhile simply drops it.
-    (void)QtConcurrent::run([render, path, pixels, generation, model] {
-        const QImage image = render(path, pixels);
-        if (image.isNull())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, generation, image] {
-                if (model && model->m_wallpaperGeneration == generation)
-                    model->setWallpaper(image);
-            },
-            Qt::QueuedConnection);
-    });
+    BackgroundTask::run(
+        this,
+        [render = m_services.renderWallpaper, path = *picturePath, pixels = screenSize.toSize()] {
+            return render(path, pixels);
+        },
+        [this, generation](const QImage &image) {
+            if (!image.isNull() && m_wallpaperGeneration == generation)
+                setWallpaper(image);
+        });
 }

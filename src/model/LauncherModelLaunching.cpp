@@ -22,18 +22,6 @@ QStringList shownMembers(const LauncherModel &model, const LayoutItem &folder)
 
 } // namespace
 
-void LauncherModel::setLaunchWorkspace(std::shared_ptr<LaunchWorkspace> workspace)
-{
-    m_launchWorkspace = std::move(workspace);
-}
-
-LaunchWorkspace &LauncherModel::launchWorkspace()
-{
-    if (!m_launchWorkspace)
-        m_launchWorkspace = std::make_shared<DesktopLaunchWorkspace>();
-    return *m_launchWorkspace;
-}
-
 void LauncherModel::open(const LayoutItem &item)
 {
     if (item.isFolder()) {
@@ -61,7 +49,7 @@ void LauncherModel::launch(const QString &id)
     // context drops the call when the model is gone by then.
     QTimer::singleShot(0, this, [this, path = record->id] {
         try {
-            launchWorkspace().openApplication(path);
+            m_services.workspace->openApplication(path);
         } catch (const LocalizedError &error) {
             if (onShow)
                 onShow();
@@ -72,7 +60,7 @@ void LauncherModel::launch(const QString &id)
 
 void LauncherModel::showInFinder(const QString &id)
 {
-    launchWorkspace().revealInFileManager(id);
+    m_services.workspace->revealInFileManager(id);
     if (onHide)
         onHide();
 }

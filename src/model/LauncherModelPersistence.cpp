@@ -1,4 +1,3 @@
-#include "model/AppScanner.h"
 #include "model/LauncherModel.h"
 #include "model/LayoutIdentity.h"
 #include "platform/BoundedFile.h"
@@ -6,7 +5,6 @@
 #include "platform/HomeDirectory.h"
 #include "platform/LoginItem.h"
 #include "platform/NameOrder.h"
-#include "platform/Trash.h"
 
 #include <QDir>
 
@@ -42,28 +40,12 @@ LauncherModel::PersistOperation LauncherModel::defaultPersistOperation()
     return [](const SavedState &state) { StateStore::save(state); };
 }
 
-LauncherModel::TrashOperation LauncherModel::defaultTrashOperation()
-{
-    return [](const QString &path) {
-        const Trash::ItemResult result = Trash::moveToTrash({path}, QDateTime::currentDateTime()).value(0);
-        if (!result.moved())
-            throw FileError::fromErrno(FileError::Operation::Move, path, result.errorNumber);
-    };
-}
-
-LauncherModel::ScanOperation LauncherModel::defaultScanOperation()
-{
-    return [](const QStringList &customDirectories) { return AppScanner::scan(customDirectories); };
-}
-
 LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, PersistOperation persist,
-    QString customIconDirectory, TrashOperation trashCustomIcon, ScanOperation scanApplications,
-    QObject *parent)
+    QString customIconDirectory, LauncherModelServices services, QObject *parent)
     : QObject(parent)
     , m_persistState(std::move(persist))
     , m_customIconDirectory(std::move(customIconDirectory))
-    , m_trashCustomIcon(std::move(trashCustomIcon))
-    , m_scanApplications(std::move(scanApplications))
+    , m_services(std::move(services))
 {
     // The only question this constructor asks the system: is the autostart entry in force?
     m_launchAtLogin = LoginItem::isEnabled();

@@ -14,8 +14,8 @@ namespace {
 struct Catalogue
 {
     explicit Catalogue(SavedState state = grid(2, 2))
-        : model(std::make_unique<LauncherModel>(state, false, writes.operation(), QString(),
-            LauncherModel::TrashOperation(), scanner.operation()))
+        : model(std::make_unique<LauncherModel>(
+            state, false, writes.operation(), QString(), scanningWith(scanner)))
     { }
     ~Catalogue() { finishScans(); }
 
@@ -295,11 +295,12 @@ TEST(LauncherModelCatalogueRefresh, TheScanIsGivenTheExtraFolders)
 {
     Catalogue c;
     QStringList seen;
-    c.model = std::make_unique<LauncherModel>(grid(4, 3), false, c.writes.operation(), QString(),
-        LauncherModel::TrashOperation(), [&seen](const QStringList &folders) {
-            seen = folders;
-            return QList<AppRecord> {};
-        });
+    LauncherModelServices services;
+    services.scanApplications = [&seen](const QStringList &folders) {
+        seen = folders;
+        return QList<AppRecord> {};
+    };
+    c.model = std::make_unique<LauncherModel>(grid(4, 3), false, c.writes.operation(), QString(), services);
     c.model->mutatePreferences([](Preferences &p) { p.customDirectories = {"/opt/apps", "/srv/apps"}; });
     c.model->scanApps();
     finishScans();

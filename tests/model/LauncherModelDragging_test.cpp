@@ -196,9 +196,12 @@ TEST(DragPreview, DelayedHighlightOfADeletedModelDoesNothing)
     DragFixture f(twoFullPages);
     f.model->beginDragging(QStringLiteral("A"));
     f.model->previewNativeMerge(QStringLiteral("B"), 0.25);
+    ASSERT_EQ(f.pending.size(), 1);
+    EXPECT_EQ(f.pending[0].milliseconds, 250);
+    EXPECT_EQ(f.pending[0].context, f.model.get()); // tied to the model's life
     f.model.reset();
+    EXPECT_EQ(f.pending[0].context, nullptr); // so the model's end cancels it
     f.runDelayedCalls(); // must not touch the deleted model
-    SUCCEED();
 }
 
 TEST(DragPreview, MergeOntoAFolderShowsAtOnceOverTheDragStartLayout)

@@ -43,9 +43,8 @@ void runPendingTurns()
 struct LaunchFixture
 {
     explicit LaunchFixture(const Layout &layout = {.items = onPage({appItem("Mail"), appItem("Notes")}, 0)})
-        : model(build(layout))
+        : model(build(layout, {}, workspace))
     {
-        model->setLaunchWorkspace(workspace);
         model->onHide = [this] { events.append(QStringLiteral("hide")); };
         model->onLaunchHide = [this] { events.append(QStringLiteral("launchHide")); };
         model->onShow = [this] {

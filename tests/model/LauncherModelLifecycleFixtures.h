@@ -103,7 +103,7 @@ struct FakeScanner
     }
     void release() { state->gate.release(); }
 
-    LauncherModel::ScanOperation operation() const
+    LauncherModelServices::ScanOperation operation() const
     {
         return [state = state](const QStringList &customDirectories) {
             QList<AppRecord> records;
@@ -119,6 +119,14 @@ struct FakeScanner
         };
     }
 };
+
+// The real services with `scanner` in place of the application scanner.
+inline LauncherModelServices scanningWith(const FakeScanner &scanner)
+{
+    LauncherModelServices services;
+    services.scanApplications = scanner.operation();
+    return services;
+}
 
 // Waits for every running scan and delivers the merges they posted.
 inline void finishScans()

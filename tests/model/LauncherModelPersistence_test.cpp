@@ -29,7 +29,7 @@ struct LiveModel
         scanner.setRecords(records);
         model = std::make_unique<LauncherModel>(state, true, writes.operation(),
             customIconDirectory.isEmpty() ? home.dataDirectory() : customIconDirectory,
-            LauncherModel::defaultTrashOperation(), scanner.operation());
+            scanningWith(scanner));
     }
     ~LiveModel() { finishScans(); }
 
@@ -90,7 +90,7 @@ TEST(LauncherModelPersistence, AModelThatDoesNotScanDoesNothingByItself)
     SavedState state;
     state.preferences.appIconStyle = AppIconStyle::Custom; // no icon: becomes corvel
     state.preferences.columns = 0;
-    LauncherModel model(state, false, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    LauncherModel model(state, false, writes.operation(), home.dataDirectory(), scanningWith(scanner));
     finishScans();
 
     EXPECT_EQ(model.preferences().appIconStyle, AppIconStyle::Corvel);
@@ -336,7 +336,7 @@ TEST(LauncherModelPersistence, TheTrashStandInReportsFailure)
 {
     LauncherModel model(SavedState(), false);
     try {
-        LauncherModel::defaultTrashOperation()(QStringLiteral("/tmp/custom-icon-light.png"));
+        LauncherModelServices().trashCustomIcon(QStringLiteral("/tmp/custom-icon-light.png"));
         FAIL() << "the move must not be reported as done";
     } catch (const FileError &error) {
         EXPECT_FALSE(error.localizedDescription().isEmpty());
@@ -387,7 +387,7 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
         Writes writes;
         FakeScanner scanner;
         LauncherModel model(
-            SavedState(), true, writes.operation(), home->dataDirectory(), {}, scanner.operation());
+            SavedState(), true, writes.operation(), home->dataDirectory(), scanningWith(scanner));
         finishScans();
 
         EXPECT_EQ(model.removalPlan().has_value(), row.restored) << row.name;
@@ -415,8 +415,7 @@ TEST(LauncherModelPersistence, AResumeFileThatIsNoRegularFileIsIgnored)
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.resumeFile()).constData(), 0600), 0);
     Writes writes;
     FakeScanner scanner;
-    LauncherModel model(
-        SavedState(), true, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    LauncherModel model(SavedState(), true, writes.operation(), home.dataDirectory(), scanningWith(scanner));
     finishScans();
     EXPECT_FALSE(model.removalPlan().has_value());
     EXPECT_FALSE(model.uninstallReport().has_value());
