@@ -1,4 +1,5 @@
 #include "model/LauncherModel.h"
+#include "model/LauncherModelPrivate.h"
 #include "platform/NameOrder.h"
 
 #include <algorithm>
@@ -37,14 +38,14 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
 
 QList<LayoutItem> LauncherModel::visibleItems() const
 {
-    if (!m_visibleCache)
-        m_visibleCache = calculateVisibleItems();
-    return *m_visibleCache;
+    if (!d->m_visibleCache)
+        d->m_visibleCache = calculateVisibleItems();
+    return *d->m_visibleCache;
 }
 
 QList<LayoutItem> LauncherModel::calculateVisibleItems() const
 {
-    const QString text = m_query.trimmed().toLower();
+    const QString text = d->m_query.trimmed().toLower();
 
     if (!text.isEmpty()) {
         // Pointers into the catalogue and the aliases, which stay untouched while the list
@@ -64,18 +65,18 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         };
         // Most catalogues have no hidden application and few aliases: skip those lookups
         // (each hashes a whole path) when they cannot match.
-        const bool anyHidden = !m_hidden.isEmpty();
-        const bool anyAlias = !m_aliasSearch.isEmpty();
-        for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-            if (anyHidden && m_hidden.contains(it.key()))
+        const bool anyHidden = !d->m_hidden.isEmpty();
+        const bool anyAlias = !d->m_aliasSearch.isEmpty();
+        for (auto it = d->m_records.cbegin(); it != d->m_records.cend(); ++it) {
+            if (anyHidden && d->m_hidden.contains(it.key()))
                 continue;
             int score = it->searchTerms.score(text);
             const QString *shownName = &it->name;
             if (anyAlias) {
-                const auto aliasTerms = m_aliasSearch.constFind(it.key());
-                if (aliasTerms != m_aliasSearch.cend()) {
+                const auto aliasTerms = d->m_aliasSearch.constFind(it.key());
+                if (aliasTerms != d->m_aliasSearch.cend()) {
                     score = std::max(score, aliasTerms->score(text));
-                    shownName = &*m_aliases.constFind(it.key());
+                    shownName = &*d->m_aliases.constFind(it.key());
                 }
             }
             if (score > 0)
@@ -93,13 +94,14 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         return results;
     }
 
+    const PageLayout::Visibility visibility = d->visibility();
     QList<LayoutItem> shown;
-    for (const LayoutItem &item : m_items) {
-        if (containsVisibleApp(item))
+    for (const LayoutItem &item : items()) {
+        if (visibility.containsVisibleApp(item))
             shown.append(item);
     }
 
-    switch (m_preferences.sortMode) {
+    switch (d->m_preferences.sortMode) {
     case SortMode::Name:
         return orderedByTitle(shown);
     case SortMode::Added:
@@ -123,11 +125,11 @@ QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) 
 
 QString LauncherModel::displayName(const QString &id) const
 {
-    const auto alias = m_aliases.constFind(id);
-    if (alias != m_aliases.cend())
+    const auto alias = d->m_aliases.constFind(id);
+    if (alias != d->m_aliases.cend())
         return *alias;
-    const auto record = m_records.constFind(id);
-    if (record != m_records.cend())
+    const auto record = d->m_records.constFind(id);
+    if (record != d->m_records.cend())
         return record->name;
     // A vanished application: its bundle's file name without the extension.
     QString name = id;
@@ -148,13 +150,13 @@ QString LauncherModel::title(const LayoutItem &item) const
 QDateTime LauncherModel::itemDate(const LayoutItem &item) const
 {
     if (!item.isFolder()) {
-        const auto record = m_records.constFind(item.id);
-        return record != m_records.cend() ? record->added : AppRecord::distantPast();
+        const auto record = d->m_records.constFind(item.id);
+        return record != d->m_records.cend() ? record->added : AppRecord::distantPast();
     }
     QDateTime newest = AppRecord::distantPast();
     for (const QString &member : item.apps) {
-        const auto record = m_records.constFind(member);
-        if (record != m_records.cend() && record->added > newest)
+        const auto record = d->m_records.constFind(member);
+        if (record != d->m_records.cend() && record->added > newest)
             newest = record->added;
     }
     return newest;
@@ -162,10 +164,10 @@ QDateTime LauncherModel::itemDate(const LayoutItem &item) const
 
 std::optional<LayoutItem> LauncherModel::currentFolder() const
 {
-    if (!m_openFolderID)
+    if (!d->m_openFolderID)
         return std::nullopt;
-    for (const LayoutItem &item : m_items) {
-        if (item.isFolder() && item.id == *m_openFolderID)
+    for (const LayoutItem &item : items()) {
+        if (item.isFolder() && item.id == *d->m_openFolderID)
             return item;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "FixtureFiles.h"
 #include "IconFixtures.h"
+#include "LauncherModelTestAccess.h"
 #include "SampleApps.h"
 #include "model/FolderTile.h"
 #include "model/LauncherModel.h"
@@ -24,19 +25,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-
-// The private fields these tests look at. This test program has its own access class.
-class LauncherModelTestAccess
-{
-public:
-    static const QHash<QString, QImage> &iconCache(const LauncherModel &model) { return model.iconCache(); }
-    static void evictIcon(LauncherModel &model, const QString &id)
-    {
-        model.mutateIconCache([&](QHash<QString, QImage> &cache) { cache.remove(id); });
-    }
-    static const QString &wallpaperKey(const LauncherModel &model) { return model.wallpaperKey(); }
-    static int wallpaperGeneration(const LauncherModel &model) { return model.wallpaperGeneration(); }
-};
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "model/LayoutDocument.h"
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
+#include "uninstall/PendingUninstall.h"
 
 #include <QTest>
 
@@ -14,7 +15,7 @@
 #include <stdexcept>
 
 using namespace fixtures;
-using Access = LauncherModelLifecycleTestAccess;
+using Access = LauncherModelTestAccess;
 
 namespace {
 
@@ -420,6 +421,21 @@ TEST(LauncherModelPersistence, AResumeFileThatIsNoRegularFileIsIgnored)
     EXPECT_FALSE(model.removalPlan().has_value());
     EXPECT_FALSE(model.uninstallReport().has_value());
     EXPECT_EQ(model.toast(), std::nullopt);
+}
+
+TEST(LauncherModelPersistence, AResumeFileThatCannotBeWrittenIsShownInTheToast)
+{
+    LiveModel live {SavedState()};
+    finishScans();
+    // A plain file where the data directory belongs: the folder cannot be created.
+    ASSERT_TRUE(writeFixtureFile(live.home.dataDirectory(), "in the way"));
+    live.model->setRemovalPlan(planFor(live.home.path()));
+    live.model->setUninstallReport(
+        reportDenying({live.home.path() + QStringLiteral("/Library/Containers/x")}));
+    const QString prefix = QStringLiteral("无法保存待清理清单，重启前请保持当前窗口：");
+    ASSERT_TRUE(live.model->toast());
+    EXPECT_TRUE(live.model->toast()->startsWith(prefix));
+    EXPECT_GT(live.model->toast()->size(), prefix.size());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-using Access = LauncherModelLifecycleTestAccess;
+using Access = LauncherModelTestAccess;
 
 namespace {
 
