@@ -1,5 +1,5 @@
+#include "CountingChanges.h"
 #include "PlacedLayout.h"
-#include "model/ModelChanges.h"
 #include "model/PageLayout.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,6 @@ using placed::onPage;
 namespace {
 
 constexpr int kMaxInt = std::numeric_limits<int>::max();
-
-// Counts what a part reports of its writes.
-struct CountingChanges final : ModelChanges
-{
-    void willChange() override { ++announced; }
-    void contentDidChange() override { ++contentChanges; }
-    int announced = 0;
-    int contentChanges = 0;
-};
 
 // A page layout with explicit pages and a catalogue of every application it names, except
 // the `missing` ones; `hidden` ones are hidden.

@@ -1,5 +1,5 @@
+#include "CountingChanges.h"
 #include "FixtureFiles.h"
-#include "model/ModelChanges.h"
 #include "model/UninstallSession.h"
 #include "platform/LocalizedError.h"
 #include "support/ScopedEnvironment.h"
@@ -12,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CountingChanges final : ModelChanges
-{
-    void willChange() override { ++announced; }
-    void contentDidChange() override { ++contentChanges; }
-    int announced = 0;
-    int contentChanges = 0;
-};
 
 UninstallPlan planFor(const QString &home)
 {
