@@ -1,7 +1,7 @@
 #include "platform/PropertyList.h"
 #include "uninstall/FileUrls.h"
 #include "uninstall/FixtureTree.h"
-#include "uninstall/MachOFixture.h"
+#include "platform/MachOFixture.h"
 #include "uninstall/RemovalPlan.h"
 
 #include <gtest/gtest.h>
