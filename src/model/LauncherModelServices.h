@@ -41,12 +41,17 @@ struct LauncherModelServices
     // single-shot timer and the steady clock.
     LauncherModelServices();
 
+    // Clears the custom icon files.
     TrashOperation trashCustomIcon;
+    // Fills the catalogue.
     ScanOperation scanApplications;
+    // Starts applications and reveals them in the file manager.
     std::shared_ptr<LaunchWorkspace> workspace;
+    // The picture behind the launcher, and how it is blurred for a screen.
     DesktopPictureSource desktopPicture;
     WallpaperRenderOperation renderWallpaper;
+    // Delays the merge highlight of a drag.
     DelayedCallScheduler scheduleDelayedCall;
-    // The time that timed behaviours read (holds, hovers, debounces).
+    // The time that timed behaviours read (holds, hovers, debounces); never null.
     const Clock *clock;
 };

@@ -32,17 +32,23 @@ public:
     // An uninstall step (scan or removal) runs.
     bool isUninstalling() const { return m_isUninstalling; }
     void setIsUninstalling(bool value);
+    // The failure the uninstall panel shows.
     const std::optional<QString> &uninstallError() const { return m_uninstallError; }
     void setUninstallError(const std::optional<QString> &value);
+    // What belongs to the application, as the related-file scan found it.
     const std::optional<UninstallPlan> &removalPlan() const { return m_removalPlan; }
     void setRemovalPlan(const std::optional<UninstallPlan> &value);
+    // The entries the user chose, by id; one in-place change is one write.
     const QSet<QString> &selectedRemovalIDs() const { return m_selectedRemovalIDs; }
     void setSelectedRemovalIDs(const QSet<QString> &value);
     void mutateSelectedRemovalIDs(const std::function<void(QSet<QString> &)> &change);
+    // Delete instead of moving to the Trash.
     bool permanentlyDelete() const { return m_permanentlyDelete; }
     void setPermanentlyDelete(bool value);
+    // The related-file scan runs.
     bool scanningRemoval() const { return m_scanningRemoval; }
     void setScanningRemoval(bool value);
+    // The outcome of the last removal. The model keeps the resume file in step with it.
     const std::optional<RemovalReport> &uninstallReport() const { return m_uninstallReport; }
     void setUninstallReport(const std::optional<RemovalReport> &value);
 
