@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -90,16 +91,17 @@ struct Launcher
         AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
         configuration.developmentPreview = false;
         configuration.makeModel = [this] {
-            auto model = std::make_unique<LauncherModel>(state, false, LauncherModel::PersistOperation(),
-                folder.path(), LauncherModel::TrashOperation(),
-                [records = catalogue](const QStringList &) { return records; });
+            LauncherModelServices services;
+            services.scanApplications = [records = catalogue](const QStringList &) { return records; };
+            services.desktopPicture = [](QScreen *) { return std::optional<QString>(); };
+            auto model = std::make_unique<LauncherModel>(
+                state, false, LauncherModel::PersistOperation(), folder.path(), services);
             model->setRecords([&] {
                 QHash<QString, AppRecord> records;
                 for (const AppRecord &record : catalogue)
                     records.insert(record.id, record);
                 return records;
             }());
-            model->setDesktopPictureSource([](QScreen *) { return std::optional<QString>(); });
             model->setWallpaper(PictureFixtures::desktopPicture(kScreen));
             return model;
         };

@@ -15,6 +15,7 @@
 #include "shell/PreviewSession.h"
 #include "shell/ShellServices.h"
 #include "shell/TrackpadPinchMonitor.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
 #include "views/ModelSync.h"

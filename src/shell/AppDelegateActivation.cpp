@@ -2,6 +2,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/PreviewSession.h"
 #include "shell/TrackpadPinchMonitor.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherWindow.h"
 
 #include <QSettings>
@@ -17,7 +18,7 @@ constexpr double kPreviewBuildPollInterval = 0.7;
 void AppDelegate::registerHotKey()
 {
     QPointer<AppDelegate> self(this);
-    const QString shortcut = m_model->preferences().shortcut;
+    const QString shortcut = Shortcuts::toString(m_model->preferences().shortcut);
     const std::optional<QString> toast = m_system.registerHotKey(shortcut, [self] {
         if (self)
             self->toggle();
@@ -39,7 +40,7 @@ void AppDelegate::startHotCornerPoll()
 
 void AppDelegate::checkHotCorner()
 {
-    const HotCornerDwell::Situation situation {m_model->preferences().hotCorner,
+    const HotCornerDwell::Situation situation {HotCorners::toString(m_model->preferences().hotCorner),
         m_model->showPermissionCenter(), m_system.pointerPosition(), m_system.screenFrames()};
     if (m_hotCorner.check(situation))
         toggle();

@@ -1,6 +1,7 @@
 #include "model/LauncherModel.h"
 #include "shell/AppDelegate.h"
 #include "shell/VirtualKeyCode.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherWindow.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "shell/LauncherPlacement.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/ShellServices.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherWindow.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "shell/PreviewSession.h"
 
 #include "model/LauncherModel.h"
+#include "uninstall/RemovalReport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

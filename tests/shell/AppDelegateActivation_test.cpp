@@ -28,7 +28,8 @@ TEST_F(Activation, TheHotKeyFollowsTheShortcutPreferenceAndTogglesTheLauncher)
     for (const QString &shortcut :
         {QStringLiteral("f4"), QStringLiteral("none"), QStringLiteral("controlOptionSpace")}) {
         SCOPED_TRACE(shortcut.toStdString());
-        model().mutatePreferences([&](Preferences &preferences) { preferences.shortcut = shortcut; });
+        model().mutatePreferences(
+            [&](Preferences &preferences) { preferences.shortcut = *Shortcuts::fromString(shortcut); });
         model().updatePreferences();
         EXPECT_EQ(system.hotKey, shortcut);
     }
@@ -51,7 +52,7 @@ TEST_F(Activation, TheHotCornerTogglesOncePerVisitOfThePointer)
     ASSERT_TRUE(launch(false));
     finishAnimations();
     model().mutatePreferences(
-        [](Preferences &preferences) { preferences.hotCorner = QStringLiteral("bottomRight"); });
+        [](Preferences &preferences) { preferences.hotCorner = HotCorner::BottomRight; });
     const auto poll = [&] { system.polls.value(ShellSystem::Poll::HotCorner)(); };
 
     system.pointer = QPoint(1437, 897);

@@ -27,6 +27,7 @@ class Input : public DelegateFixture
 protected:
     void SetUp() override
     {
+        workspace = recordingWorkspace;
         // Forty applications: two pages of the 6 × 5 grid.
         savedState.itemPages.emplace();
         for (int i = 0; i < 40; ++i) {
@@ -38,7 +39,6 @@ protected:
         ASSERT_TRUE(launch(false));
         finishAnimations();
         ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, 5000));
-        model().setLaunchWorkspace(workspace);
     }
 
     static QKeyEvent keyPress(
@@ -79,7 +79,7 @@ protected:
     }
     QLineEdit &searchField() const { return *view().searchField(); }
 
-    std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+    std::shared_ptr<RecordingWorkspace> recordingWorkspace = std::make_shared<RecordingWorkspace>();
 };
 
 TEST_F(Input, EveryEventPassesWhileTheLauncherIsHiddenOrClosingAndEventsOfOtherReceiversPass)
@@ -236,7 +236,7 @@ TEST_F(Input, ReturnOpensTheSelectionOnceEvenWithTheSearchFieldFocused)
     QTest::keyClick(windowHandle(), Qt::Key_Return);
     settle();
 
-    EXPECT_EQ(workspace->opened, QStringList {appID("App 07")});
+    EXPECT_EQ(recordingWorkspace->opened, QStringList {appID("App 07")});
     EXPECT_EQ(submits, 0);
 }
 

@@ -104,7 +104,7 @@ TEST_F(Startup, InstallsEveryModelHookAndTheWindowAsPresentationWindow)
 
     // A preference change takes the hot key again and reconfigures the pinch.
     log.entries.clear();
-    model().mutatePreferences([](Preferences &preferences) { preferences.shortcut = QStringLiteral("f4"); });
+    model().mutatePreferences([](Preferences &preferences) { preferences.shortcut = Shortcut::F4; });
     model().onShortcutChanged();
     EXPECT_EQ(log.entries,
         (QStringList {

@@ -3,6 +3,7 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
+#include "platform/LaunchWorkspace.h"
 #include "session/TouchpadSource.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackdropWindow.h"
@@ -299,13 +300,16 @@ protected:
         configuration.developmentPreview = preview;
         configuration.bundleIdentifier = QStringLiteral("local.vantor.tilvane.test");
         configuration.makeModel = [this] {
-            auto model = std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
-                folder.filePath(QStringLiteral("icons")), LauncherModel::TrashOperation(),
-                [this, catalogue = catalogue](const QStringList &) {
-                    ++scans;
-                    return catalogue;
-                });
-            return model;
+            LauncherModelServices modelServices;
+            modelServices.trashCustomIcon = [](const QString &) {};
+            modelServices.scanApplications = [this, catalogue = catalogue](const QStringList &) {
+                ++scans;
+                return catalogue;
+            };
+            if (workspace)
+                modelServices.workspace = workspace;
+            return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
+                folder.filePath(QStringLiteral("icons")), modelServices);
         };
         configuration.frameClock = &frameClock;
         configuration.clock = &dwellTime;
@@ -360,6 +364,8 @@ protected:
     SavedState savedState;
     // What every scan finds (set before launch(): scans run on another thread).
     QList<AppRecord> catalogue;
+    // Where the model starts applications; the real desktop when empty.
+    std::shared_ptr<LaunchWorkspace> workspace;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;

@@ -93,9 +93,9 @@ TEST_F(ProgramStartup, ThePointerRestingInTheHotCornerTogglesTheLauncherOncePerV
     // hand would, long enough for a poll to see it leave; on a loaded machine, longer.
     bool hidden = false;
     for (int awayMs = 300; !hidden && awayMs <= 5000; awayMs *= 2) {
-        ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("400"),
-            QStringLiteral("sleep"), QString::number(awayMs / 1000.0), QStringLiteral("mousemove"),
-            QStringLiteral("2"), QStringLiteral("3")}));
+        ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QStringLiteral("600"),
+            QStringLiteral("400"), QStringLiteral("sleep"), QString::number(awayMs / 1000.0),
+            QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("3")}));
         hidden = desktop().waitForWindowGone(TestDesktop::kLauncherTitle, 3000);
     }
     EXPECT_TRUE(hidden) << program->output().toStdString();
