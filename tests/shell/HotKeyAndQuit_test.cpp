@@ -94,6 +94,27 @@ TEST_F(HotKeyAndQuit, CtrlQInTheLauncherQuits)
     EXPECT_EQ(program->exitCode(), 0);
 }
 
+TEST_F(HotKeyAndQuit, TheQuitItemOfTheBackgroundMenuQuits)
+{
+    // The menu opens at the pointer and reaches down and to the right of it.
+    const QPoint background(20, 400);
+    const QPoint inMenu = background + QPoint(30, 12);
+    ASSERT_TRUE(desktop().waitForPixel(inMenu, [](QColor c) { return c.value() > 0; }));
+    const QColor before = desktop().screenshot().pixelColor(inMenu);
+    ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QString::number(background.x()),
+        QString::number(background.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(desktop().waitForPixel(inMenu, [&](QColor c) { return c != before; }))
+        << program->output().toStdString();
+    desktop().keepScreenshot(QStringLiteral("background-menu"));
+
+    // Up from no item picks the last one, "退出Tilvane".
+    ASSERT_TRUE(desktop().key(QStringLiteral("Up")));
+    ASSERT_TRUE(desktop().key(QStringLiteral("Return")));
+    ASSERT_TRUE(program->waitForExit()) << program->output().toStdString();
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_EQ(hotKeyIsFree(), true);
+}
+
 // The arguments of the desktop entry's "设置" action, unquoted as the Desktop Entry
 // specification says (the string's escapes, then the quoting of Exec).
 QStringList settingsActionArguments()
