@@ -15,7 +15,6 @@
 #include "shell/PreviewSession.h"
 #include "shell/ShellServices.h"
 #include "shell/TrackpadPinchMonitor.h"
-#include "uninstall/RemovalReport.h"
 #include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
 #include "views/ModelSync.h"

@@ -2,7 +2,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/PreviewSession.h"
 #include "shell/TrackpadPinchMonitor.h"
-#include "uninstall/RemovalReport.h"
 #include "views/LauncherWindow.h"
 
 #include <QSettings>

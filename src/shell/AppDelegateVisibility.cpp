@@ -5,7 +5,6 @@
 #include "shell/LauncherPlacement.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/ShellServices.h"
-#include "uninstall/RemovalReport.h"
 #include "views/LauncherWindow.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "shell/PreviewSession.h"
 
 #include "model/LauncherModel.h"
-#include "uninstall/RemovalReport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
