@@ -1,7 +1,7 @@
 #include "settings/ApplicationIconArtwork.h"
 
+#include "model/CustomIconFile.h"
 #include "settings/BundleResources.h"
-#include "settings/CustomIconFile.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "settings/BundleFileIcon.h"
 
+#include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
-#include "settings/PngEncoding.h"
 
 #include <QDir>
 #include <QFile>

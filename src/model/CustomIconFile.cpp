@@ -1,8 +1,8 @@
-#include "settings/CustomIconFile.h"
+#include "model/CustomIconFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
-#include "settings/PngEncoding.h"
+#include "model/PngEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
