@@ -1,0 +1,46 @@
+#include "settings/IconPanelStyle.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace IconPanelStyle {
+
+QFont font(int points, QFont::Weight weight)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(points);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont headline()
+{
+    return font(13, QFont::DemiBold);
+}
+
+QFont caption()
+{
+    return font(10);
+}
+
+QColor primary(const QPalette &palette, float opacity)
+{
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(colour.alphaF() * opacity);
+    return colour;
+}
+
+QColor accent(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight);
+}
+
+QLabel *label(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace IconPanelStyle
