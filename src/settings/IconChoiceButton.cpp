@@ -3,6 +3,7 @@
 #include "settings/ApplicationIconChoices.h"
 #include "settings/IconChoiceMetrics.h"
 #include "settings/IconPanelStyle.h"
+#include "views/SystemFont.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -37,7 +38,7 @@ IconChoiceButton::IconChoiceButton(const QString &title, const QString &style, Q
 {
     setText(title);
     setAccessibleName(ApplicationIconChoices::accessibleName(title));
-    setFont(IconPanelStyle::font(13, QFont::Medium));
+    setFont(SystemFont::of(13, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

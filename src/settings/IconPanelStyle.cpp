@@ -1,26 +1,19 @@
 #include "settings/IconPanelStyle.h"
 
-#include <QApplication>
+#include "views/SystemFont.h"
+
 #include <QLabel>
 
 namespace IconPanelStyle {
 
-QFont font(int points, QFont::Weight weight)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(points);
-    font.setWeight(weight);
-    return font;
-}
-
 QFont headline()
 {
-    return font(13, QFont::DemiBold);
+    return SystemFont::of(13, QFont::DemiBold);
 }
 
 QFont caption()
 {
-    return font(10);
+    return SystemFont::of(10);
 }
 
 QColor primary(const QPalette &palette, float opacity)

@@ -18,8 +18,6 @@ namespace IconPanelStyle {
 inline constexpr float kSecondaryOpacity = 0.55f;
 inline constexpr float kCaptionOpacity = 0.76f;
 
-// The application's font at `points` and `weight`.
-QFont font(int points, QFont::Weight weight = QFont::Normal);
 // The settings' section headings (13 points, semibold) and captions (10 points).
 QFont headline();
 QFont caption();
