@@ -3,6 +3,7 @@
 #include "settings/ApplicationIconChoices.h"
 #include "settings/IconChoiceMetrics.h"
 #include "settings/IconPanelStyle.h"
+#include "views/LauncherInk.h"
 #include "views/SystemFont.h"
 
 #include <QEvent>
@@ -98,8 +99,8 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     const QRectF choice(rect());
     const QPalette &colours = palette();
 
-    QColor background = m_selected ? IconPanelStyle::accent(colours) : IconPanelStyle::primary(colours);
-    background.setAlphaF(m_selected ? kSelectedFillOpacity : kFillOpacity);
+    QColor background = m_selected ? IconPanelStyle::accent(colours) : LauncherInk::white();
+    background.setAlphaF(float(m_selected ? kSelectedFillOpacity : kFillOpacity));
     painter.fillPath(choiceShape(choice), background);
 
     const QRectF thumbnail = thumbnailRect(choice);
@@ -121,7 +122,7 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
             m_scaledThumbnail);
         painter.restore();
     } else if (m_style == ApplicationIconChoices::kCustomStyle) {
-        QPen dashes(IconPanelStyle::primary(colours, kPlaceholderOpacity), kDashWidth);
+        QPen dashes(LauncherInk::white(kPlaceholderOpacity), kDashWidth);
         dashes.setDashPattern({kDashLength / kDashWidth, kDashGap / kDashWidth});
         painter.setPen(dashes);
         painter.setBrush(Qt::NoBrush);
@@ -133,7 +134,7 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     const qreal left = titleLeft(choice, showsThumbnailPlace());
     const QRectF check = checkmarkRect(choice);
     const qreal right = check.left() - kContentSpacing - kMinTitleGap - kContentSpacing;
-    painter.setPen(IconPanelStyle::primary(colours));
+    painter.setPen(LauncherInk::white());
     painter.setFont(font());
     const QRectF titleBox(left, choice.top(), std::max<qreal>(0, right - left), choice.height());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

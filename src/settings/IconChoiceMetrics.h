@@ -33,10 +33,10 @@ inline constexpr qreal kDashGap = 3;
 inline constexpr qreal kBlockSpacing = 10;
 
 // Fill opacities of a choice's background: the accent colour when chosen, the text
-// colour otherwise; and the text colour's opacity for the dashed outline.
-inline constexpr float kSelectedFillOpacity = 0.14f;
-inline constexpr float kFillOpacity = 0.06f;
-inline constexpr float kPlaceholderOpacity = 0.28f;
+// ink otherwise; and the ink's opacity for the dashed outline.
+inline constexpr qreal kSelectedFillOpacity = 0.14;
+inline constexpr qreal kFillOpacity = 0.06;
+inline constexpr qreal kPlaceholderOpacity = 0.28;
 
 // A choice's height: the thumbnail and the inset above and below it.
 qreal choiceHeight();

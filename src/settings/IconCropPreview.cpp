@@ -1,6 +1,7 @@
 #include "settings/IconCropPreview.h"
 
 #include "settings/IconCropMetrics.h"
+#include "views/LauncherInk.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,9 +11,9 @@
 
 namespace {
 
-// The backing under transparent parts and the border: the text colour at these opacities.
-constexpr float kBackingOpacity = 0.08f;
-constexpr float kBorderOpacity = 0.2f;
+// The backing under transparent parts and the border: the ink at these opacities.
+constexpr qreal kBackingOpacity = 0.08;
+constexpr qreal kBorderOpacity = 0.2;
 constexpr qreal kBorderWidth = 1;
 
 } // namespace
@@ -67,11 +68,7 @@ void IconCropPreview::paintEvent(QPaintEvent *)
     const qreal radius = IconCropMetrics::previewCornerRadius(m_side);
     QPainterPath shape;
     shape.addRoundedRect(square, radius, radius);
-    const QColor text = palette().color(QPalette::WindowText);
-
-    QColor backing = text;
-    backing.setAlphaF(kBackingOpacity);
-    painter.fillPath(shape, backing);
+    painter.fillPath(shape, LauncherInk::white(kBackingOpacity));
 
     const QRectF drawn = IconCropMetrics::imageRect(m_image.size(), m_zoom, m_offset, m_side);
     if (!drawn.isEmpty()) {
@@ -83,9 +80,7 @@ void IconCropPreview::paintEvent(QPaintEvent *)
     }
 
     // Stroked inside the edge: the pen runs half its width in from the square.
-    QColor border = text;
-    border.setAlphaF(kBorderOpacity);
-    painter.setPen(QPen(border, kBorderWidth));
+    painter.setPen(QPen(LauncherInk::white(kBorderOpacity), kBorderWidth));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kBorderWidth / 2;
     painter.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);

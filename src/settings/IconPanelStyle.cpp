@@ -2,8 +2,6 @@
 
 #include "views/SystemFont.h"
 
-#include <QLabel>
-
 namespace IconPanelStyle {
 
 QFont headline()
@@ -16,24 +14,9 @@ QFont caption()
     return SystemFont::of(10);
 }
 
-QColor primary(const QPalette &palette, float opacity)
-{
-    QColor colour = palette.color(QPalette::WindowText);
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
-
 QColor accent(const QPalette &palette)
 {
     return palette.color(QPalette::Highlight);
-}
-
-QLabel *label(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
 }
 
 } // namespace IconPanelStyle

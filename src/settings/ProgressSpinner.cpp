@@ -1,6 +1,7 @@
 #include "settings/ProgressSpinner.h"
 
 #include "motion/FrameClock.h"
+#include "views/LauncherInk.h"
 
 #include <QPainter>
 
@@ -58,7 +59,7 @@ void ProgressSpinner::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_side / 2, m_side / 2);
     const int lead = int(std::floor(std::fmod(m_now * kTurnsPerSecond, 1.0) * kSpokes)) % kSpokes;
-    QColor colour = palette().color(QPalette::WindowText);
+    QColor colour = LauncherInk::white();
     const qreal opacity = colour.alphaF();
     QPen pen(colour, m_side * 0.11, Qt::SolidLine, Qt::RoundCap);
     for (int spoke = 0; spoke < kSpokes; ++spoke) {

@@ -11,7 +11,7 @@ class ProgressSpinner : public QWidget
     Q_OBJECT
 
 public:
-    // A spinner of `side` points in the text colour, on the program's frame clock.
+    // A spinner of `side` points in the launcher's ink, on the program's frame clock.
     explicit ProgressSpinner(qreal side = 16, QWidget *parent = nullptr);
     // The same on `clock` (tests step it by hand).
     ProgressSpinner(qreal side, FrameClock &clock, QWidget *parent = nullptr);

@@ -49,7 +49,7 @@ protected:
     }
 
     // `colour` at `opacity` over black, as painted with 8-bit alpha.
-    static QColor overBlack(const QColor &colour, float opacity)
+    static QColor overBlack(const QColor &colour, qreal opacity)
     {
         const double alpha = std::round(opacity * 255) / 255;
         return QColor::fromRgbF(
