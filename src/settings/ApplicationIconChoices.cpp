@@ -7,13 +7,13 @@ namespace ApplicationIconChoices {
 const QList<Choice> &all()
 {
     static const QList<Choice> choices = {
-        {QStringLiteral("Corvel版"), QStringLiteral("corvel"), QStringLiteral("VantorCorvel"),
+        {QStringLiteral("Corvel版"), AppIconStyle::Corvel, QStringLiteral("VantorCorvel"),
             QStringLiteral("png")},
-        {QStringLiteral("原生版26+"), QStringLiteral("default"), QStringLiteral("VantorNative"),
+        {QStringLiteral("原生版26+"), AppIconStyle::Default, QStringLiteral("VantorNative"),
             QStringLiteral("png")},
-        {QStringLiteral("原生版15"), QStringLiteral("native15"), QStringLiteral("VantorNative15"),
+        {QStringLiteral("原生版15"), AppIconStyle::Native15, QStringLiteral("VantorNative15"),
             QStringLiteral("icns")},
-        {QStringLiteral("自定义"), kCustomStyle, QString(), QString()},
+        {QStringLiteral("自定义"), AppIconStyle::Custom, QString(), QString()},
     };
     return choices;
 }
@@ -35,16 +35,16 @@ QImage thumbnail(const Choice &choice, bool dark, const QString &bundle)
     return bundledIcon(bundle, colorIconName(choice.baseName, dark), choice.extension);
 }
 
-bool isSelected(const QString &style, const QString &storedStyle, bool selectionPending)
+bool isSelected(AppIconStyle style, AppIconStyle storedStyle, bool selectionPending)
 {
-    if (style == kCustomStyle)
-        return selectionPending || storedStyle == kCustomStyle;
+    if (style == AppIconStyle::Custom)
+        return selectionPending || storedStyle == AppIconStyle::Custom;
     return !selectionPending && storedStyle == style;
 }
 
-bool showsCustomBlock(const QString &storedStyle, bool selectionPending)
+bool showsCustomBlock(AppIconStyle storedStyle, bool selectionPending)
 {
-    return storedStyle == kCustomStyle || selectionPending;
+    return storedStyle == AppIconStyle::Custom || selectionPending;
 }
 
 QString pictureButtonTitle(bool dark, bool fileExists)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AppIconStyle.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -13,7 +15,7 @@ namespace ApplicationIconChoices {
 struct Choice
 {
     QString title; // "Corvel版"
-    QString style; // the value stored in the preferences: "corvel"
+    AppIconStyle style;
     QString baseName; // the thumbnail's resource without appearance and extension; empty for "custom"
     QString extension; // the thumbnail's resource extension
 };
@@ -26,8 +28,6 @@ inline const QString kCaption = QStringLiteral(
 // The custom-icon block's clear button and the text beside its progress indicator.
 inline const QString kClearTitle = QStringLiteral("清除自定义图标");
 inline const QString kImportingText = QStringLiteral("正在导入…");
-// The style whose choice opens the custom-icon workflow.
-inline const QString kCustomStyle = QStringLiteral("custom");
 
 // The four choices in the order shown: "Corvel版", "原生版26+", "原生版15", "自定义".
 const QList<Choice> &all();
@@ -45,11 +45,11 @@ QImage thumbnail(const Choice &choice, bool dark, const QString &bundle);
 
 // Whether the choice of `style` is marked: while a custom selection is pending only the
 // custom choice is, otherwise the choice of the stored style.
-bool isSelected(const QString &style, const QString &storedStyle, bool selectionPending);
+bool isSelected(AppIconStyle style, AppIconStyle storedStyle, bool selectionPending);
 
 // Whether the custom-icon block is shown: for the stored custom style, or while a custom
 // selection is pending.
-bool showsCustomBlock(const QString &storedStyle, bool selectionPending);
+bool showsCustomBlock(AppIconStyle storedStyle, bool selectionPending);
 
 // The title of the button that picks the light or the dark picture: "更改…" when that
 // appearance's file exists, "上传…" otherwise.

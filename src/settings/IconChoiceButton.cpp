@@ -33,7 +33,7 @@ QPainterPath checkmarkCircle(const QRectF &box)
 
 } // namespace
 
-IconChoiceButton::IconChoiceButton(const QString &title, const QString &style, QWidget *parent)
+IconChoiceButton::IconChoiceButton(const QString &title, AppIconStyle style, QWidget *parent)
     : QAbstractButton(parent)
     , m_style(style)
 {
@@ -64,7 +64,7 @@ void IconChoiceButton::setSelected(bool selected)
 
 bool IconChoiceButton::showsThumbnailPlace() const
 {
-    return !m_thumbnail.isNull() || m_style == ApplicationIconChoices::kCustomStyle;
+    return !m_thumbnail.isNull() || m_style == AppIconStyle::Custom;
 }
 
 QSize IconChoiceButton::sizeHint() const
@@ -121,7 +121,7 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
         painter.drawImage(QRectF(thumbnail.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn),
             m_scaledThumbnail);
         painter.restore();
-    } else if (m_style == ApplicationIconChoices::kCustomStyle) {
+    } else if (m_style == AppIconStyle::Custom) {
         QPen dashes(LauncherInk::white(kPlaceholderOpacity), kDashWidth);
         dashes.setDashPattern({kDashLength / kDashWidth, kDashGap / kDashWidth});
         painter.setPen(dashes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AppIconStyle.h"
+
 #include <QAbstractButton>
 #include <QImage>
 
@@ -12,11 +14,10 @@ class IconChoiceButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    // A choice titled `title` for the stored style `style`, announced as "应用图标：" and
-    // the title.
-    IconChoiceButton(const QString &title, const QString &style, QWidget *parent = nullptr);
+    // A choice titled `title` for the style `style`, announced as "应用图标：" and the title.
+    IconChoiceButton(const QString &title, AppIconStyle style, QWidget *parent = nullptr);
 
-    const QString &style() const { return m_style; }
+    AppIconStyle style() const { return m_style; }
 
     // The thumbnail; null shows the dashed outline for the custom style and nothing for
     // the others.
@@ -39,7 +40,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QString m_style;
+    AppIconStyle m_style;
     QImage m_thumbnail;
     QImage m_scaledThumbnail; // the thumbnail at the size it is drawn, made on demand
     qreal m_scaledRatio = 0; // the device pixel ratio m_scaledThumbnail was made for

@@ -33,7 +33,8 @@ ApplicationIconRefresh::ApplicationIconRefresh(LauncherModel *model, PersistentA
 
 void ApplicationIconRefresh::apply(bool force)
 {
-    const QString style = m_model ? m_model->preferences().appIconStyle : QStringLiteral("corvel");
+    const QString style
+        = AppIconStyles::toString(m_model ? m_model->preferences().appIconStyle : AppIconStyle::Corvel);
     m_lastIcon = ApplicationIconArtwork::make(
         style, m_appearance.isDark(), m_places.bundle, m_places.customIconDirectory);
     const PersistentApplicationIcon::Outcome outcome

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace ApplicationIconChoices;
@@ -18,19 +20,19 @@ TEST(ApplicationIconChoicesTest, TheFourChoicesStandInTheirOrderWithTheirStylesA
     const struct
     {
         const char *title;
-        const char *style;
+        AppIconStyle style;
         const char *baseName;
         const char *extension;
     } rows[] = {
-        {"Corvel版", "corvel", "VantorCorvel", "png"},
-        {"原生版26+", "default", "VantorNative", "png"},
-        {"原生版15", "native15", "VantorNative15", "icns"},
-        {"自定义", "custom", "", ""},
+        {"Corvel版", AppIconStyle::Corvel, "VantorCorvel", "png"},
+        {"原生版26+", AppIconStyle::Default, "VantorNative", "png"},
+        {"原生版15", AppIconStyle::Native15, "VantorNative15", "icns"},
+        {"自定义", AppIconStyle::Custom, "", ""},
     };
     for (qsizetype index = 0; index < choices.size(); ++index) {
-        SCOPED_TRACE(rows[index].style);
+        SCOPED_TRACE(rows[index].title);
         EXPECT_EQ(choices[index].title, QString::fromUtf8(rows[index].title));
-        EXPECT_EQ(choices[index].style, QString::fromUtf8(rows[index].style));
+        EXPECT_EQ(choices[index].style, rows[index].style);
         EXPECT_EQ(choices[index].baseName, QString::fromUtf8(rows[index].baseName));
         EXPECT_EQ(choices[index].extension, QString::fromUtf8(rows[index].extension));
         EXPECT_EQ(accessibleName(choices[index].title), QStringLiteral("应用图标：") + choices[index].title);
@@ -58,11 +60,12 @@ TEST(ApplicationIconChoicesTest, APendingCustomSelectionMarksOnlyTheCustomChoice
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString stored = QString::fromLatin1(row.stored);
+        const AppIconStyle stored
+            = AppIconStyles::fromString(QString::fromLatin1(row.stored)).value_or(AppIconStyle::Unrecognized);
+        const std::optional<AppIconStyle> marked = AppIconStyles::fromString(QString::fromLatin1(row.marked));
         for (const Choice &choice : all()) {
-            SCOPED_TRACE(choice.style.toStdString());
-            EXPECT_EQ(
-                isSelected(choice.style, stored, row.pending), choice.style == QLatin1String(row.marked));
+            SCOPED_TRACE(choice.title.toStdString());
+            EXPECT_EQ(isSelected(choice.style, stored, row.pending), marked == choice.style);
         }
         EXPECT_EQ(showsCustomBlock(stored, row.pending), row.block);
     }

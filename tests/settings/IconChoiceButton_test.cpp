@@ -29,7 +29,7 @@ protected:
         m_host.resize(260, 80);
     }
 
-    IconChoiceButton *makeChoice(const QString &title, const QString &style)
+    IconChoiceButton *makeChoice(const QString &title, AppIconStyle style)
     {
         auto *button = new IconChoiceButton(title, style, &m_host);
         button->setGeometry(10, 10, 240, int(choiceHeight()));
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(IconChoiceButtonTest, AChosenChoiceTurnsToTheAccentAndCarriesTheCheckMark)
 {
-    IconChoiceButton *choice = makeChoice(QStringLiteral("Corvel版"), QStringLiteral("corvel"));
+    IconChoiceButton *choice = makeChoice(QStringLiteral("Corvel版"), AppIconStyle::Corvel);
     choice->setThumbnail(IconFixtures::solid(100, QColor(0, 200, 0)));
     const QRectF box(0, 0, 240, choiceHeight());
     const QPoint background(120, 3); // above the title, inside the rounded tile
@@ -89,8 +89,8 @@ TEST_F(IconChoiceButtonTest, AChosenChoiceTurnsToTheAccentAndCarriesTheCheckMark
 
 TEST_F(IconChoiceButtonTest, ACustomChoiceWithoutPictureShowsADashedOutlineAndOthersNothing)
 {
-    IconChoiceButton *custom = makeChoice(QStringLiteral("自定义"), QStringLiteral("custom"));
-    IconChoiceButton *native = makeChoice(QStringLiteral("原生版15"), QStringLiteral("native15"));
+    IconChoiceButton *custom = makeChoice(QStringLiteral("自定义"), AppIconStyle::Custom);
+    IconChoiceButton *native = makeChoice(QStringLiteral("原生版15"), AppIconStyle::Native15);
     EXPECT_TRUE(custom->showsThumbnailPlace());
     EXPECT_FALSE(native->showsThumbnailPlace());
 
@@ -118,7 +118,7 @@ TEST_F(IconChoiceButtonTest, ACustomChoiceWithoutPictureShowsADashedOutlineAndOt
 
 TEST_F(IconChoiceButtonTest, OnlyTheRoundedTileTakesClicks)
 {
-    IconChoiceButton *choice = makeChoice(QStringLiteral("原生版26+"), QStringLiteral("default"));
+    IconChoiceButton *choice = makeChoice(QStringLiteral("原生版26+"), AppIconStyle::Default);
     EXPECT_EQ(choice->accessibleName(), QStringLiteral("应用图标：原生版26+"));
     m_host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));

@@ -157,7 +157,7 @@ TEST_F(ApplicationIconRefreshTest, TheStyleInTheAppearanceIsDrawnWrittenShownHan
     const auto portal = fixedPortal(ColorScheme::PreferDark);
     ApplicationAppearance appearance(*portal, nothingStored());
     m_model->mutatePreferences(
-        [](Preferences &preferences) { preferences.appIconStyle = QStringLiteral("default"); });
+        [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Default; });
     const int revision = m_model->applicationIconRevision();
     auto refresh = makeRefresh(m_model.get(), appearance);
 
@@ -233,7 +233,7 @@ TEST_F(ApplicationIconRefreshTest, WithoutAModelTheBrandIconIsAppliedAndNothingI
     // A model that is gone counts as none.
     auto model = std::make_unique<LauncherModel>(SavedState(), false, LauncherModel::PersistOperation());
     model->mutatePreferences(
-        [](Preferences &preferences) { preferences.appIconStyle = QStringLiteral("default"); });
+        [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Default; });
     auto later = makeRefresh(model.get(), appearance);
     model.reset();
     later->apply(false);
@@ -306,7 +306,7 @@ TEST_F(ApplicationIconRefreshPortalTest, ThePortalSwitchingToDarkRendersTheDarkI
     ASSERT_EQ(portal.colorScheme(), ColorScheme::PreferLight);
     ApplicationAppearance appearance(portal, nothingStored());
     m_model->mutatePreferences(
-        [](Preferences &preferences) { preferences.appIconStyle = QStringLiteral("native15"); });
+        [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Native15; });
     auto refresh = makeRefresh(m_model.get(), appearance);
     refresh->observeAppearance();
     refresh->apply(false);
