@@ -8,7 +8,6 @@
 #include "settings/IconChoiceMetrics.h"
 #include "settings/IconPanelStyle.h"
 #include "settings/ProgressSpinner.h"
-#include "views/LauncherInk.h"
 #include "views/ModelSync.h"
 
 #include <QBoxLayout>
@@ -17,17 +16,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QLabel *text(const QString &content, const QFont &font, qreal opacity, QWidget *parent)
-{
-    QLabel *label = LauncherInk::plainLabel(parent, font, opacity);
-    label->setText(content);
-    return label;
-}
-
-} // namespace
 
 ApplicationIconSection::ApplicationIconSection(
     LauncherModel &model, ModelSync &sync, const QString &bundle, QWidget *parent)
@@ -38,7 +26,8 @@ ApplicationIconSection::ApplicationIconSection(
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(IconChoiceMetrics::kSectionSpacing));
-    column->addWidget(text(ApplicationIconChoices::kHeading, IconPanelStyle::headline(), 1, this));
+    column->addWidget(
+        IconPanelStyle::label(ApplicationIconChoices::kHeading, IconPanelStyle::headline(), 1, this));
 
     auto *grid = new QGridLayout;
     grid->setSpacing(int(IconChoiceMetrics::kGridSpacing));
@@ -62,7 +51,7 @@ ApplicationIconSection::ApplicationIconSection(
     column->addLayout(grid);
     column->addWidget(makeBlock());
 
-    QLabel *caption = text(
+    QLabel *caption = IconPanelStyle::label(
         ApplicationIconChoices::kCaption, IconPanelStyle::caption(), IconPanelStyle::kCaptionOpacity, this);
     caption->setWordWrap(true);
     column->addWidget(caption);
@@ -90,11 +79,13 @@ QWidget *ApplicationIconSection::makeBlock()
     row->addWidget(m_clearButton);
 
     m_progress = new ProgressSpinner(16, m_block);
-    m_importing = text(ApplicationIconChoices::kImportingText, IconPanelStyle::caption(), 1, m_block);
+    m_importing = IconPanelStyle::label(
+        ApplicationIconChoices::kImportingText, IconPanelStyle::caption(), 1, m_block);
     row->addWidget(m_progress);
     row->addWidget(m_importing);
     row->addStretch(1);
-    m_status = text(QString(), IconPanelStyle::caption(), IconPanelStyle::kCaptionOpacity, m_block);
+    m_status = IconPanelStyle::label(
+        QString(), IconPanelStyle::caption(), IconPanelStyle::kCaptionOpacity, m_block);
     row->addWidget(m_status);
     return m_block;
 }

@@ -4,7 +4,6 @@
 #include "settings/IconCropMetrics.h"
 #include "settings/IconCropPreview.h"
 #include "settings/IconPanelStyle.h"
-#include "views/LauncherInk.h"
 #include "views/ModelSync.h"
 #include "views/NativeGlassCloseButton.h"
 #include "views/SystemFont.h"
@@ -30,13 +29,6 @@ const QString kResetTitle = QStringLiteral("重置位置");
 const QString kNote = QStringLiteral("保存时会生成 1024 × 1024 图标并自动处理圆角。");
 const QString kCancelTitle = QStringLiteral("取消");
 const QString kSaveTitle = QStringLiteral("使用此图标");
-
-QLabel *text(const QString &content, const QFont &font, qreal opacity, QWidget *parent)
-{
-    QLabel *label = LauncherInk::plainLabel(parent, font, opacity);
-    label->setText(content);
-    return label;
-}
 
 int sliderPosition(qreal zoom)
 {
@@ -101,9 +93,10 @@ QWidget *IconCropPanel::makeHeader()
     row->setContentsMargins(0, 0, 0, 0);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(int(IconCropMetrics::kHeaderSpacing));
+    titles->addWidget(IconPanelStyle::label(
+        m_request.dark ? kDarkTitle : kLightTitle, SystemFont::of(25, QFont::DemiBold), 1, header));
     titles->addWidget(
-        text(m_request.dark ? kDarkTitle : kLightTitle, SystemFont::of(25, QFont::DemiBold), 1, header));
-    titles->addWidget(text(kExplanation, SystemFont::of(13), IconPanelStyle::kSecondaryOpacity, header));
+        IconPanelStyle::label(kExplanation, SystemFont::of(13), IconPanelStyle::kSecondaryOpacity, header));
     row->addLayout(titles);
     row->addStretch(1);
     m_close = new NativeGlassCloseButton(
@@ -119,7 +112,7 @@ QWidget *IconCropPanel::makeControls()
     auto *column = new QVBoxLayout(controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(IconCropMetrics::kControlsSpacing));
-    column->addWidget(text(kZoomHeading, SystemFont::of(13, QFont::Medium), 1, controls));
+    column->addWidget(IconPanelStyle::label(kZoomHeading, SystemFont::of(13, QFont::Medium), 1, controls));
 
     m_slider = new QSlider(Qt::Horizontal, controls);
     m_slider->setRange(0, int((IconCropMetrics::kMaxZoom - IconCropMetrics::kMinZoom) * kSliderStepsPerZoom));
@@ -130,13 +123,14 @@ QWidget *IconCropPanel::makeControls()
     QFont digits = SystemFont::of(13);
     digits.setStyleHint(QFont::Monospace);
     digits.setFamilies({QStringLiteral("monospace")});
-    m_percent = text(QString(), digits, IconPanelStyle::kSecondaryOpacity, controls);
+    m_percent = IconPanelStyle::label(QString(), digits, IconPanelStyle::kSecondaryOpacity, controls);
     column->addWidget(m_percent);
 
     m_reset = IconPanelStyle::button(kResetTitle, IconPanelStyle::ButtonLook::Plain, controls);
     column->addWidget(m_reset, 0, Qt::AlignLeft);
     column->addStretch(1);
-    QLabel *note = text(kNote, SystemFont::of(12), IconPanelStyle::kSecondaryOpacity, controls);
+    QLabel *note
+        = IconPanelStyle::label(kNote, SystemFont::of(12), IconPanelStyle::kSecondaryOpacity, controls);
     note->setWordWrap(true);
     column->addWidget(note);
     return controls;

@@ -1,7 +1,9 @@
 #include "settings/IconPanelStyle.h"
 
+#include "views/LauncherInk.h"
 #include "views/SystemFont.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace IconPanelStyle {
@@ -19,6 +21,13 @@ QFont caption()
 QColor accent(const QPalette &palette)
 {
     return palette.color(QPalette::Highlight);
+}
+
+QLabel *label(const QString &text, const QFont &font, qreal opacity, QWidget *parent)
+{
+    QLabel *result = LauncherInk::plainLabel(parent, font, opacity);
+    result->setText(text);
+    return result;
 }
 
 QPushButton *button(const QString &text, ButtonLook look, QWidget *parent)

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -22,6 +23,9 @@ QFont caption();
 
 // The accent colour: the palette's highlight, which the desktop's theme sets.
 QColor accent(const QPalette &palette);
+
+// A label showing `text` as it is in `font`, in the ink at `opacity`.
+QLabel *label(const QString &text, const QFont &font, qreal opacity, QWidget *parent);
 
 // How a push button of the panels looks: a standard one on faint ink, a prominent one (the
 // panel's default action) in the accent colour, or a plain one that is only text in the
