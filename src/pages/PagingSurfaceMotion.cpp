@@ -1,0 +1,356 @@
+#include "model/LauncherModel.h"
+#include "motion/FrameClock.h"
+#include "motion/MotionPreferences.h"
+#include "pages/PageHost.h"
+#include "pages/PageStrip.h"
+#include "pages/PagingSurface.h"
+#include "pages/SettlePlan.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pictures kept of pages other than those on screen: the neighbours of the current page.
+constexpr int keptSnapshots = 4;
+// How long after the pages came to rest their pictures are taken ahead of the next move.
+constexpr int snapshotWarmupDelayMs = 120;
+
+bool followsStrip(PageTransitionStyle style)
+{
+    return style == PageTransitionStyle::Fade || style == PageTransitionStyle::Depth
+        || style == PageTransitionStyle::Flip;
+}
+
+} // namespace
+
+double PagingSurface::now() const
+{
+    return m_clock.now();
+}
+
+double PagingSurface::framesPerSecond() const
+{
+    const QWidget *top = window();
+    const QScreen *screen = top && top->windowHandle() ? top->windowHandle()->screen() : nullptr;
+    const double rate = screen ? screen->refreshRate() : 0;
+    return rate >= 1 ? rate : 60;
+}
+
+void PagingSurface::removeStripAnimations()
+{
+    m_stripOffset.jumpTo(0);
+    m_stripOpacity.jumpTo(1);
+}
+
+double PagingSurface::displayedOrigin() const
+{
+    return m_stripOrigin + m_stripOffset.presented(now());
+}
+
+void PagingSurface::apply(const PagingEngine::Actions &actions)
+{
+    for (const PagingEngine::Action &action : actions) {
+        if (action.kind == PagingEngine::Action::Kind::Move) {
+            ++m_animationGeneration;
+            m_animating = false;
+            removeStripAnimations();
+            if (MotionPreferences::shared().reduceMotion())
+                continue;
+            m_spinStartPage = action.page;
+            m_spinTouchedByMove = true;
+            if (std::abs(action.offset) > 0.1) {
+                m_cubeDirection = action.offset < 0 ? 1 : -1;
+                m_cubeTargetPage
+                    = std::clamp(action.page + int(m_cubeDirection), 0, std::max(int(m_hosts.size()) - 1, 0));
+            }
+            m_stripOrigin = action.offset - width() * double(action.page);
+            updatePageVisuals(m_stripOrigin, 0);
+            continue;
+        }
+        settle(action.page, action.velocity);
+        if (m_folderID) {
+            m_folderPage = action.page;
+            if (m_onFolderPage)
+                m_onFolderPage(action.page);
+        } else if (m_model && m_model->page() != action.page) {
+            m_model->setPage(action.page);
+        }
+        if (m_model)
+            m_model->setSelectedIndex(std::nullopt);
+        updatePageStatus();
+    }
+}
+
+void PagingSurface::settle(int page, double velocity)
+{
+    const double time = now();
+    m_settleStartTime = time;
+    const double start = displayedOrigin();
+    m_settleOrigin = start;
+    m_settleOrigins.clear();
+    const double pageWidth = width();
+    if (!m_spinTouchedByMove && pageWidth > 0) {
+        const double shown = std::round(std::clamp(-start / pageWidth, -1e9, 1e9));
+        m_spinStartPage = std::clamp(int(shown), 0, std::max(int(m_hosts.size()) - 1, 0));
+    }
+    m_spinTouchedByMove = false;
+    if (page != m_spinStartPage) {
+        m_cubeDirection = page > m_spinStartPage ? 1 : -1;
+        m_cubeTargetPage = page;
+    }
+    const int generation = ++m_animationGeneration;
+    const double target = -pageWidth * page;
+    removeStripAnimations();
+    m_stripOrigin = target;
+
+    const SettlePlan plan = SettlePlan::make(start, target, velocity, framesPerSecond(), transitionStyle(),
+        MotionPreferences::shared().reduceMotion());
+    if (plan.kind == SettlePlan::Kind::None) {
+        updatePageVisuals(target, 0);
+        m_animating = false;
+        return;
+    }
+    m_animating = true;
+    if (plan.kind == SettlePlan::Kind::FadeIn)
+        m_stripOpacity.add(plan.animation(time), time);
+    else
+        m_stripOffset.add(plan.animation(time), time);
+    m_settleOrigins = plan.origins;
+    m_settleEnd = std::make_pair(time + plan.duration, generation);
+    updatePageVisuals(target, plan.duration);
+    if (isVisible())
+        m_frames.wake();
+}
+
+void PagingSurface::updatePageVisuals(double origin, double duration)
+{
+    if (width() <= 0)
+        return;
+    const PageTransitionStyle visualStyle
+        = MotionPreferences::shared().reduceMotion() ? PageTransitionStyle::Standard : transitionStyle();
+    m_lastVisualStyle = visualStyle;
+    m_visualStyle = visualStyle;
+    m_visualOrigin = origin;
+    m_visualsFollowStrip = duration > 0 && !m_settleOrigins.isEmpty() && followsStrip(visualStyle);
+    present();
+}
+
+void PagingSurface::pulseMagicEdgeTilt(double dx, double dy, int page)
+{
+    if (transitionStyle() != PageTransitionStyle::Magic || MotionPreferences::shared().reduceMotion()
+        || page < 0 || page >= m_hosts.size())
+        return;
+    Q_UNUSED(dx);
+    Q_UNUSED(dy);
+}
+
+PageVisuals::Transition PagingSurface::transition() const
+{
+    PageVisuals::Transition transition;
+    transition.style = m_visualStyle;
+    transition.width = width();
+    transition.hostCount = int(m_hosts.size());
+    transition.spinStartPage = m_spinStartPage;
+    transition.cubeTargetPage = m_cubeTargetPage;
+    transition.cubeDirection = m_cubeDirection;
+    transition.onCubeStage = m_onCubeStage;
+    return transition;
+}
+
+double PagingSurface::visualOrigin(double time) const
+{
+    return m_visualsFollowStrip ? m_stripOrigin + m_stripOffset.presented(time) : m_visualOrigin;
+}
+
+PageVisuals::HostVisual PagingSurface::presentedVisual(int index) const
+{
+    return PageVisuals::hostVisual(transition(), index, visualOrigin(now()));
+}
+
+double PagingSurface::presentedStripOpacity() const
+{
+    return m_stripOpacity.presented(now());
+}
+
+bool PagingSurface::showsPage(int index) const
+{
+    return index >= 0 && index < m_hosts.size() && presentedStripOpacity() > 0
+        && PageVisuals::isShown(presentedVisual(index), size());
+}
+
+bool PagingSurface::stillMoving(double time) const
+{
+    return m_settleEnd.has_value() || m_stripOffset.isAnimating(time) || m_stripOpacity.isAnimating(time);
+}
+
+bool PagingSurface::frameStep(double time)
+{
+    if (m_settleEnd && time >= m_settleEnd->first) {
+        if (m_settleEnd->second == m_animationGeneration)
+            m_animating = false;
+        m_settleEnd.reset();
+    }
+    present();
+    return stillMoving(time);
+}
+
+void PagingSurface::present()
+{
+    const double time = now();
+    const double pageWidth = width();
+    const double shownOrigin = m_stripOrigin + m_stripOffset.presented(time);
+    const double origin = visualOrigin(time);
+    const double position = pageWidth > 0 ? -origin / pageWidth : 0;
+    const bool atPage = pageWidth > 0 && std::abs(position - std::round(position)) * pageWidth < 0.5;
+    const bool moving = m_stripOffset.isAnimating(time) || m_stripOpacity.isAnimating(time) || !atPage;
+    const bool drawsPictures = moving && m_visualStyle != PageTransitionStyle::Magic && pageWidth > 0;
+
+    if (drawsPictures) {
+        // Pictures of every page on screen before the frame is painted, never inside it.
+        for (int index = 0; index < m_hosts.size(); ++index) {
+            if (PageVisuals::isShown(PageVisuals::hostVisual(transition(), index, origin), size()))
+                snapshotOf(index);
+        }
+        keepSnapshotsNear(position);
+        placeLiveContainer(std::nullopt);
+        m_drawsPictures = true;
+        update();
+        return;
+    }
+    const bool wasDrawingPictures = m_drawsPictures;
+    m_drawsPictures = false;
+    placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
+    if (wasDrawingPictures)
+        update();
+    if (!moving)
+        warmSnapshots();
+}
+
+void PagingSurface::placeLiveContainer(std::optional<double> origin)
+{
+    PageStrip *container = m_onCubeStage ? m_cubeStage : m_strip;
+    if (!origin) {
+        // Out of sight (and out of reach of the mouse) while the pictures stand in.
+        const QPoint parked(width() + 1, 0);
+        if (container->pos() != parked)
+            container->move(parked);
+        return;
+    }
+    if (!m_onCubeStage) {
+        const QPoint place(int(std::clamp(*origin, -1e9, 1e9)), 0);
+        if (m_strip->pos() != place)
+            m_strip->move(place);
+        return;
+    }
+    // On the stage every page lies at 0: only the pages with a look show.
+    if (m_cubeStage->pos() != QPoint(0, 0))
+        m_cubeStage->move(0, 0);
+    const double shown = visualOrigin(now());
+    for (int index = 0; index < m_hosts.size(); ++index) {
+        const bool visible
+            = PageVisuals::isShown(PageVisuals::hostVisual(transition(), index, shown), size());
+        if (m_hosts.at(index)->isHidden() == visible)
+            m_hosts.at(index)->setVisible(visible);
+    }
+}
+
+const PageSnapshot &PagingSurface::snapshotOf(int index)
+{
+    const PageHost *host = m_hosts.at(index);
+    auto found = m_snapshots.find(host);
+    if (found != m_snapshots.end() && !found->isNull())
+        return *found;
+    m_takingSnapshot = true;
+    PageSnapshot snapshot = PageSnapshot::of(m_hosts.at(index));
+    m_takingSnapshot = false;
+    return *m_snapshots.insert(host, std::move(snapshot));
+}
+
+void PagingSurface::keepSnapshotsNear(double position)
+{
+    if (m_snapshots.size() <= keptSnapshots)
+        return;
+    QList<std::pair<double, const PageHost *>> byDistance;
+    for (int index = 0; index < m_hosts.size(); ++index) {
+        if (m_snapshots.contains(m_hosts.at(index)))
+            byDistance.append({std::abs(index - position), m_hosts.at(index)});
+    }
+    std::sort(
+        byDistance.begin(), byDistance.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype kept = keptSnapshots; kept < byDistance.size(); ++kept)
+        m_snapshots.remove(byDistance.at(kept).second);
+}
+
+void PagingSurface::noteRepaintOf(QObject *widget)
+{
+    if (m_takingSnapshot || m_snapshots.isEmpty() || !widget->isWidgetType())
+        return;
+    // A live page painted itself anew (a hover, the wiggle): its picture is out of date.
+    for (QObject *object = widget; object; object = object->parent()) {
+        if (object == m_strip || object == m_cubeStage || object == this)
+            return;
+        if (auto *host = qobject_cast<PageHost *>(object); host && host->parentWidget()
+            && (host->parentWidget() == m_strip || host->parentWidget() == m_cubeStage)) {
+            m_snapshots.remove(host);
+            return;
+        }
+    }
+}
+
+void PagingSurface::warmSnapshots()
+{
+    if (m_snapshotWarmupQueued || m_hosts.isEmpty() || !isVisible())
+        return;
+    m_snapshotWarmupQueued = true;
+    QPointer<PagingSurface> surface(this);
+    QTimer::singleShot(snapshotWarmupDelayMs, this, [this] {
+        m_snapshotWarmupQueued = false;
+        if (m_drawsPictures || !isVisible() || width() <= 0)
+            return;
+        const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
+        for (int index : {page, page - 1, page + 1}) {
+            if (index >= 0 && index < m_hosts.size())
+                snapshotOf(index);
+        }
+        keepSnapshotsNear(page);
+    });
+}
+
+void PagingSurface::paintEvent(QPaintEvent *)
+{
+    if (!m_drawsPictures)
+        return;
+    const double time = now();
+    const double origin = visualOrigin(time);
+    const PageVisuals::Transition look = transition();
+    QPainter painter(this);
+    painter.setOpacity(std::clamp(m_stripOpacity.presented(time), 0.0, 1.0));
+    for (int index = 0; index < m_hosts.size(); ++index) {
+        const PageVisuals::HostVisual visual = PageVisuals::hostVisual(look, index, origin);
+        if (!PageVisuals::isShown(visual, size()))
+            continue;
+        const auto found = m_snapshots.constFind(m_hosts.at(index));
+        if (found == m_snapshots.cend())
+            continue;
+        found->draw(painter, PageVisuals::placement(visual, size()), visual.opacity);
+    }
+}
+
+void PagingSurface::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stillMoving(now()))
+        m_frames.wake();
+}
+
+void PagingSurface::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_frames.sleep();
+}

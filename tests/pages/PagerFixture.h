@@ -1,0 +1,204 @@
+#pragma once
+
+#include "model/LauncherModelFixtures.h"
+#include "motion/FrameClock.h"
+#include "motion/MotionPreferences.h"
+#include "pages/PageGridGeometry.h"
+#include "pages/PageHost.h"
+#include "pages/PageIconCell.h"
+#include "pages/PagePresentation.h"
+#include "pages/PageRenderer.h"
+#include "pages/PageStrip.h"
+#include "pages/PagingSurface.h"
+#include "platform/Clock.h"
+
+#include <QColor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <variant>
+
+// Simple pages for the pager's tests: one cell per item on the launcher's grid, each a
+// coloured square icon with its caption, that records its clicks.
+namespace pagertest {
+
+// A cell whose icon square sits 4 points below its top, centred, with the caption under it.
+class TestIconCell : public QWidget, public PageIconCell
+{
+public:
+    TestIconCell(const QString &id, double iconSize, QWidget *parent)
+        : QWidget(parent)
+        , id(id)
+        , iconSize(iconSize)
+    {
+        setObjectName(id);
+    }
+
+    QRectF iconRect() const
+    {
+        const double side = std::min(iconSize, double(width()));
+        return QRectF((width() - side) / 2, 4, side, side);
+    }
+
+    QWidget *target(QPointF point) override
+    {
+        return iconRect().adjusted(-1, -1, 1, 1).contains(point) ? this : nullptr;
+    }
+
+    QString id;
+    double iconSize;
+    int presses = 0;
+    int clicks = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = QColor::fromHsv(int(qHash(id) % 360), 160, 230);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(iconRect(), iconSize * 0.23, iconSize * 0.23);
+        painter.setPen(Qt::white);
+        painter.drawText(
+            QRectF(0, iconRect().bottom() + 4, width(), 19), Qt::AlignCenter, id.section(u'/', -1));
+    }
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++clicks; }
+};
+
+// A launcher page of test cells, laid out as the grid page lays out its tiles.
+class TestPage : public QWidget
+{
+public:
+    explicit TestPage(const LauncherPageContent &content) { show(content); }
+
+    void show(const LauncherPageContent &content)
+    {
+        shown = content;
+        qDeleteAll(cells);
+        cells.clear();
+        for (const LayoutItem &item : content.items) {
+            auto *cell = new TestIconCell(item.id, content.iconSize, this);
+            cells.append(cell);
+            cell->show();
+        }
+        ++renders;
+        place();
+    }
+
+    LauncherPageContent shown;
+    QList<TestIconCell *> cells;
+    int renders = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
+    {
+        const Preferences &preferences = shown.model->preferences();
+        const PageGridGeometry grid(
+            size(), preferences.columns, preferences.rows, shown.iconSize, shown.tileWidth);
+        for (int index = 0; index < cells.size(); ++index)
+            cells.at(index)->setGeometry(grid.cellFrame(index).toRect());
+    }
+};
+
+// Makes test pages (an empty widget for folder pages) and counts what it was asked.
+class TestPageRenderer : public PageRenderer
+{
+public:
+    QWidget *render(const PageContent &content, QWidget *current) override
+    {
+        ++calls;
+        if (const auto *launcher = std::get_if<LauncherPageContent>(&content)) {
+            if (auto *page = dynamic_cast<TestPage *>(current)) {
+                page->show(*launcher);
+                return page;
+            }
+            return new TestPage(*launcher);
+        }
+        folderPages.append(std::get<FolderPageContent>(content));
+        return current ? current : new QWidget;
+    }
+
+    int calls = 0;
+    QList<FolderPageContent> folderPages;
+};
+
+// Reduce Motion switched for one test.
+class ReducedMotion
+{
+public:
+    explicit ReducedMotion(bool reduce) { MotionPreferences::shared().setSystemReduceMotion(reduce); }
+    ~ReducedMotion() { MotionPreferences::shared().setSystemReduceMotion(false); }
+};
+
+// A pager of `pages` pages of `perPage` applications on a 4 × 3 grid, 800 × 600 on screen,
+// its animations on a clock the test moves by hand.
+struct Pager
+{
+    explicit Pager(int pages = 3, int perPage = 5, const QString &style = QStringLiteral("standard"))
+    {
+        SavedState state = fixtures::grid(4, 3);
+        state.preferences.pageTransition = style;
+        QMap<QString, int> itemPages;
+        QStringList names;
+        for (int page = 0; page < pages; ++page) {
+            for (int index = 0; index < perPage; ++index) {
+                const QString name = QStringLiteral("p%1a%2").arg(page).arg(index);
+                names.append(name);
+                state.items.append(fixtures::appItem(name));
+                itemPages.insert(fixtures::appID(name), page);
+            }
+        }
+        state.itemPages = itemPages;
+        model = fixtures::makeModel(state);
+        model->setRecords(fixtures::catalogue(names));
+        surface = std::make_unique<PagingSurface>(frames);
+        surface->setPageRenderer(renderer);
+        surface->resize(800, 600);
+        configure();
+        surface->show();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    void configure() { surface->configure(*model, 60, 100); }
+
+    // Moves the clock on and runs one frame.
+    void advance(double seconds)
+    {
+        clock.advance(seconds);
+        frames.tick();
+    }
+    // Runs frames until nothing moves.
+    void settleDown()
+    {
+        for (int frame = 0; frame < 200 && frames.isRunning(); ++frame)
+            advance(1.0 / 60);
+    }
+
+    TestPage *page(int index) const
+    {
+        return static_cast<TestPage *>(surface->hosts().at(index)->hosting()->content());
+    }
+    TestIconCell *cell(int page, int index) const { return this->page(page)->cells.at(index); }
+    // The centre of a cell's icon in the surface.
+    QPoint iconCentre(int page, int index) const
+    {
+        TestIconCell *c = cell(page, index);
+        return c->mapTo(surface.get(), c->iconRect().center().toPoint());
+    }
+
+    ManualClock clock {100};
+    FrameClock frames {clock, 60};
+    std::unique_ptr<LauncherModel> model;
+    std::shared_ptr<TestPageRenderer> renderer = std::make_shared<TestPageRenderer>();
+    std::unique_ptr<PagingSurface> surface;
+};
+
+} // namespace pagertest
