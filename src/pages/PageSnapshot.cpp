@@ -11,21 +11,26 @@ namespace {
 
 // The side of the squares that are tested for content, in device pixels.
 constexpr int blockSide = 16;
-// The largest piece drawn with one affine map in a projective placement, in points: an icon
-// fits in one, and the affine stand-in stays within about a pixel of the exact map for the
-// flip's perspective.
-constexpr double largestPiece = 192;
+// The largest piece drawn with one affine map in a projective placement, in points: a tile
+// fits in one, so that no seam runs through an icon, and the affine stand-in stays within a
+// few pixels of the exact map for the flip's perspective.
+constexpr double largestPiece = 384;
 
-// The affine map that agrees with `map` at the centre of `piece` and in its slopes across
-// the piece (central differences over its half sizes).
+// The affine map closest to `map` over `piece`: fitted to the four corners of the piece
+// (least squares), so that its error is split between the corners and the middle instead of
+// growing toward the corners.
 QTransform localAffine(const QTransform &map, const QRectF &piece)
 {
+    const QPointF topLeft = map.map(piece.topLeft());
+    const QPointF topRight = map.map(piece.topRight());
+    const QPointF bottomLeft = map.map(piece.bottomLeft());
+    const QPointF bottomRight = map.map(piece.bottomRight());
+    const double width = std::max(piece.width(), 1.0);
+    const double height = std::max(piece.height(), 1.0);
+    const QPointF dx = (topRight + bottomRight - topLeft - bottomLeft) / (2 * width);
+    const QPointF dy = (bottomLeft + bottomRight - topLeft - topRight) / (2 * height);
     const QPointF centre = piece.center();
-    const double hx = std::max(piece.width() / 2, 0.5);
-    const double hy = std::max(piece.height() / 2, 0.5);
-    const QPointF mapped = map.map(centre);
-    const QPointF dx = (map.map(centre + QPointF(hx, 0)) - map.map(centre - QPointF(hx, 0))) / (2 * hx);
-    const QPointF dy = (map.map(centre + QPointF(0, hy)) - map.map(centre - QPointF(0, hy))) / (2 * hy);
+    const QPointF mapped = (topLeft + topRight + bottomLeft + bottomRight) / 4;
     return QTransform(dx.x(), dx.y(), dy.x(), dy.y(), mapped.x() - dx.x() * centre.x() - dy.x() * centre.y(),
         mapped.y() - dx.y() * centre.x() - dy.y() * centre.y());
 }
@@ -84,40 +89,59 @@ QList<QRect> PageSnapshot::findContent(const QImage &image)
         }
     }
 
-    // Runs of filled squares per row; a run that repeats exactly in the next row grows
-    // downward instead of starting a new rectangle.
-    QList<QRect> done;
-    QList<QRect> open; // in squares
-    for (int row = 0; row < rows; ++row) {
-        QList<QRect> next;
-        for (int column = 0; column < columns;) {
-            if (!filled[std::size_t(row) * columns + column]) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns && filled[std::size_t(row) * columns + column])
-                ++column;
-            const auto continued = std::find_if(open.begin(), open.end(),
-                [&](const QRect &rect) { return rect.left() == first && rect.right() == column - 1; });
-            if (continued != open.end()) {
-                QRect grown = *continued;
-                grown.setBottom(row);
-                next.append(grown);
-                open.erase(continued);
-            } else {
-                next.append(QRect(first, row, column - first, 1));
+    // Each group of touching squares (diagonals included) becomes its bounding box, so that
+    // an icon is drawn as one piece; boxes that overlap are joined, so that nothing is drawn
+    // twice.
+    std::vector<int> group(filled.size(), -1);
+    QList<QRect> boxes; // in squares
+    std::vector<std::size_t> pending;
+    for (std::size_t start = 0; start < filled.size(); ++start) {
+        if (!filled[start] || group[start] >= 0)
+            continue;
+        const int label = int(boxes.size());
+        QRect box(int(start % columns), int(start / columns), 1, 1);
+        group[start] = label;
+        pending.assign(1, start);
+        while (!pending.empty()) {
+            const std::size_t square = pending.back();
+            pending.pop_back();
+            const int column = int(square % columns);
+            const int row = int(square / columns);
+            box |= QRect(column, row, 1, 1);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = column + dx;
+                    const int y = row + dy;
+                    if (x < 0 || y < 0 || x >= columns || y >= rows)
+                        continue;
+                    const std::size_t next = std::size_t(y) * columns + x;
+                    if (filled[next] && group[next] < 0) {
+                        group[next] = label;
+                        pending.push_back(next);
+                    }
+                }
             }
         }
-        done.append(open);
-        open = next;
+        boxes.append(box);
     }
-    done.append(open);
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (qsizetype a = 0; a < boxes.size() && !joined; ++a) {
+            for (qsizetype b = a + 1; b < boxes.size(); ++b) {
+                if (boxes.at(a).intersects(boxes.at(b))) {
+                    boxes[a] |= boxes.at(b);
+                    boxes.removeAt(b);
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
 
     const QRect bounds(0, 0, width, height);
     QList<QRect> rects;
-    rects.reserve(done.size());
-    for (const QRect &squares : std::as_const(done))
+    rects.reserve(boxes.size());
+    for (const QRect &squares : std::as_const(boxes))
         rects.append(QRect(squares.x() * blockSide, squares.y() * blockSide, squares.width() * blockSide,
             squares.height() * blockSide)
                          .intersected(bounds));

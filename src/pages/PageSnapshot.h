@@ -30,8 +30,9 @@ public:
     const QPixmap &pixmap() const { return m_pixmap; }
     // The size of the page in points.
     QSizeF size() const;
-    // Rectangles of the picture, in device pixels, outside of which it is transparent:
-    // squares of 16 pixels that hold anything, joined into runs and stacks.
+    // Rectangles of the picture, in device pixels, that do not overlap and outside of which
+    // it is transparent: the bounding boxes of touching squares of 16 pixels that hold
+    // anything.
     const QList<QRect> &contentRects() const { return m_contentRects; }
 
     // Draws the picture with `placement` (from the page's coordinates to the painter's, in

@@ -28,7 +28,9 @@ class PageHost;
 class PageRenderer;
 class PageStrip;
 class PageVisibility;
+class QMouseEvent;
 class QNativeGestureEvent;
+class QTimer;
 class QWheelEvent;
 
 // The pager: shows the launcher's pages (or the pages of one open folder) side by side and
@@ -233,6 +235,7 @@ private:
     double startingOffset() const;
     bool pagesMoving() const;
     bool routeMouse(QObject *watched, QEvent *event);
+    void forwardMouse(QWidget *target, QMouseEvent &event);
     bool handleFolderScroll(QObject *watched, QEvent *event);
 
     // Motion and pictures (PagingSurfaceMotion.cpp).
@@ -318,8 +321,9 @@ private:
     bool m_drawsPictures = false;
     QHash<const PageHost *, PageSnapshot> m_snapshots;
     bool m_takingSnapshot = false;
-    bool m_snapshotWarmupQueued = false;
+    QTimer *m_snapshotWarmup = nullptr;
 
     // The widget that a click routed by the surface goes to until its button comes up.
     QPointer<QWidget> m_routedMouseTarget;
+    bool m_forwardingMouse = false;
 };

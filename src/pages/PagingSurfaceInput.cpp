@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -144,7 +145,8 @@ QWidget *PagingSurface::hitTarget(QPointF point) const
 
 void PagingSurface::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    // With input off the pages' own content and the views around take the mouse.
+    if (event->button() != Qt::LeftButton || !m_inputEnabled) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -204,7 +206,7 @@ bool PagingSurface::eventFilter(QObject *watched, QEvent *event)
 
 bool PagingSurface::routeMouse(QObject *watched, QEvent *event)
 {
-    if (!watched->isWidgetType())
+    if (m_forwardingMouse || !watched->isWidgetType())
         return false;
     auto *receiver = static_cast<QWidget *>(watched);
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -220,7 +222,7 @@ bool PagingSurface::routeMouse(QObject *watched, QEvent *event)
         QMouseEvent routed = retargeted(*mouse, target);
         if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
             m_routedMouseTarget.clear();
-        QCoreApplication::sendEvent(target, &routed);
+        forwardMouse(target, routed);
         return true;
     }
 
@@ -232,8 +234,15 @@ bool PagingSurface::routeMouse(QObject *watched, QEvent *event)
         return false;
     m_routedMouseTarget = target;
     QMouseEvent routed = retargeted(*mouse, target);
-    QCoreApplication::sendEvent(target, &routed);
+    forwardMouse(target, routed);
     return true;
+}
+
+void PagingSurface::forwardMouse(QWidget *target, QMouseEvent &event)
+{
+    const bool forwarding = std::exchange(m_forwardingMouse, true);
+    QCoreApplication::sendEvent(target, &event);
+    m_forwardingMouse = forwarding;
 }
 
 bool PagingSurface::handleFolderScroll(QObject *watched, QEvent *event)

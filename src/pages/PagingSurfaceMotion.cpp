@@ -228,7 +228,7 @@ void PagingSurface::present()
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();
-    if (!moving)
+    if (!moving && isVisible())
         warmSnapshots();
 }
 
@@ -297,7 +297,8 @@ void PagingSurface::noteRepaintOf(QObject *widget)
             return;
         if (auto *host = qobject_cast<PageHost *>(object); host && host->parentWidget()
             && (host->parentWidget() == m_strip || host->parentWidget() == m_cubeStage)) {
-            m_snapshots.remove(host);
+            if (m_snapshots.remove(host) && !m_drawsPictures)
+                warmSnapshots();
             return;
         }
     }
@@ -305,21 +306,24 @@ void PagingSurface::noteRepaintOf(QObject *widget)
 
 void PagingSurface::warmSnapshots()
 {
-    if (m_snapshotWarmupQueued || m_hosts.isEmpty() || !isVisible())
-        return;
-    m_snapshotWarmupQueued = true;
-    QPointer<PagingSurface> surface(this);
-    QTimer::singleShot(snapshotWarmupDelayMs, this, [this] {
-        m_snapshotWarmupQueued = false;
-        if (m_drawsPictures || !isVisible() || width() <= 0)
-            return;
-        const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
-        for (int index : {page, page - 1, page + 1}) {
-            if (index >= 0 && index < m_hosts.size())
-                snapshotOf(index);
-        }
-        keepSnapshotsNear(page);
-    });
+    // Once the pages have been quiet for a moment, the pictures the next move starts with
+    // are taken, so that its first frame need not take them.
+    if (!m_snapshotWarmup) {
+        m_snapshotWarmup = new QTimer(this);
+        m_snapshotWarmup->setSingleShot(true);
+        m_snapshotWarmup->setInterval(snapshotWarmupDelayMs);
+        connect(m_snapshotWarmup, &QTimer::timeout, this, [this] {
+            if (m_drawsPictures || !isVisible() || width() <= 0 || m_hosts.isEmpty())
+                return;
+            const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
+            for (int index : {page, page - 1, page + 1}) {
+                if (index >= 0 && index < m_hosts.size())
+                    snapshotOf(index);
+            }
+            keepSnapshotsNear(page);
+        });
+    }
+    m_snapshotWarmup->start();
 }
 
 void PagingSurface::paintEvent(QPaintEvent *)
