@@ -160,7 +160,22 @@ quint64 PagingSurface::pageRevision(const QList<LayoutItem> &items, const Launch
     return quint64(hash);
 }
 
-PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &model, int page) const
+quint64 PagingSurface::memoizedPageRevision(
+    int page, const QList<LayoutItem> &items, const QStringList &itemIDs, const LauncherModel &model)
+{
+    // Everything the digest reads advances the model's content revision when it changes,
+    // so an unchanged revision and item list give the digest computed last time.
+    const auto memo = m_revisionMemo.constFind(page);
+    if (memo != m_revisionMemo.cend() && memo->contentRevision == model.contentRevision()
+        && memo->applicationIconRevision == model.applicationIconRevision() && memo->itemIDs == itemIDs)
+        return memo->revision;
+    const quint64 revision = pageRevision(items, model);
+    m_revisionMemo.insert(
+        page, {model.contentRevision(), model.applicationIconRevision(), itemIDs, revision});
+    return revision;
+}
+
+PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &model, int page)
 {
     RenderKey key;
     const QList<LayoutItem> items = model.itemsOnPage(page);
@@ -179,7 +194,7 @@ PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &m
         }
     }
     key.draggedID = model.draggingID();
-    key.revision = model.draggingID() ? 0 : pageRevision(items, model);
+    key.revision = model.draggingID() ? 0 : memoizedPageRevision(page, items, key.itemIDs, model);
     key.editing = model.isEditing() && !model.showSettings() && page == model.page();
     key.iconSize = m_iconSize;
     key.tileWidth = m_tileWidth;

@@ -220,7 +220,9 @@ private:
     // Configuration (PagingSurface.cpp).
     void configureNow(LauncherModel &model, double iconSize, double tileWidth);
     void runQueuedConfiguration();
-    RenderKey launcherRenderKey(const LauncherModel &model, int page) const;
+    RenderKey launcherRenderKey(const LauncherModel &model, int page);
+    quint64 memoizedPageRevision(
+        int page, const QList<LayoutItem> &items, const QStringList &itemIDs, const LauncherModel &model);
     // Builds page `index` from `content` and `key`: a new host, or new content in the old one.
     void buildPage(int index, const PageContent &content, bool activeWhenNew);
     void removeAllHosts();
@@ -268,6 +270,15 @@ private:
     std::function<void(int)> m_onFolderPage;
     bool m_folderScrollMonitor = false;
     QHash<int, RenderKey> m_renderKeys;
+    // The content digest of each launcher page, with what it was computed from.
+    struct RevisionMemo
+    {
+        qint64 contentRevision;
+        int applicationIconRevision;
+        QStringList itemIDs;
+        quint64 revision;
+    };
+    QHash<int, RevisionMemo> m_revisionMemo;
     QPointer<LauncherModel> m_model;
     PagingEngine m_engine;
     double m_iconSize = 90;

@@ -119,7 +119,12 @@ TEST(PagingSurfaceConfiguration, AStyleChangeDiscardsEveryHostAndAnIconSizeChang
 {
     Pager pager(3);
     const QList<PageHost *> before = hostsOf(pager);
-    const QList<PageVisibility *> visibility = pager.surface->visibility();
+    QList<QPointer<PageHost>> oldHosts;
+    for (PageHost *host : before)
+        oldHosts.append(host);
+    QList<QPointer<PageVisibility>> oldVisibility;
+    for (PageVisibility *visibility : pager.surface->visibility())
+        oldVisibility.append(visibility);
 
     pager.surface->configure(*pager.model, 64, 100);
     EXPECT_EQ(hostsOf(pager), before);
@@ -129,8 +134,8 @@ TEST(PagingSurfaceConfiguration, AStyleChangeDiscardsEveryHostAndAnIconSizeChang
     pager.configure();
     ASSERT_EQ(pager.surface->hosts().size(), 3);
     for (int index = 0; index < 3; ++index) {
-        EXPECT_FALSE(before.contains(pager.surface->hosts().at(index)));
-        EXPECT_FALSE(visibility.contains(pager.surface->visibility().at(index)));
+        EXPECT_TRUE(oldHosts.at(index).isNull());
+        EXPECT_TRUE(oldVisibility.at(index).isNull());
     }
     EXPECT_EQ(renders(pager), QList<int>({1, 1, 1}));
 }
