@@ -152,8 +152,10 @@ struct Launcher
     QImage frame {screen, QImage::Format_ARGB32_Premultiplied};
 };
 
-// Frames of a settle from page 0 to page 1, sampled through the settle; pictures of the
-// pages are taken before the first timed frame, as the pager takes them ahead of a move.
+// Frames of a settle from page 0 to page 1, sampled through the settle: the pager's work
+// for a frame, clearing the frame and painting the pages into it. The pictures of the pages
+// are taken before the timed frames, as the pager takes them while the pages rest
+// (BM_PagePicture gives what one costs).
 void BM_TransitionFrame(benchmark::State &state, const char *style)
 {
     Launcher launcher(QString::fromLatin1(style));
@@ -172,7 +174,9 @@ void BM_TransitionFrame(benchmark::State &state, const char *style)
     int frame = 0;
     for (auto _ : state) {
         if (++frame > 40) {
+            state.PauseTiming();
             startSettle();
+            state.ResumeTiming();
             frame = 1;
         }
         launcher.clock.advance(1.0 / 120);
