@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -37,14 +38,17 @@ QTransform localAffine(const QTransform &map, const QRectF &piece)
 
 } // namespace
 
-PageSnapshot::PageSnapshot(QImage image)
+PageSnapshot::PageSnapshot(const QImage &image)
 {
     if (image.isNull())
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_contentRects = findContent(image);
-    m_pixmap = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+    const QImage premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_ratio = premultiplied.devicePixelRatio();
+    m_size = premultiplied.deviceIndependentSize();
+    for (const QRect &rect : findContent(premultiplied))
+        m_pieces.append({rect, QPixmap::fromImage(premultiplied.copy(rect), Qt::NoFormatConversion)});
 }
 
 PageSnapshot PageSnapshot::of(QWidget *page)
@@ -52,16 +56,28 @@ PageSnapshot PageSnapshot::of(QWidget *page)
     if (!page || page->width() <= 0 || page->height() <= 0)
         return {};
     const qreal ratio = page->devicePixelRatioF();
-    QImage image((QSizeF(page->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (QSizeF(page->size()) * ratio).toSize();
+    // Zeroed memory from the system is the transparent ground; no fill is needed, and the
+    // parts the page leaves empty are never written.
+    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
+    void *memory = std::calloc(std::size_t(bytesPerLine) * pixels.height(), 1);
+    if (!memory)
+        return {};
+    QImage image(
+        static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied, [](void *data) { std::free(data); }, memory);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
     page->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return PageSnapshot(std::move(image));
+    return PageSnapshot(image);
 }
 
-QSizeF PageSnapshot::size() const
+QList<QRect> PageSnapshot::contentRects() const
 {
-    return m_pixmap.deviceIndependentSize();
+    QList<QRect> rects;
+    rects.reserve(m_pieces.size());
+    for (const Piece &piece : m_pieces)
+        rects.append(piece.source);
+    return rects;
 }
 
 QList<QRect> PageSnapshot::findContent(const QImage &image)
@@ -152,29 +168,33 @@ QList<QRect> PageSnapshot::findContent(const QImage &image)
 
 void PageSnapshot::draw(QPainter &painter, const QTransform &placement, double opacity) const
 {
-    if (m_pixmap.isNull() || !(opacity > 0))
+    if (m_pieces.isEmpty() || !(opacity > 0))
         return;
-    const qreal ratio = m_pixmap.devicePixelRatio();
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
     const QTransform base = painter.worldTransform();
     const bool moved = placement.type() <= QTransform::TxTranslate;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !moved || base.type() > QTransform::TxTranslate);
-    if (placement.type() != QTransform::TxProject) {
+    const bool projective = placement.type() == QTransform::TxProject;
+    if (!projective)
         painter.setWorldTransform(placement * base);
-        for (const QRect &source : m_contentRects)
-            painter.drawPixmap(QRectF(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio),
-                m_pixmap, QRectF(source));
-    } else {
-        const int pieceSide = std::max(int(largestPiece * ratio), blockSide);
-        for (const QRect &source : m_contentRects) {
-            for (int y = source.top(); y <= source.bottom(); y += pieceSide) {
-                for (int x = source.left(); x <= source.right(); x += pieceSide) {
-                    const QRect piece = QRect(x, y, pieceSide, pieceSide).intersected(source);
-                    const QRectF target(QPointF(piece.topLeft()) / ratio, QSizeF(piece.size()) / ratio);
-                    painter.setWorldTransform(localAffine(placement, target) * base);
-                    painter.drawPixmap(target, m_pixmap, QRectF(piece));
-                }
+    const int pieceSide = std::max(int(largestPiece * m_ratio), blockSide);
+    for (const Piece &piece : m_pieces) {
+        if (!projective) {
+            painter.drawPixmap(
+                QRectF(QPointF(piece.source.topLeft()) / m_ratio, QSizeF(piece.source.size()) / m_ratio),
+                piece.picture, QRectF(piece.picture.rect()));
+            continue;
+        }
+        // A piece larger than a tile is cut, so that the affine stand-in stays close.
+        for (int y = 0; y < piece.source.height(); y += pieceSide) {
+            for (int x = 0; x < piece.source.width(); x += pieceSide) {
+                const QRect part
+                    = QRect(x, y, pieceSide, pieceSide).intersected(QRect(QPoint(), piece.source.size()));
+                const QRectF target(QPointF(piece.source.topLeft() + part.topLeft()) / m_ratio,
+                    QSizeF(part.size()) / m_ratio);
+                painter.setWorldTransform(localAffine(placement, target) * base);
+                painter.drawPixmap(target, piece.picture, QRectF(part));
             }
         }
     }

@@ -130,11 +130,11 @@ QWidget *PagingSurface::hitTarget(QPointF point) const
 {
     if (!m_inputEnabled)
         return nullptr;
+    if (!QRectF(rect()).contains(point))
+        return nullptr;
     auto *self = const_cast<PagingSurface *>(this);
     if (pagesMoving())
         return self;
-    if (!QRectF(rect()).contains(point))
-        return nullptr;
     const int page = m_engine.page();
     if (page >= 0 && page < m_hosts.size()) {
         if (QWidget *found = iconTarget(m_hosts.at(page), mapToGlobal(point)))

@@ -158,9 +158,13 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     ASSERT_FALSE(snapshot.isNull());
     EXPECT_EQ(snapshot.size(), QSizeF(300, 200));
     EXPECT_EQ(snapshot.contentRects(), QList<QRect>({QRect(32, 48, 32, 16)}));
-    const QImage image = snapshot.pixmap().toImage();
+    QImage image = transparent(QSize(300, 200));
+    QPainter painter(&image);
+    snapshot.draw(painter, QTransform(), 1);
+    painter.end();
     EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
     EXPECT_EQ(image.pixelColor(45, 55), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(image.pixel(61, 55)), 0);
 }
 
 } // namespace
