@@ -187,11 +187,11 @@ struct Pager
         return static_cast<TestPage *>(surface->hosts().at(index)->hosting()->content());
     }
     TestIconCell *cell(int page, int index) const { return this->page(page)->cells.at(index); }
-    // The centre of a cell's icon in the surface.
+    // The centre of a cell's icon in the surface, with its page at rest.
     QPoint iconCentre(int page, int index) const
     {
         TestIconCell *c = cell(page, index);
-        return c->mapTo(surface.get(), c->iconRect().center().toPoint());
+        return c->mapTo(surface->hosts().at(page), c->iconRect().center().toPoint());
     }
 
     ManualClock clock {100};

@@ -172,7 +172,7 @@ TEST(PagingSurfaceInput, WhilePagesMoveEveryClickGoesToTheSurface)
     pager.model->setPage(1);
     pager.advance(0.03);
     ASSERT_GT(std::abs(pager.surface->displayedOrigin() + 800), 2);
-    const QPoint icon = pager.iconCentre(1, 0) + QPoint(800, 0);
+    const QPoint icon = pager.iconCentre(1, 0);
     EXPECT_EQ(pager.surface->hitTarget(icon), pager.surface.get());
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, icon);
     EXPECT_EQ(pager.cell(1, 0)->presses, 0);
