@@ -60,7 +60,7 @@ void PagingSurface::scroll(const QWheelEvent &event)
     const int pageBefore = m_engine.page();
     const PagingEngine::Actions actions = m_engine.scroll(input, startingOffset());
     apply(actions);
-    if (input.phase != PagingEngine::Phase::None || input.momentum)
+    if (input.phase != PagingEngine::Phase::None)
         return;
     for (const PagingEngine::Action &action : actions) {
         if (action.kind == PagingEngine::Action::Kind::Settle && action.page == pageBefore) {
@@ -215,8 +215,13 @@ bool PagingSurface::routeMouse(QObject *watched, QEvent *event)
 
     if (!press) {
         // The rest of a press the surface routed goes where the press went, whichever widget
-        // Qt's own grab would give it to.
+        // Qt's own grab would give it to. A move without a button held means that the press
+        // is over (its release went elsewhere).
         QWidget *target = m_routedMouseTarget.data();
+        if (target && event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+            m_routedMouseTarget.clear();
+            return false;
+        }
         if (!target || receiver == target || (receiver != this && !isAncestorOf(receiver)))
             return false;
         QMouseEvent routed = retargeted(*mouse, target);
