@@ -16,6 +16,10 @@ constexpr int blockSide = 16;
 // fits in one, so that no seam runs through an icon, and the affine stand-in stays within a
 // few pixels of the exact map for the flip's perspective.
 constexpr double largestPiece = 384;
+// The height of the bands a piece is drawn in, in device pixels. The raster engine hands
+// drawing of 96 lines or more to its worker threads and waits for them; for pieces as small
+// as ours that waiting costs far more than the drawing, most of all on a busy machine.
+constexpr int bandHeight = 64;
 
 // The affine map closest to `map` over `piece`: fitted to the four corners of the piece
 // (least squares), so that its error is split between the corners and the middle instead of
@@ -180,21 +184,24 @@ void PageSnapshot::draw(QPainter &painter, const QTransform &placement, double o
         painter.setWorldTransform(placement * base);
     const int pieceSide = std::max(int(largestPiece * m_ratio), blockSide);
     for (const Piece &piece : m_pieces) {
-        if (!projective) {
-            painter.drawPixmap(
-                QRectF(QPointF(piece.source.topLeft()) / m_ratio, QSizeF(piece.source.size()) / m_ratio),
-                piece.picture, QRectF(piece.picture.rect()));
-            continue;
-        }
-        // A piece larger than a tile is cut, so that the affine stand-in stays close.
+        // A piece larger than a tile is cut, so that the affine stand-in stays close; each
+        // part is drawn in bands with that one map, which join without a seam.
         for (int y = 0; y < piece.source.height(); y += pieceSide) {
             for (int x = 0; x < piece.source.width(); x += pieceSide) {
                 const QRect part
                     = QRect(x, y, pieceSide, pieceSide).intersected(QRect(QPoint(), piece.source.size()));
-                const QRectF target(QPointF(piece.source.topLeft() + part.topLeft()) / m_ratio,
-                    QSizeF(part.size()) / m_ratio);
-                painter.setWorldTransform(localAffine(placement, target) * base);
-                painter.drawPixmap(target, piece.picture, QRectF(part));
+                if (projective) {
+                    const QRectF target(QPointF(piece.source.topLeft() + part.topLeft()) / m_ratio,
+                        QSizeF(part.size()) / m_ratio);
+                    painter.setWorldTransform(localAffine(placement, target) * base);
+                }
+                for (int band = part.top(); band <= part.bottom(); band += bandHeight) {
+                    const QRect source(
+                        part.left(), band, part.width(), std::min(bandHeight, part.bottom() + 1 - band));
+                    painter.drawPixmap(QRectF(QPointF(piece.source.topLeft() + source.topLeft()) / m_ratio,
+                                           QSizeF(source.size()) / m_ratio),
+                        piece.picture, QRectF(source));
+                }
             }
         }
     }
