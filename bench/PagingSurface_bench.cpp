@@ -1,11 +1,11 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
-#include "pages/PageGridGeometry.h"
+#include "pages/IconPictureCache.h"
+#include "pages/LauncherPager.h"
 #include "pages/PageHost.h"
-#include "pages/PagePresentation.h"
-#include "pages/PageRenderer.h"
 #include "pages/PageSnapshot.h"
 #include "pages/PagingSurface.h"
+#include "pages/TileContext.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <variant>
 
 namespace {
 
@@ -31,17 +30,19 @@ constexpr int columns = 7;
 constexpr int rows = 5;
 constexpr int iconsPerPage = columns * rows;
 constexpr double iconSize = 118;
+// The tile width the root view gives a 2560-point screen without a Dock.
 const double tileWidth = (screen.width() * 0.88 - 8 * (columns - 1)) / columns;
 
 // An icon picture like an application's: a rounded square with a gradient and a glyph.
-QPixmap iconPicture(int index)
+QImage iconPicture(const QString &id, int pixels)
 {
-    QImage image(QSize(128, 128), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(pixels, pixels), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 128.0, pixels / 128.0);
     QLinearGradient gradient(0, 0, 0, 128);
-    const QColor base = QColor::fromHsv((index * 37) % 360, 170, 230);
+    const QColor base = QColor::fromHsv(int(qHash(id) % 360), 170, 230);
     gradient.setColorAt(0, base.lighter(130));
     gradient.setColorAt(1, base.darker(130));
     painter.setBrush(gradient);
@@ -49,67 +50,8 @@ QPixmap iconPicture(int index)
     painter.drawRoundedRect(QRectF(8, 8, 112, 112), 26, 26);
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(40, 40, 48, 48));
-    return QPixmap::fromImage(image);
+    return image;
 }
-
-// One tile: the icon picture and its caption, as a page draws them.
-class Tile : public QWidget
-{
-public:
-    Tile(QPixmap icon, QString caption, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(std::move(icon))
-        , m_caption(std::move(caption))
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF iconRect((width() - iconSize) / 2, 4, iconSize, iconSize);
-        painter.drawPixmap(iconRect, m_icon, QRectF(m_icon.rect()));
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF((width() - 120) / 2.0, height() - 19, 120, 19), Qt::AlignCenter, m_caption);
-    }
-
-private:
-    QPixmap m_icon;
-    QString m_caption;
-};
-
-class BenchPage : public QWidget
-{
-public:
-    explicit BenchPage(const LauncherPageContent &content)
-    {
-        for (int index = 0; index < content.items.size(); ++index)
-            m_tiles.append(
-                new Tile(iconPicture(index + content.items.size() * int(qHash(content.items.first().id) % 7)),
-                    content.items.at(index).id.section(u'/', -1).chopped(4), this));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const PageGridGeometry grid(size(), columns, rows, iconSize, tileWidth);
-        for (int index = 0; index < m_tiles.size(); ++index)
-            m_tiles.at(index)->setGeometry(grid.cellFrame(index).toRect());
-    }
-
-private:
-    QList<Tile *> m_tiles;
-};
-
-class BenchRenderer : public PageRenderer
-{
-public:
-    QWidget *render(const PageContent &content, QWidget *current) override
-    {
-        delete current;
-        return new BenchPage(std::get<LauncherPageContent>(content));
-    }
-};
 
 // A launcher of three full pages in `style`, shown at the screen's size.
 struct Launcher
@@ -128,12 +70,20 @@ struct Launcher
         }
         model = std::make_unique<LauncherModel>(state, false, [](const SavedState &) {});
         model->setRecords(records);
-        surface = std::make_unique<PagingSurface>(frames);
-        surface->setPageRenderer(std::make_shared<BenchRenderer>());
+        context = std::make_unique<TileContext>(*model, frames);
+        context->pictures().setDecoder(iconPicture);
+        surface.reset(LauncherPager {*model, iconSize, tileWidth}.makeView(*context));
         surface->resize(screen);
         surface->configure(*model, iconSize, tileWidth);
         surface->show();
-        QCoreApplication::sendPostedEvents();
+        // Every page's pictures decoded and shown, every cell laid out and still.
+        while (context->pictures().pendingCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        for (int frame = 0; frame < 120 && frames.isRunning(); ++frame) {
+            clock.advance(1.0 / 120);
+            frames.tick();
+        }
         frame.fill(Qt::transparent);
     }
 
@@ -148,6 +98,7 @@ struct Launcher
     ManualClock clock {10};
     FrameClock frames {clock, 120};
     std::unique_ptr<LauncherModel> model;
+    std::unique_ptr<TileContext> context;
     std::unique_ptr<PagingSurface> surface;
     QImage frame {screen, QImage::Format_ARGB32_Premultiplied};
 };

@@ -1,5 +1,7 @@
 #include "pages/DragImageView.h"
 
+#include "pages/FolderArtworkView.h"
+
 #include <QPainter>
 
 DragImageView::DragImageView(QWidget *parent)
@@ -14,7 +16,12 @@ void DragImageView::setImage(const QPixmap &image)
     update();
 }
 
-void DragImageView::setFolderArtwork(QWidget *artwork)
+FolderArtworkView *DragImageView::folderArtwork() const
+{
+    return m_folderArtwork.data();
+}
+
+void DragImageView::setFolderArtwork(FolderArtworkView *artwork)
 {
     if (artwork == m_folderArtwork)
         return;

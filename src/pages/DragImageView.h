@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class FolderArtworkView;
+
 // The floating picture of an icon being dragged: the icon's image scaled to fit, or, for a
 // folder, the folder's artwork filling the view. Clicks pass through it.
 class DragImageView : public QWidget
@@ -18,9 +20,9 @@ public:
     void setImage(const QPixmap &image);
 
     // The folder artwork shown instead of an image, or null.
-    QWidget *folderArtwork() const { return m_folderArtwork.data(); }
+    FolderArtworkView *folderArtwork() const;
     // Shows `artwork` (owned from now on) over the whole view; null removes the one shown.
-    void setFolderArtwork(QWidget *artwork);
+    void setFolderArtwork(FolderArtworkView *artwork);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,5 +30,5 @@ protected:
 
 private:
     QPixmap m_image;
-    QPointer<QWidget> m_folderArtwork;
+    QPointer<FolderArtworkView> m_folderArtwork;
 };

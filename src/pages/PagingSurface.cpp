@@ -4,7 +4,7 @@
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
 #include "pages/DragImageView.h"
-#include "pages/GridPageRenderer.h"
+#include "pages/IconSurface.h"
 #include "pages/PageHost.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageRenderer.h"
@@ -89,7 +89,6 @@ PagingSurface::PagingSurface(FrameClock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
     , m_frames([this](double time) { return frameStep(time); }, clock)
-    , m_renderer(std::make_shared<GridPageRenderer>())
     , m_strip(new PageStrip(this))
     , m_cubeStage(new PageStrip(this))
 {
@@ -106,7 +105,7 @@ PagingSurface::~PagingSurface()
 
 void PagingSurface::setPageRenderer(std::shared_ptr<PageRenderer> renderer)
 {
-    m_renderer = renderer ? std::move(renderer) : std::make_shared<GridPageRenderer>();
+    m_renderer = std::move(renderer);
 }
 
 LauncherModel *PagingSurface::model() const
@@ -362,17 +361,24 @@ void PagingSurface::buildPage(int index, const PageContent &content, bool active
 {
     if (index < m_hosts.size()) {
         PagePresentation *presentation = m_hosts.at(index)->hosting();
-        presentation->setContent(m_renderer->render(content, presentation->content()));
+        presentation->setContent(renderPage(content, presentation->content()));
         m_snapshots.remove(m_hosts.at(index));
         return;
     }
     auto *visibility = new PageVisibility(this);
     visibility->setActive(activeWhenNew);
     m_visibility.append(visibility);
-    auto *presentation = new PagePresentation(visibility, m_renderer->render(content, nullptr));
+    auto *presentation = new PagePresentation(visibility, renderPage(content, nullptr));
     auto *host = new PageHost(presentation, m_strip);
     m_hosts.append(host);
     host->show();
+}
+
+QWidget *PagingSurface::renderPage(const PageContent &content, QWidget *current)
+{
+    if (m_renderer)
+        return m_renderer->render(content, current);
+    return current ? current : new QWidget;
 }
 
 void PagingSurface::removeAllHosts()
@@ -476,9 +482,46 @@ void PagingSurface::scheduleMergeTargetRefresh()
         [surface, model] {
             if (!surface || !model || !model->draggingID() || surface->m_completingIconDrop)
                 return;
-            // The icon drag shows the model's merge target on the rebuilt page's cell.
+            surface->setNativeMergeTarget(model->dragMergeTarget());
         },
         Qt::QueuedConnection);
+}
+
+IconSurface *PagingSurface::iconSurface(const QString &id, QWidget *view)
+{
+    if (auto *cell = qobject_cast<IconSurface *>(view); cell && cell->itemID() == id)
+        return cell;
+    for (QObject *child : view->children()) {
+        if (!child->isWidgetType())
+            continue;
+        if (IconSurface *found = iconSurface(id, static_cast<QWidget *>(child)))
+            return found;
+    }
+    return nullptr;
+}
+
+IconSurface *PagingSurface::currentPageIcon(const QString &id) const
+{
+    const int page = m_engine.page();
+    if (page < 0 || page >= m_hosts.size())
+        return nullptr;
+    return iconSurface(id, m_hosts.at(page));
+}
+
+void PagingSurface::setNativeMergeTarget(const std::optional<QString> &id)
+{
+    IconSurface *cell = id ? currentPageIcon(*id) : nullptr;
+    if (cell && cell == m_nativeMergeTile) {
+        cell->setNativeMergePreview(true);
+        return;
+    }
+    if (!cell && !m_nativeMergeTile)
+        return;
+    if (m_nativeMergeTile)
+        m_nativeMergeTile->setNativeMergePreview(false);
+    m_nativeMergeTile = cell;
+    if (cell)
+        cell->setNativeMergePreview(true);
 }
 
 void PagingSurface::finishIconDrag(bool commit)

@@ -4,7 +4,9 @@
 #include "model/PageTransitionStyle.h"
 #include "motion/AnimatedValue.h"
 #include "motion/FrameDriver.h"
+#include "motion/Spring.h"
 #include "pages/PageContent.h"
+#include "pages/PageRotationTarget.h"
 #include "pages/PageSnapshot.h"
 #include "pages/PageVisuals.h"
 #include "pages/PagingEngine.h"
@@ -22,6 +24,7 @@
 #include <optional>
 
 class DragImageView;
+class IconSurface;
 class FrameClock;
 class LauncherModel;
 class PageHost;
@@ -82,8 +85,8 @@ public:
     // ---------------------------------------------------------------------------------
     // Pages and configuration
     // ---------------------------------------------------------------------------------
-    // Who makes the widgets of the pages (the grid pages unless set). Takes effect for the
-    // pages built from now on.
+    // Who makes the widgets of the pages (blank pages unless set). Takes effect for the pages
+    // built from now on.
     void setPageRenderer(std::shared_ptr<PageRenderer> renderer);
 
     // Brings the launcher's pages in line with `model`: hides the surface under the
@@ -166,6 +169,19 @@ public:
     bool hasIconDragImage() const { return !m_iconDragImage.isNull(); }
     // Ends an icon drag, committing its preview or not; nothing without a drag image.
     void finishIconDrag(bool commit);
+    // Moves the merge highlight to the cell of `id` on the current page, or only clears it
+    // (no id, or no such cell there).
+    void setNativeMergeTarget(const std::optional<QString> &id);
+    // The cell of item `id` on the current page, if it has one.
+    IconSurface *currentPageIcon(const QString &id) const;
+    // The first cell of item `id` in `view` (itself, then its children in order, depth first).
+    static IconSurface *iconSurface(const QString &id, QWidget *view);
+    // The turning parts of the icon cells in `view` (depth first, in child order), each cell
+    // readied for the turn first.
+    static QList<PageRotationTarget> pageIconTargets(QWidget *view);
+    // What a page shows changed outside its render key (a picture arrived): the pictures of
+    // the pages are taken anew before they are next needed.
+    void discardPagePictures();
 
     // ---------------------------------------------------------------------------------
     // State, for the icon drag and for tests
@@ -201,6 +217,9 @@ public:
     double presentedStripOpacity() const;
     // Whether page `index` shows anything now.
     bool showsPage(int index) const;
+    // Whether the surface asks the frame clock for frames: only while something of its own
+    // moves, and never while it is hidden.
+    bool needsFrames() const { return m_frames.isAwake(); }
     // Whether the pages show as live widgets (at rest, or sliding in the magic style)
     // rather than as pictures.
     bool showsLivePages() const { return !m_drawsPictures; }
@@ -225,6 +244,7 @@ private:
         int page, const QList<LayoutItem> &items, const QStringList &itemIDs, const LauncherModel &model);
     // Builds page `index` from `content` and `key`: a new host, or new content in the old one.
     void buildPage(int index, const PageContent &content, bool activeWhenNew);
+    QWidget *renderPage(const PageContent &content, QWidget *current);
     void removeAllHosts();
     void removeHostsBeyond(int count);
     void setNeedsLayout();
@@ -244,6 +264,7 @@ private:
     double now() const;
     double framesPerSecond() const;
     void removeStripAnimations();
+    void updateSpins(double origin, double duration, PageTransitionStyle visualStyle);
     PageVisuals::Transition transition() const;
     double visualOrigin(double time) const;
     // Shows the pages as they are at the frame clock's time: live, or as pictures.
@@ -293,6 +314,7 @@ private:
     bool m_inputEnabled = true;
     std::optional<QPointF> m_nativeDragStart;
     QPointer<DragImageView> m_iconDragImage;
+    QPointer<IconSurface> m_nativeMergeTile;
     bool m_completingIconDrop = false;
     int m_spinStartPage = 0;
     bool m_spinTouchedByMove = false;
@@ -301,6 +323,8 @@ private:
     double m_settleOrigin = 0;
     QList<double> m_settleOrigins;
     double m_settleStartTime = 0;
+    // The spring moving the strip, while the strip's settle is that spring itself (magic).
+    std::optional<Spring> m_stripSpring;
     PageTransitionStyle m_lastVisualStyle = PageTransitionStyle::Standard;
 
     // Configuration in progress, and the one queued behind it.
@@ -332,6 +356,7 @@ private:
     bool m_drawsPictures = false;
     QHash<const PageHost *, PageSnapshot> m_snapshots;
     bool m_takingSnapshot = false;
+    bool m_picturesOutdated = false;
     QTimer *m_snapshotWarmup = nullptr;
 
     // The widget that a click routed by the surface goes to until its button comes up.

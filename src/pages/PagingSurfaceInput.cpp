@@ -1,6 +1,6 @@
 #include "model/LauncherModel.h"
+#include "pages/IconSurface.h"
 #include "pages/PageHost.h"
-#include "pages/PageIconCell.h"
 #include "pages/PagingSurface.h"
 #include "pages/SwipePagingInput.h"
 #include "pages/WheelPagingInput.h"
@@ -27,7 +27,7 @@ QWidget *iconTarget(QWidget *widget, QPointF globalPoint)
 {
     if (widget->isHidden())
         return nullptr;
-    if (auto *cell = dynamic_cast<PageIconCell *>(widget))
+    if (auto *cell = qobject_cast<IconSurface *>(widget))
         return cell->target(widget->mapFromGlobal(globalPoint));
     for (QObject *child : widget->children()) {
         if (!child->isWidgetType())

@@ -1,8 +1,12 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
+#include "motion/Keyframes.h"
 #include "motion/MotionPreferences.h"
+#include "motion/TimingFunction.h"
+#include "pages/IconSurface.h"
 #include "pages/PageHost.h"
 #include "pages/PageStrip.h"
+#include "pages/PageTransitionGeometry.h"
 #include "pages/PagingSurface.h"
 #include "pages/SettlePlan.h"
 
@@ -13,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace {
 
@@ -20,6 +26,11 @@ namespace {
 constexpr int keptSnapshots = 4;
 // How long after the pages came to rest their pictures are taken ahead of the next move.
 constexpr int snapshotWarmupDelayMs = 120;
+// The magic style's tilt past the first or last page: 10 degrees there and back in 0.26 s.
+constexpr double edgeTilt = std::numbers::pi / 18;
+constexpr double edgeTiltDuration = 0.26;
+// Spins of folder artwork are sampled this often a second (and at least 60 times).
+constexpr double spinSamplesPerSecond = 240;
 
 bool followsStrip(PageTransitionStyle style)
 {
@@ -46,6 +57,7 @@ void PagingSurface::removeStripAnimations()
 {
     m_stripOffset.jumpTo(0);
     m_stripOpacity.jumpTo(1);
+    m_stripSpring.reset();
 }
 
 double PagingSurface::displayedOrigin() const
@@ -121,6 +133,8 @@ void PagingSurface::settle(int page, double velocity)
         m_stripOpacity.add(plan.animation(time), time);
     else
         m_stripOffset.add(plan.animation(time), time);
+    if (plan.kind == SettlePlan::Kind::Spring)
+        m_stripSpring = plan.spring;
     m_settleOrigins = plan.origins;
     m_settleEnd = std::make_pair(time + plan.duration, generation);
     updatePageVisuals(target, plan.duration);
@@ -134,11 +148,63 @@ void PagingSurface::updatePageVisuals(double origin, double duration)
         return;
     const PageTransitionStyle visualStyle
         = MotionPreferences::shared().reduceMotion() ? PageTransitionStyle::Standard : transitionStyle();
+    const bool magicInvolved
+        = visualStyle == PageTransitionStyle::Magic || m_lastVisualStyle == PageTransitionStyle::Magic;
     m_lastVisualStyle = visualStyle;
     m_visualStyle = visualStyle;
+    if (magicInvolved)
+        updateSpins(origin, duration, visualStyle);
     m_visualOrigin = origin;
     m_visualsFollowStrip = duration > 0 && !m_settleOrigins.isEmpty() && followsStrip(visualStyle);
     present();
+}
+
+void PagingSurface::updateSpins(double origin, double duration, PageTransitionStyle visualStyle)
+{
+    const double pageWidth = width();
+    const int hostCount = int(m_hosts.size());
+    const double time = now();
+    const auto angleAt = [&](double stripOrigin) {
+        return PageTransitionGeometry::magicAngle(
+            -stripOrigin / pageWidth, m_spinStartPage, hostCount, pageWidth);
+    };
+    const double angle = angleAt(origin);
+    const double startAngle = angleAt(m_settleOrigin);
+    const int samples = std::max(int(std::ceil(spinSamplesPerSecond * duration)), 60);
+    for (int index = 0; index < hostCount; ++index) {
+        const bool turns
+            = visualStyle == PageTransitionStyle::Magic && std::abs(index - m_spinStartPage) <= 1;
+        for (PageRotationTarget &target : pageIconTargets(m_hosts.at(index))) {
+            target.removeAnimation(PageRotationTarget::kSpinKey);
+            target.removeAnimation(PageRotationTarget::kEdgeTiltKey);
+            target.setAngle(0);
+            if (!turns)
+                continue;
+            target.setAngle(angle);
+            if (!(duration > 0) || !m_stripSpring)
+                continue;
+            // The icons turn along the strip's own spring, so that they stop turning as the
+            // page comes to rest.
+            if (!target.folder()) {
+                target.addAnimation(PageRotationTarget::kSpinKey,
+                    Animation::spring(startAngle, angle, *m_stripSpring, duration)
+                        .beginningAt(m_settleStartTime),
+                    time);
+                continue;
+            }
+            QList<double> angles;
+            angles.reserve(samples + 1);
+            for (int sample = 0; sample <= samples; ++sample) {
+                const double travel = sample == samples
+                    ? 1
+                    : PageTransitionGeometry::springTravel(
+                        sample * duration / samples, m_stripSpring->initialVelocity());
+                angles.append(startAngle + travel * (angle - startAngle));
+            }
+            target.addAnimation(PageRotationTarget::kSpinKey,
+                target.animation(angles, duration).beginningAt(m_settleStartTime), time);
+        }
+    }
 }
 
 void PagingSurface::pulseMagicEdgeTilt(double dx, double dy, int page)
@@ -146,8 +212,47 @@ void PagingSurface::pulseMagicEdgeTilt(double dx, double dy, int page)
     if (transitionStyle() != PageTransitionStyle::Magic || MotionPreferences::shared().reduceMotion()
         || page < 0 || page >= m_hosts.size())
         return;
-    Q_UNUSED(dx);
-    Q_UNUSED(dy);
+    const double delta = std::abs(dy) < std::abs(dx) ? dx : dy;
+    const bool pastFirst = page == 0 && delta > 0;
+    const bool pastLast = page == m_hosts.size() - 1 && delta < 0;
+    if (!pastFirst && !pastLast)
+        return;
+    const double tilt = delta > 0 ? -edgeTilt : edgeTilt;
+    const double time = now();
+    const Keyframes thereAndBack(
+        {0, tilt, 0}, {0, 0.38, 1}, {TimingFunction::easeOut(), TimingFunction::easeInEaseOut()});
+    for (PageRotationTarget &target : pageIconTargets(m_hosts.at(page))) {
+        target.removeAnimation(PageRotationTarget::kSpinKey);
+        target.setAngle(0);
+        target.addAnimation(PageRotationTarget::kEdgeTiltKey,
+            Animation::keyframes(thereAndBack, edgeTiltDuration).beginningAt(time), time);
+    }
+}
+
+QList<PageRotationTarget> PagingSurface::pageIconTargets(QWidget *view)
+{
+    QList<PageRotationTarget> targets;
+    if (auto *cell = qobject_cast<IconSurface *>(view)) {
+        cell->prepareForPageRotation();
+        targets.append(cell->pageRotationTargets());
+    }
+    for (QObject *child : view->children()) {
+        if (child->isWidgetType())
+            targets.append(pageIconTargets(static_cast<QWidget *>(child)));
+    }
+    return targets;
+}
+
+void PagingSurface::discardPagePictures()
+{
+    // While pictures stand in for the pages they stay until the pages rest: a frame without
+    // them would show nothing.
+    if (m_drawsPictures) {
+        m_picturesOutdated = true;
+        return;
+    }
+    m_snapshots.clear();
+    warmSnapshots();
 }
 
 PageVisuals::Transition PagingSurface::transition() const
@@ -225,6 +330,8 @@ void PagingSurface::present()
     }
     const bool wasDrawingPictures = m_drawsPictures;
     m_drawsPictures = false;
+    if (std::exchange(m_picturesOutdated, false))
+        m_snapshots.clear();
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();

@@ -1,5 +1,6 @@
 #include "pages/DragImageView.h"
 #include "pages/DragOverlaySurface.h"
+#include "pages/FolderArtworkView.h"
 #include "pages/PageHost.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageVisibility.h"
@@ -68,7 +69,7 @@ TEST(PageHosting, TheDragPictureAndTheOverlayNeverTakeClicks)
     ButtonUnder under;
     auto *image = new DragImageView(&under.window);
     image->setGeometry(50, 50, 100, 100);
-    image->setFolderArtwork(new QWidget);
+    image->setFolderArtwork(new FolderArtworkView);
     auto *overlay = new DragOverlaySurface(&under.window);
     overlay->setGeometry(0, 150, 300, 150);
     under.window.show();

@@ -3,9 +3,9 @@
 #include "model/LauncherModelFixtures.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
-#include "pages/PageGridGeometry.h"
+#include "pages/GridPageMetrics.h"
+#include "pages/IconSurface.h"
 #include "pages/PageHost.h"
-#include "pages/PageIconCell.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageStrip.h"
@@ -21,69 +21,38 @@
 #include <memory>
 #include <variant>
 
-// Simple pages for the pager's tests: one cell per item on the launcher's grid, each a
-// coloured square icon with its caption, that records its clicks.
+// Simple pages for the pager's tests: one icon cell per item on the launcher's grid, each
+// with a plain coloured picture, counting its clicks.
 namespace pagertest {
 
-// A cell whose icon square sits 4 points below its top, centred, with the caption under it.
-class TestIconCell : public QWidget, public PageIconCell
-{
-public:
-    TestIconCell(const QString &id, double iconSize, QWidget *parent)
-        : QWidget(parent)
-        , id(id)
-        , iconSize(iconSize)
-    {
-        setObjectName(id);
-    }
-
-    QRectF iconRect() const
-    {
-        const double side = std::min(iconSize, double(width()));
-        return QRectF((width() - side) / 2, 4, side, side);
-    }
-
-    QWidget *target(QPointF point) override
-    {
-        return iconRect().adjusted(-1, -1, 1, 1).contains(point) ? this : nullptr;
-    }
-
-    QString id;
-    double iconSize;
-    int presses = 0;
-    int clicks = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = QColor::fromHsv(int(qHash(id) % 360), 160, 230);
-        painter.setBrush(colour);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(iconRect(), iconSize * 0.23, iconSize * 0.23);
-        painter.setPen(Qt::white);
-        painter.drawText(
-            QRectF(0, iconRect().bottom() + 4, width(), 19), Qt::AlignCenter, id.section(u'/', -1));
-    }
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
-    void mouseReleaseEvent(QMouseEvent *) override { ++clicks; }
-};
-
-// A launcher page of test cells, laid out as the grid page lays out its tiles.
+// A launcher page of icon cells, laid out as the grid page lays out its tiles.
 class TestPage : public QWidget
 {
 public:
-    explicit TestPage(const LauncherPageContent &content) { show(content); }
+    TestPage(const LauncherPageContent &content, FrameClock &clock)
+        : m_clock(clock)
+    {
+        show(content);
+    }
 
     void show(const LauncherPageContent &content)
     {
         shown = content;
         qDeleteAll(cells);
         cells.clear();
+        clicks.clear();
         for (const LayoutItem &item : content.items) {
-            auto *cell = new TestIconCell(item.id, content.iconSize, this);
+            auto *cell = new IconSurface(m_clock, this);
+            QPixmap picture(128, 128);
+            picture.fill(QColor::fromHsv(int(qHash(item.id) % 360), 160, 230));
+            cell->setImage(IconPicture::measuring(picture));
+            cell->setItemID(item.id);
+            cell->setCaption(item.id.section(u'/', -1));
+            cell->setIconSize(content.iconSize);
+            const int index = int(cells.size());
+            cell->onClick = [this, index] { ++clicks[index]; };
             cells.append(cell);
+            clicks.append(0);
             cell->show();
         }
         ++renders;
@@ -91,7 +60,8 @@ public:
     }
 
     LauncherPageContent shown;
-    QList<TestIconCell *> cells;
+    QList<IconSurface *> cells;
+    QList<int> clicks;
     int renders = 0;
 
 protected:
@@ -101,17 +71,24 @@ private:
     void place()
     {
         const Preferences &preferences = shown.model->preferences();
-        const PageGridGeometry grid(
-            size(), preferences.columns, preferences.rows, shown.iconSize, shown.tileWidth);
-        for (int index = 0; index < cells.size(); ++index)
-            cells.at(index)->setGeometry(grid.cellFrame(index).toRect());
+        for (int index = 0; index < cells.size(); ++index) {
+            cells.at(index)->setCellGeometry(GridPageMetrics::slot(
+                index, size(), preferences.columns, preferences.rows, shown.iconSize, shown.tileWidth));
+            cells.at(index)->layoutIfNeeded();
+        }
     }
+
+    FrameClock &m_clock;
 };
 
 // Makes test pages (an empty widget for folder pages) and counts what it was asked.
 class TestPageRenderer : public PageRenderer
 {
 public:
+    explicit TestPageRenderer(FrameClock &clock)
+        : m_clock(clock)
+    { }
+
     QWidget *render(const PageContent &content, QWidget *current) override
     {
         ++calls;
@@ -120,7 +97,7 @@ public:
                 page->show(*launcher);
                 return page;
             }
-            return new TestPage(*launcher);
+            return new TestPage(*launcher, m_clock);
         }
         folderPages.append(std::get<FolderPageContent>(content));
         return current ? current : new QWidget;
@@ -128,6 +105,9 @@ public:
 
     int calls = 0;
     QList<FolderPageContent> folderPages;
+
+private:
+    FrameClock &m_clock;
 };
 
 // Reduce Motion switched for one test.
@@ -186,18 +166,19 @@ struct Pager
     {
         return static_cast<TestPage *>(surface->hosts().at(index)->hosting()->content());
     }
-    TestIconCell *cell(int page, int index) const { return this->page(page)->cells.at(index); }
+    IconSurface *cell(int page, int index) const { return this->page(page)->cells.at(index); }
+    int clicks(int page, int index) const { return this->page(page)->clicks.at(index); }
     // The centre of a cell's icon in the surface, with its page at rest.
     QPoint iconCentre(int page, int index) const
     {
-        TestIconCell *c = cell(page, index);
+        IconSurface *c = cell(page, index);
         return c->mapTo(surface->hosts().at(page), c->iconRect().center().toPoint());
     }
 
     ManualClock clock {100};
     FrameClock frames {clock, 60};
     std::unique_ptr<LauncherModel> model;
-    std::shared_ptr<TestPageRenderer> renderer = std::make_shared<TestPageRenderer>();
+    std::shared_ptr<TestPageRenderer> renderer = std::make_shared<TestPageRenderer>(frames);
     std::unique_ptr<PagingSurface> surface;
 };
 

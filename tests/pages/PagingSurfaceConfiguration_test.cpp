@@ -325,6 +325,8 @@ TEST(PagingSurfaceConfiguration, ATypedSearchJumpsWhileAPageChangeFromTheModelSe
 class ReconfiguringRenderer : public TestPageRenderer
 {
 public:
+    using TestPageRenderer::TestPageRenderer;
+
     QWidget *render(const PageContent &content, QWidget *current) override
     {
         ++depth;
@@ -348,7 +350,7 @@ public:
 TEST(PagingSurfaceConfiguration, AConfigurationAskedForDuringOneRunsAfterIt)
 {
     Pager pager(3);
-    auto renderer = std::make_shared<ReconfiguringRenderer>();
+    auto renderer = std::make_shared<ReconfiguringRenderer>(pager.frames);
     renderer->surface = pager.surface.get();
     renderer->model = pager.model.get();
     pager.surface->setPageRenderer(renderer);
@@ -386,7 +388,7 @@ TEST(PagingSurfaceConfiguration, AFolderHasNineIconsAPageAndAtLeastOnePage)
     });
     pager.model->setOpenFolderID(QStringLiteral("F"));
 
-    auto renderer = std::make_shared<TestPageRenderer>();
+    auto renderer = std::make_shared<TestPageRenderer>(pager.frames);
     PagingSurface folder(pager.frames);
     folder.setPageRenderer(renderer);
     folder.resize(600, 400);
@@ -403,7 +405,7 @@ TEST(PagingSurfaceConfiguration, AFolderHasNineIconsAPageAndAtLeastOnePage)
     EXPECT_EQ(renderer->folderPages.at(1).folderID, QStringLiteral("F"));
 
     PagingSurface empty(pager.frames);
-    empty.setPageRenderer(std::make_shared<TestPageRenderer>());
+    empty.setPageRenderer(std::make_shared<TestPageRenderer>(pager.frames));
     empty.configureFolder(*pager.model, QStringLiteral("E"), 0, 60, 600, [](int) {});
     EXPECT_EQ(empty.hosts().size(), 1);
     EXPECT_FALSE(empty.inputEnabled());
@@ -422,7 +424,7 @@ TEST(PagingSurfaceConfiguration, AFolderPagerTakesTheWheelOverItsOwnAreaOnly)
     QWidget window;
     window.resize(900, 700);
     auto *folder = new PagingSurface(pager.frames, &window);
-    folder->setPageRenderer(std::make_shared<TestPageRenderer>());
+    folder->setPageRenderer(std::make_shared<TestPageRenderer>(pager.frames));
     folder->setGeometry(100, 100, 600, 400);
     window.show();
     QList<int> pagesSeen;

@@ -1,5 +1,7 @@
 #include "PagerFixture.h"
+#include "pages/LauncherGridPage.h"
 #include "pages/LauncherPager.h"
+#include "pages/TileContext.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -141,8 +143,7 @@ TEST(PagingSurfaceInput, AClickOnAnIconAtRestReachesTheIcon)
     int hides = 0;
     pager.model->onHide = [&] { ++hides; };
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, pager.iconCentre(0, 2));
-    EXPECT_EQ(pager.cell(0, 2)->presses, 1);
-    EXPECT_EQ(pager.cell(0, 2)->clicks, 1);
+    EXPECT_EQ(pager.clicks(0, 2), 1);
     EXPECT_EQ(hides, 0);
     EXPECT_EQ(pager.surface->hitTarget(pager.iconCentre(0, 2)), pager.cell(0, 2));
 }
@@ -175,7 +176,7 @@ TEST(PagingSurfaceInput, WhilePagesMoveEveryClickGoesToTheSurface)
     const QPoint icon = pager.iconCentre(1, 0);
     EXPECT_EQ(pager.surface->hitTarget(icon), pager.surface.get());
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, icon);
-    EXPECT_EQ(pager.cell(1, 0)->presses, 0);
+    EXPECT_EQ(pager.clicks(1, 0), 0);
     // Released where it was pressed: a click on empty space.
     EXPECT_EQ(hides, 1);
 
@@ -189,16 +190,16 @@ TEST(PagingSurfaceInput, WhilePagesMoveEveryClickGoesToTheSurface)
 TEST(PagingSurfaceInput, OverlappingIconsGoToTheFirstInChildOrder)
 {
     Pager pager(1);
-    TestIconCell *first = pager.cell(0, 0);
-    TestIconCell *second = pager.cell(0, 1);
+    IconSurface *first = pager.cell(0, 0);
+    IconSurface *second = pager.cell(0, 1);
     // The second cell (drawn over the first) is moved onto it.
-    second->setGeometry(first->geometry());
+    second->setCellGeometry(first->cellBounds().translated(first->pos()));
+    second->layoutIfNeeded();
     const QPoint point = pager.iconCentre(0, 0);
     EXPECT_EQ(pager.surface->hitTarget(point), first);
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, point);
-    EXPECT_EQ(first->clicks, 1);
-    EXPECT_EQ(second->presses, 0);
-    EXPECT_EQ(second->clicks, 0);
+    EXPECT_EQ(pager.clicks(0, 0), 1);
+    EXPECT_EQ(pager.clicks(0, 1), 0);
 }
 
 struct ThresholdRow
@@ -244,7 +245,7 @@ TEST(PagingSurfaceInput, AFolderPagerDoesNothingOnAClickOnEmptySpace)
     int hides = 0;
     pager.model->onHide = [&] { ++hides; };
     PagingSurface folder(pager.frames);
-    folder.setPageRenderer(std::make_shared<TestPageRenderer>());
+    folder.setPageRenderer(std::make_shared<TestPageRenderer>(pager.frames));
     folder.resize(600, 400);
     folder.configureFolder(*pager.model, QStringLiteral("F"), 0, 60, 600, [](int) {});
     folder.show();
@@ -264,7 +265,7 @@ TEST(PagingSurfaceInput, WithInputOffClicksGoWhereQtSendsThem)
     pager.configure();
     EXPECT_EQ(pager.surface->hitTarget(pager.iconCentre(0, 1)), nullptr);
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, pager.iconCentre(0, 1));
-    EXPECT_EQ(pager.cell(0, 1)->clicks, 1);
+    EXPECT_EQ(pager.clicks(0, 1), 1);
     QTest::mouseClick(pager.surface->windowHandle(), Qt::LeftButton, {}, emptySpace(pager));
     EXPECT_EQ(hides, 0);
     pager.surface->scroll(*notch(-1, 10));
@@ -284,11 +285,16 @@ TEST(PagingSurfaceInput, TheModelHooksReachTheSurfaceWhileItLives)
         pages.insert(fixtures::appID(QStringLiteral("a%1").arg(index)), index / 12);
     model->setItemPages(pages);
 
+    TileContext context(*model);
     const LauncherPager pager {*model, 60, 100};
-    PagingSurface *surface = pager.makeView();
+    PagingSurface *surface = pager.makeView(context);
     surface->resize(800, 600);
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(surface->hosts().size(), 2);
+    // The pages are the launcher's grid pages.
+    auto *page = qobject_cast<LauncherGridPage *>(surface->hosts().at(1)->hosting()->content());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->content().items, model->itemsOnPage(1));
     model->onPagingDrag(-300, true);
     EXPECT_EQ(model->page(), 1);
     const auto wheel = notch(1, 50);

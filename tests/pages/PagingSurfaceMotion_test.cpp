@@ -36,7 +36,7 @@ TEST(PagingSurfaceMotion, ASettleOntoThePageShownNeedsNoFrames)
     const int generation = pager.surface->animationGeneration();
     pager.surface->settle(0, 500);
     EXPECT_FALSE(pager.surface->isAnimating());
-    EXPECT_FALSE(pager.frames.isRunning());
+    EXPECT_FALSE(pager.surface->needsFrames());
     EXPECT_EQ(pager.surface->animationGeneration(), generation + 1);
     EXPECT_TRUE(pager.surface->showsLivePages());
 }
@@ -58,18 +58,21 @@ TEST(PagingSurfaceMotion, ASecondSettleContinuesFromWhereTheFirstIsDrawn)
 TEST(PagingSurfaceMotion, NothingTicksAtRest)
 {
     Pager pager(3);
-    EXPECT_FALSE(pager.frames.isRunning());
-    pager.surface->drag(-100, false);
-    EXPECT_FALSE(pager.frames.isRunning());
-    pager.surface->drag(-400, true);
-    EXPECT_TRUE(pager.frames.isRunning());
     pager.settleDown();
     EXPECT_FALSE(pager.frames.isRunning());
+    pager.surface->drag(-100, false);
+    EXPECT_FALSE(pager.surface->needsFrames());
+    pager.surface->drag(-400, true);
+    EXPECT_TRUE(pager.surface->needsFrames());
+    EXPECT_TRUE(pager.frames.isRunning());
+    pager.settleDown();
+    EXPECT_FALSE(pager.surface->needsFrames());
+    EXPECT_FALSE(pager.frames.isRunning());
 
-    // Hidden mid-settle, nothing ticks either.
+    // Hidden mid-settle, it asks for no frames either.
     pager.surface->settle(0, 0);
     pager.surface->hide();
-    EXPECT_FALSE(pager.frames.isRunning());
+    EXPECT_FALSE(pager.surface->needsFrames());
 }
 
 struct LookRow
