@@ -154,7 +154,8 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     QPalette palette = child->palette();
     palette.setColor(QPalette::Window, Qt::red);
     child->setPalette(palette);
-    const PageSnapshot snapshot = PageSnapshot::of(&page);
+    QImage canvas;
+    const PageSnapshot snapshot = PageSnapshot::of(&page, canvas);
     ASSERT_FALSE(snapshot.isNull());
     EXPECT_EQ(snapshot.size(), QSizeF(300, 200));
     EXPECT_EQ(snapshot.contentRects(), QList<QRect>({QRect(32, 48, 32, 16)}));
@@ -165,6 +166,11 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
     EXPECT_EQ(image.pixelColor(45, 55), QColor(Qt::red));
     EXPECT_EQ(qAlpha(image.pixel(61, 55)), 0);
+
+    // The canvas is kept for the next picture and holds nothing of the last one.
+    child->setGeometry(200, 120, 20, 10);
+    const PageSnapshot moved = PageSnapshot::of(&page, canvas);
+    EXPECT_EQ(moved.contentRects(), QList<QRect>({QRect(192, 112, 32, 32)}));
 }
 
 } // namespace
