@@ -5,11 +5,13 @@
 #include "motion/MotionPreferences.h"
 #include "pages/DragImageView.h"
 #include "pages/IconSurface.h"
+#include "pages/ManualOrder.h"
 #include "pages/PageHost.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageStrip.h"
 #include "pages/PageVisibility.h"
+#include "uninstall/RemovalReport.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -42,12 +44,6 @@ void installAccessibleFace()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-// The pages follow the stored page of each item only in manual order without a search.
-bool usesManualPages(const LauncherModel &model)
-{
-    return model.preferences().sortMode == u"manual" && model.query().isEmpty();
 }
 
 // The shown members of folder `folderID`: catalogued and not hidden, in stored order.
@@ -117,8 +113,7 @@ PageTransitionStyle PagingSurface::transitionStyle() const
 {
     if (!m_model)
         return PageTransitionStyle::Standard;
-    return PageTransitionStyles::fromString(m_model->preferences().pageTransition)
-        .value_or(PageTransitionStyle::Standard);
+    return m_model->preferences().pageTransition;
 }
 
 int PagingSurface::currentPage() const
@@ -186,7 +181,7 @@ PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &m
     if (selection) {
         const QList<LayoutItem> visible = model.visibleItems();
         if (*selection >= 0 && *selection < visible.size()) {
-            const int selectedPage = usesManualPages(model) ? model.pageForItem(visible.at(*selection).id)
+            const int selectedPage = ManualOrder::acceptsReordering(model) ? model.pageForItem(visible.at(*selection).id)
                                                             : *selection / model.pageSize();
             if (selectedPage == page)
                 key.selected = selection;

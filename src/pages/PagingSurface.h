@@ -308,7 +308,7 @@ private:
     QSize m_lastSize;
     QString m_lastQuery;
     bool m_lastPageOverview = false;
-    QString m_lastTransitionStyle = QStringLiteral("standard");
+    PageTransitionStyle m_lastTransitionStyle = PageTransitionStyle::Standard;
     int m_animationGeneration = 0;
     bool m_animating = false;
     std::optional<double> m_mouseTranslation;
