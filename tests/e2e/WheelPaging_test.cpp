@@ -1,5 +1,6 @@
 #include "SampleApps.h"
 #include "model/StateStore.h"
+#include "support/PixelDifference.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -219,22 +220,6 @@ void keep(const QImage &image, const QString &name)
         image.save(QDir(folder).filePath(name));
 }
 
-// The share of pixels of `a` and `b` (the same size) that differ clearly.
-double differingShare(const QImage &a, const QImage &b)
-{
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            differing += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                    + std::abs(qBlue(p) - qBlue(q))
-                > 48;
-        }
-    }
-    return double(differing) / (qint64(a.width()) * a.height());
-}
-
 TEST(WheelPagingEndToEnd, EachBurstOfWheelClicksTurnsOnePage)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -296,13 +281,13 @@ TEST(WheelPagingEndToEnd, ACubeTurnHeldPartWayIsDrawnAndTheReleaseFinishesIt)
     const QImage held = settledScreenshot(pager);
     keep(held, QStringLiteral("flip-held.png"));
     // The page turned away on the cube, the next one coming into view.
-    EXPECT_GT(differingShare(held, atRest), 0.02);
+    EXPECT_GT(PixelDifference::between(held, atRest, 16).share, 0.02);
 
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     status = launcher.waitFor([](const Status &s) { return s.page == 1 && s.atRest(); }, "the second page");
     const QImage turned = settledScreenshot(pager);
     keep(turned, QStringLiteral("flip-turned.png"));
-    EXPECT_GT(differingShare(turned, held), 0.02);
+    EXPECT_GT(PixelDifference::between(turned, held, 16).share, 0.02);
 }
 
 } // namespace

@@ -130,7 +130,8 @@ TEST(PagingSurfaceConfiguration, AStyleChangeDiscardsEveryHostAndAnIconSizeChang
     EXPECT_EQ(hostsOf(pager), before);
     EXPECT_EQ(renders(pager), QList<int>({2, 2, 2}));
 
-    pager.model->mutatePreferences([](Preferences &preferences) { preferences.pageTransition = PageTransitionStyle::Fade; });
+    pager.model->mutatePreferences(
+        [](Preferences &preferences) { preferences.pageTransition = PageTransitionStyle::Fade; });
     pager.configure();
     ASSERT_EQ(pager.surface->hosts().size(), 3);
     for (int index = 0; index < 3; ++index) {

@@ -1,5 +1,6 @@
 #include "PagerFixture.h"
 #include "pages/PageTransitionGeometry.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -289,20 +290,6 @@ QImage picture(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
-
 TEST(PagingSurfaceMotion, MovingPagesAreDrawnFromTheirPicturesWhereTheLivePagesWouldBe)
 {
     Pager pager(3);
@@ -312,8 +299,8 @@ TEST(PagingSurfaceMotion, MovingPagesAreDrawnFromTheirPicturesWhereTheLivePagesW
     ASSERT_FALSE(pager.surface->showsLivePages());
     const QImage frame = picture(pager.surface.get());
     ASSERT_EQ(frame.size(), QSize(800, 600));
-    EXPECT_EQ(largestDifference(frame.copy(0, 0, 400, 600), first.copy(400, 0, 400, 600)), 0);
-    EXPECT_EQ(largestDifference(frame.copy(400, 0, 400, 600), second.copy(0, 0, 400, 600)), 0);
+    EXPECT_EQ(PixelDifference::between(frame.copy(0, 0, 400, 600), first.copy(400, 0, 400, 600)).largest, 0);
+    EXPECT_EQ(PixelDifference::between(frame.copy(400, 0, 400, 600), second.copy(0, 0, 400, 600)).largest, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "pages/PixmapTiles.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -7,9 +8,6 @@
 #include <QTransform>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,32 +29,6 @@ QPixmap iconPicture(int side)
     painter.drawEllipse(QRectF(side * 0.3, side * 0.3, side * 0.4, side * 0.4));
     painter.end();
     return QPixmap::fromImage(image);
-}
-
-// The largest difference in any channel between `a` and `b`, and the share of pixels that
-// differ by more than `tolerance`.
-struct Difference
-{
-    int largest = 0;
-    double share = 0;
-};
-
-Difference compare(const QImage &a, const QImage &b, int tolerance)
-{
-    Difference difference;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            difference.largest = std::max(difference.largest, most);
-            differing += most > tolerance;
-        }
-    }
-    difference.share = double(differing) / (qint64(a.width()) * a.height());
-    return difference;
 }
 
 struct PlacementRow
@@ -98,7 +70,7 @@ TEST(PixmapTiles, DrawsWhatOneDrawPixmapDrawsUnderEveryAffinePlacement)
             else
                 painter.drawPixmap(row.target, picture, row.source);
         }
-        const Difference difference = compare(tiled, whole, 8);
+        const PixelDifference difference = PixelDifference::between(tiled, whole, 8);
         // The pieces join without a visible seam: at most a faint line where the smoothing of
         // a piece stops at its edge.
         EXPECT_LE(difference.largest, 32);
