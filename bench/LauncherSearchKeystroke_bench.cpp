@@ -1,9 +1,9 @@
 #include "GuiBenchmarkMain.h"
 #include "PictureFixtures.h"
 #include "model/LauncherModel.h"
+#include "pages/PagingSurface.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
-#include "views/PagerStandIn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,22 +44,20 @@ struct Launcher
         view = std::make_unique<LauncherView>(model, sync);
         view->resize(kScreen);
         view->show();
-        standIn = qobject_cast<PagerStandIn *>(view->pager());
         settle();
     }
 
-    // Runs the sync passes and the repaint that a change asked for.
+    // Runs the sync passes a change asked for, the pager's among them, and the repaint.
     void settle()
     {
-        const int before = standIn->renderCount();
-        for (int turn = 0; turn < 100 && (sync.isPending() || standIn->renderCount() == before); ++turn)
+        for (int turn = 0; turn < 100 && sync.isPending(); ++turn)
             QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
 
     LauncherModel model;
     ModelSync sync;
     std::unique_ptr<LauncherView> view;
-    PagerStandIn *standIn = nullptr;
 };
 
 // Presses and releases `key` in `field`, as the window would deliver it.
@@ -72,9 +70,9 @@ void type(QLineEdit *field, Qt::Key key, const QString &text)
 }
 
 // One keystroke in the search field, from the key event to the repainted window: the
-// model filters the applications, the view shows the result count, returns to the first
-// page and draws the page anew. Keystrokes alternate between typing "a" (all 35 match) and
-// deleting it.
+// model filters the applications, the view shows the result count and returns to the first
+// page, and the pager rebuilds the pages whose content changed. Keystrokes alternate between typing "a" (all
+// 35 match) and deleting it.
 void BM_SearchKeystroke(benchmark::State &state)
 {
     Launcher launcher;
@@ -88,8 +86,9 @@ void BM_SearchKeystroke(benchmark::State &state)
         typed = !typed;
         launcher.settle();
     }
-    if (launcher.model.query().size() > 1 || launcher.standIn->renderCount() < int(state.iterations()))
-        state.SkipWithError("the keystrokes did not reach the search field or the page");
+    const PagingSurface *pager = launcher.view->pagingSurface();
+    if (launcher.model.query().size() > 1 || !pager || pager->hosts().isEmpty())
+        state.SkipWithError("the keystrokes did not reach the search field or the pager shows no page");
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,10 @@
 #include "views/LauncherView.h"
 
 #include "model/LauncherModel.h"
+#include "motion/FrameClock.h"
+#include "pages/LauncherPager.h"
+#include "pages/PagingSurface.h"
+#include "pages/TileContext.h"
 #include "views/EditingBar.h"
 #include "views/EmptyState.h"
 #include "views/LauncherBackground.h"
@@ -12,7 +16,6 @@
 #include "views/OverlayLayer.h"
 #include "views/PageDotControl.h"
 #include "views/PageDotHover.h"
-#include "views/PagerStandIn.h"
 #include "views/SearchBar.h"
 #include "views/SystemFont.h"
 #include "views/Toast.h"
@@ -20,6 +23,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -73,6 +77,7 @@ LauncherView::LauncherView(LauncherModel &model, ModelSync &sync, QWidget *paren
     : QWidget(parent)
     , m_model(model)
     , m_sync(sync)
+    , m_tiles(new TileContext(model, clock ? *clock : FrameClock::shared(), this))
     , m_pageDotHover(new PageDotHover(this))
     , m_wallpaper(new WallpaperLayer(this))
     , m_background(new LauncherBackground(model, this))
@@ -104,9 +109,16 @@ LauncherView::LauncherView(LauncherModel &model, ModelSync &sync, QWidget *paren
     overlay(LauncherLayer::OpenFolder)->setTapAction([this] { dismissFolder(); });
     overlay(LauncherLayer::Settings)->setTapAction([this] { m_model.setShowSettings(false); });
 
-    auto *standIn = new PagerStandIn(model, sync);
-    connect(this, &LauncherView::gridMetricsChanged, standIn, &PagerStandIn::setGridMetrics);
-    m_column->setPager(standIn);
+    // The surface in a holder of its own: the main column shows and hides the holder, the
+    // surface hides itself under the settings.
+    auto *pagerHolder = new QWidget;
+    auto *pagerLayout = new QVBoxLayout(pagerHolder);
+    pagerLayout->setContentsMargins(0, 0, 0, 0);
+    m_pagingSurface
+        = LauncherPager {model, m_gridMetrics.iconSize, m_gridMetrics.tileWidth}.makeView(*m_tiles);
+    pagerLayout->addWidget(m_pagingSurface);
+    m_column->setPager(pagerHolder);
+    connect(this, &LauncherView::gridMetricsChanged, this, &LauncherView::updatePager);
 
     connect(m_background, &LauncherBackground::tapped, this, &LauncherView::backgroundTapped);
     connect(m_column->pageDots(), &PageDotControl::dotClicked, this, [this](int page) {
@@ -126,7 +138,7 @@ LauncherView::LauncherView(LauncherModel &model, ModelSync &sync, QWidget *paren
     showPresence(presence);
     showRows();
     layOut();
-    standIn->setGridMetrics(m_gridMetrics);
+    updatePager();
     setSearchFocused(false);
     sync.addStep(this, [this] { this->sync(); });
 }
@@ -206,6 +218,11 @@ PageDotControl *LauncherView::pageDots() const
 QWidget *LauncherView::pager() const
 {
     return m_column->pager();
+}
+
+PagingSurface *LauncherView::pagingSurface() const
+{
+    return m_pagingSurface.data();
 }
 
 bool LauncherView::isSearchFocused() const
@@ -292,7 +309,14 @@ void LauncherView::sync()
     showPresence(LauncherPresence::of(m_model, m_previewBuild.has_value()));
     showRows();
     layOut();
+    updatePager();
     react();
+}
+
+void LauncherView::updatePager()
+{
+    if (m_pagingSurface)
+        LauncherPager {m_model, m_gridMetrics.iconSize, m_gridMetrics.tileWidth}.updateView(*m_pagingSurface);
 }
 
 void LauncherView::showPresence(const LauncherPresence &presence)

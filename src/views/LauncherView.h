@@ -23,10 +23,12 @@ class ModelSync;
 class OverlayLayer;
 class PageDotControl;
 class PageDotHover;
+class PagingSurface;
 class QLabel;
 class QLineEdit;
 class QMimeData;
 class SearchBar;
+class TileContext;
 class Toast;
 class WallpaperLayer;
 
@@ -67,7 +69,8 @@ public:
 
     // A view of `model`, following it through the window's `sync`; both must outlive the
     // view. Animations run on `clock` (the program's frame clock when none is given). The
-    // pager is a plain stand-in until setPagerFactory() installs the real one.
+    // pager shows the launcher's pages with the window's tiles until setPagerFactory()
+    // installs another.
     LauncherView(
         LauncherModel &model, ModelSync &sync, QWidget *parent = nullptr, FrameClock *clock = nullptr);
     ~LauncherView() override;
@@ -80,6 +83,7 @@ public:
     // ---------------------------------------------------------------------------------
     // Replaces the pager with the one `factory` makes now; it lives as long as the view
     // (hidden while the settings or an empty state show) and follows gridMetricsChanged().
+    // The launcher's own paging surface then goes.
     void setPagerFactory(const LayerContent &factory);
     // Makes now the static copy of the page shown, blurred and inert, behind the settings.
     void setSettingsBackdropGridFactory(const LayerContent &factory);
@@ -109,6 +113,10 @@ public:
     QLineEdit *searchField() const;
     PageDotControl *pageDots() const;
     QWidget *pager() const;
+    // The launcher's paging surface, while it is the pager.
+    PagingSurface *pagingSurface() const;
+    // What the tiles of this window share: pictures, the removal precheck, the clock.
+    TileContext &tileContext() const { return *m_tiles; }
     EditingBar *editingBar() const { return m_editingBar; }
     Toast *toast() const { return m_toast; }
     PreviewBadge *previewBadge() const { return m_previewBadge; }
@@ -180,6 +188,8 @@ private:
     };
 
     void sync();
+    // Brings the launcher's paging surface up to date with the model and the grid.
+    void updatePager();
     void showPresence(const LauncherPresence &presence);
     // The key that decides when a panel layer's content is made again.
     QString contentKey(LauncherLayer layer) const;
@@ -194,6 +204,7 @@ private:
 
     LauncherModel &m_model;
     ModelSync &m_sync;
+    TileContext *m_tiles;
     PageDotHover *m_pageDotHover;
     std::array<QWidget *, kLauncherLayerCount> m_layers {};
     WallpaperLayer *m_wallpaper;
@@ -216,4 +227,5 @@ private:
     std::optional<bool> m_reportedSearchFocus;
     FolderTitleEdit m_folderTitleEdit;
     QHash<QString, int> m_folderPageByID;
+    QPointer<PagingSurface> m_pagingSurface;
 };

@@ -32,8 +32,9 @@ protected:
         settle();
     }
 
-    // A point of empty space: the margin left of the pages.
-    static constexpr QPoint kEmptySpace {20, 450};
+    // A point of empty space: the margin above the search bar, beside it (the pager takes
+    // every point of its own rows).
+    static constexpr QPoint kEmptySpace {20, 20};
 
     // Drags from `from` by the horizontal steps, then releases at the last point.
     void drag(QPoint from, const QList<int> &steps)

@@ -1,11 +1,12 @@
 #include "LauncherViewFixture.h"
+#include "pages/IconSurface.h"
+#include "pages/PagingSurface.h"
 #include "uninstall/RemovalReport.h"
 #include "views/EmptyState.h"
 #include "views/LauncherDim.h"
 #include "views/MainColumn.h"
 #include "views/OverlayLayer.h"
 #include "views/PageDotControl.h"
-#include "views/PagerStandIn.h"
 #include "views/SearchBar.h"
 #include "views/Toast.h"
 
@@ -520,16 +521,18 @@ TEST_F(LauncherViewTest, OutsideTextsShowAsTheyAre)
     EXPECT_EQ(view->previewBadge()->status(), name);
     EXPECT_EQ(view->previewBadge()->identityText(),
         QStringLiteral("实时预览 · 构建 ") + name + QStringLiteral(" · ") + name);
-    auto *standIn = qobject_cast<PagerStandIn *>(view->pager());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->caption(model->items().first()), name);
+    PagingSurface *pager = view->pagingSurface();
+    ASSERT_NE(pager, nullptr);
+    IconSurface *cell = PagingSurface::iconSurface(model->items().first().id, pager);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->caption(), name);
 
     // Drawn as markup, the caption would be "x&y" (or "xy" with a mnemonic): the literal
     // text is far wider.
     auto inkWidth = [&] {
-        QImage page(standIn->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage page(pager->size(), QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::transparent);
-        standIn->render(&page, QPoint(), QRegion(), QWidget::RenderFlags(QWidget::DrawChildren));
+        pager->render(&page, QPoint(), QRegion(), QWidget::RenderFlags(QWidget::DrawChildren));
         const int captionY = qRound(12 + view->gridMetrics().iconSize + 24.5);
         int first = page.width(), last = -1;
         for (int x = 0; x < page.width(); ++x) {

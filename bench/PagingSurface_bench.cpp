@@ -1,0 +1,210 @@
+#include "model/LauncherModel.h"
+#include "motion/FrameClock.h"
+#include "pages/IconPictureCache.h"
+#include "pages/LauncherPager.h"
+#include "pages/PageHost.h"
+#include "pages/PageSnapshot.h"
+#include "pages/PagingSurface.h"
+#include "pages/TileContext.h"
+#include "platform/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Frames of page transitions on a 2560 × 1440 screen with 35 icons a page, drawn on the CPU
+// raster engine: what one frame of each style costs once the pages move, and what the pager's
+// other per-update work costs. Set TILVANE_BENCH_FRAMES to a folder to keep a picture of the
+// frame half way through each style.
+const QSize screen(2560, 1440);
+constexpr int columns = 7;
+constexpr int rows = 5;
+constexpr int iconsPerPage = columns * rows;
+constexpr double iconSize = 118;
+// The tile width the root view gives a 2560-point screen without a Dock.
+const double tileWidth = (screen.width() * 0.88 - 8 * (columns - 1)) / columns;
+
+// An icon picture like an application's: a rounded square with a gradient and a glyph.
+QImage iconPicture(const QString &id, int pixels)
+{
+    QImage image(QSize(pixels, pixels), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 128.0, pixels / 128.0);
+    QLinearGradient gradient(0, 0, 0, 128);
+    const QColor base = QColor::fromHsv(int(qHash(id) % 360), 170, 230);
+    gradient.setColorAt(0, base.lighter(130));
+    gradient.setColorAt(1, base.darker(130));
+    painter.setBrush(gradient);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(8, 8, 112, 112), 26, 26);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(40, 40, 48, 48));
+    return image;
+}
+
+// A launcher of three full pages in `style`, shown at the screen's size.
+struct Launcher
+{
+    explicit Launcher(const QString &style)
+    {
+        SavedState state;
+        state.preferences.columns = columns;
+        state.preferences.rows = rows;
+        state.preferences.pageTransition
+            = PageTransitionStyles::fromString(style).value_or(PageTransitionStyle::Standard);
+        QHash<QString, AppRecord> records;
+        for (int index = 0; index < 3 * iconsPerPage; ++index) {
+            const QString id = QStringLiteral("/Applications/App %1.app").arg(index);
+            state.items.append(LayoutItem::app(id));
+            records.insert(id, AppRecord(id, QStringLiteral("App %1").arg(index), QString(), QDateTime()));
+        }
+        model = std::make_unique<LauncherModel>(state, false, [](const SavedState &) {});
+        model->setRecords(records);
+        context = std::make_unique<TileContext>(*model, frames);
+        context->pictures().setDecoder(iconPicture);
+        surface.reset(LauncherPager {*model, iconSize, tileWidth}.makeView(*context));
+        surface->resize(screen);
+        surface->configure(*model, iconSize, tileWidth);
+        surface->show();
+        // Every page's pictures decoded and shown, every cell laid out and still.
+        while (context->pictures().pendingCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        for (int frame = 0; frame < 120 && frames.isRunning(); ++frame) {
+            clock.advance(1.0 / 120);
+            frames.tick();
+        }
+        frame.fill(Qt::transparent);
+    }
+
+    // One frame at the clock's time: the pager's work for the frame, then its painting.
+    void drawFrame()
+    {
+        frames.tick();
+        frame.fill(Qt::transparent);
+        surface->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+
+    ManualClock clock {10};
+    FrameClock frames {clock, 120};
+    std::unique_ptr<LauncherModel> model;
+    std::unique_ptr<TileContext> context;
+    std::unique_ptr<PagingSurface> surface;
+    QImage frame {screen, QImage::Format_ARGB32_Premultiplied};
+};
+
+// Frames of a settle from page 0 to page 1, sampled through the settle: the pager's work
+// for a frame, clearing the frame and painting the pages into it. The pictures of the pages
+// are taken before the timed frames, as the pager takes them while the pages rest
+// (BM_PagePicture gives what one costs).
+void BM_TransitionFrame(benchmark::State &state, const char *style)
+{
+    Launcher launcher(QString::fromLatin1(style));
+    const auto startSettle = [&] {
+        launcher.surface->reset();
+        launcher.surface->settle(1, 0);
+        launcher.drawFrame();
+    };
+    startSettle();
+    launcher.clock.advance(0.12);
+    launcher.drawFrame();
+    if (const QByteArray folder = qgetenv("TILVANE_BENCH_FRAMES"); !folder.isEmpty())
+        launcher.frame.save(
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("%1.png").arg(style)));
+    startSettle();
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame > 40) {
+            state.PauseTiming();
+            startSettle();
+            state.ResumeTiming();
+            frame = 1;
+        }
+        launcher.clock.advance(1.0 / 120);
+        launcher.drawFrame();
+        benchmark::DoNotOptimize(launcher.frame.constBits());
+    }
+}
+BENCHMARK_CAPTURE(BM_TransitionFrame, standard, "standard")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransitionFrame, fade, "fade")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransitionFrame, flip, "flip")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransitionFrame, depth, "depth")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Taking the picture of one page of 35 icons (done ahead of a move, or on its first frame).
+void BM_PagePicture(benchmark::State &state)
+{
+    Launcher launcher(QStringLiteral("standard"));
+    QImage canvas;
+    for (auto _ : state) {
+        const PageSnapshot snapshot = PageSnapshot::of(launcher.surface->hosts().at(1), canvas);
+        benchmark::DoNotOptimize(snapshot.contentRects().size());
+    }
+}
+BENCHMARK(BM_PagePicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Rebuilding one page whose content changed (an alias of one of its applications).
+void BM_PageRebuild(benchmark::State &state)
+{
+    Launcher launcher(QStringLiteral("standard"));
+    const QString id = QStringLiteral("/Applications/App 40.app");
+    int round = 0;
+    for (auto _ : state) {
+        launcher.model->mutateAliases([&](QMap<QString, QString> &aliases) {
+            aliases.insert(id, QStringLiteral("Alias %1").arg(++round));
+        });
+        launcher.surface->configure(*launcher.model, iconSize, tileWidth);
+    }
+}
+BENCHMARK(BM_PageRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Configuring after a model change that touches nothing on screen.
+void BM_ConfigureUnchanged(benchmark::State &state)
+{
+    Launcher launcher(QStringLiteral("standard"));
+    int round = 0;
+    for (auto _ : state) {
+        launcher.model->setSearchFocusToken(++round);
+        launcher.surface->configure(*launcher.model, iconSize, tileWidth);
+    }
+}
+BENCHMARK(BM_ConfigureUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

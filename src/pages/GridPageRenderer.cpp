@@ -1,0 +1,28 @@
+#include "pages/GridPageRenderer.h"
+
+#include "pages/LauncherGridPage.h"
+
+#include <QWidget>
+
+GridPageRenderer::GridPageRenderer(TileContext &context)
+    : m_context(context)
+{ }
+
+QWidget *GridPageRenderer::render(const PageContent &content, QWidget *current)
+{
+    const auto *launcher = std::get_if<LauncherPageContent>(&content);
+    if (!launcher)
+        return current ? current : new QWidget;
+    auto *page = qobject_cast<LauncherGridPage *>(current);
+    if (!page)
+        page = new LauncherGridPage(m_context);
+    LauncherGridPage::Content shown;
+    shown.iconSize = launcher->iconSize;
+    shown.tileWidth = launcher->tileWidth;
+    shown.items = launcher->items;
+    shown.selectedIndex = launcher->selectedIndex;
+    shown.revision = qint64(launcher->revision);
+    shown.editing = launcher->editing;
+    page->configure(shown);
+    return page;
+}

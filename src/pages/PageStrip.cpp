@@ -1,0 +1,5 @@
+#include "pages/PageStrip.h"
+
+PageStrip::PageStrip(QWidget *parent)
+    : QWidget(parent)
+{ }
