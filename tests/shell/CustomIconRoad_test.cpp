@@ -11,6 +11,7 @@
 #include "settings/PersistentApplicationIcon.h"
 #include "shell/ApplicationAppearance.h"
 #include "shell/ApplicationIconRefresh.h"
+#include "support/DisplayRerun.h"
 #include "support/IconPixels.h"
 #include "support/TestFiles.h"
 #include "views/LauncherView.h"
@@ -83,22 +84,9 @@ void saveScreen(QWidget &window, const ModelSync &sync, const QString &name)
 // file that is no picture is told in the launcher's toast.
 TEST(CustomIconRoadTest, APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon)
 {
-    if (!qEnvironmentVariableIsSet(kOnDisplay)) {
-        if (!qEnvironmentVariableIsSet("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "needs an X server and xdotool (scripts/run-tests runs Xvfb)";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral(
-                "--gtest_filter=CustomIconRoadTest.APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon")});
-        ASSERT_TRUE(child.waitForFinished(180000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (!DisplayRerun::isOnDisplay(kOnDisplay)) {
+        DisplayRerun::run(kOnDisplay,
+            QStringLiteral("CustomIconRoadTest.APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon"));
         return;
     }
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
