@@ -16,9 +16,14 @@ class PersistentApplicationIcon;
 // The program's own icon brought up to date: the chosen style in the current appearance is
 // drawn, written onto the bundle, made the running icon, handed to the model and announced
 // to other programs; a failed write that the user can do something about is told in the
-// toast, and the next success takes that toast back. The application delegate owns one,
-// applies it at launch, through the model's onApplicationIconChanged, whenever the
-// appearance changes (observeAppearance()) and, forced, at quit.
+// toast, and the next success takes that toast back.
+//
+// The application delegate owns one (with the one PersistentApplicationIcon and the
+// ApplicationAppearance of the process) and makes these calls, nothing else:
+//  - apply(false) at start-up, once the model exists;
+//  - model.onApplicationIconChanged = [refresh] { refresh->apply(false); };
+//  - observeAppearance() once at start-up (portal colour scheme and palette changes);
+//  - apply(true) when the application quits while the model exists.
 class ApplicationIconRefresh : public QObject
 {
     Q_OBJECT
