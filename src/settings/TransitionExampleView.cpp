@@ -116,6 +116,9 @@ void TransitionExampleView::scrollAreaMoved()
 void TransitionExampleView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The ancestors may have changed since the preview was made (a card is placed in its
+    // grid after it made its preview): look for the scroll area again.
+    observeScrollArea();
     restartAnimations();
 }
 
