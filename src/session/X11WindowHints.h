@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFlags>
+
+#include <xcb/xcb.h>
+
+class QWindow;
+
+// The window-manager hints that keep the launcher and its backdrop over every other window
+// on every desktop and out of task bars and pagers (EWMH _NET_WM_STATE and _NET_WM_DESKTOP).
+namespace X11WindowHints {
+
+enum class Hint {
+    Above = 0x1, // _NET_WM_STATE_ABOVE
+    Sticky = 0x2, // _NET_WM_STATE_STICKY
+    SkipTaskbar = 0x4, // _NET_WM_STATE_SKIP_TASKBAR
+    SkipPager = 0x8, // _NET_WM_STATE_SKIP_PAGER
+    AllDesktops = 0x10, // _NET_WM_DESKTOP 0xFFFFFFFF
+};
+Q_DECLARE_FLAGS(Hints, Hint)
+
+// What the launcher window and the backdrop window carry: every hint.
+Hints launcherHints();
+
+enum class Result {
+    Applied,
+    NotX11, // the program does not run on an X server: nothing was done
+};
+
+// Gives `window` exactly `hints` among the five (those left out are removed), creating its
+// native window when needed. Call it before every show of the window: the window manager
+// reads the properties when it maps the window and, as EWMH asks, drops them when the window
+// is hidden; Qt keeps them when it adds its own states at show time. On a shown window the
+// requests go to the window manager instead, which carries them out (nothing happens where
+// there is none).
+Result apply(QWindow &window, Hints hints);
+
+// The same on any X connection and top-level window; ends with a flush.
+void apply(xcb_connection_t *connection, xcb_window_t window, Hints hints);
+
+} // namespace X11WindowHints
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(X11WindowHints::Hints)
