@@ -1,6 +1,7 @@
 #include "settings/TransitionExampleMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TransitionExampleMetrics {
 
@@ -22,6 +23,13 @@ QRectF iconRect(QSizeF size, int index)
     const qreal centreX = (size.width() - rowWidth) * 0.5 + side / 2 + index * (spacing + side);
     const qreal centreY = size.height() / 2;
     return QRectF(centreX - side / 2, centreY - side / 2, side, side);
+}
+
+bool iconsClearCorners(QSizeF size)
+{
+    // A square turned by 45° reaches √2 times as far as it is wide, beyond the 1.12 of depth.
+    const qreal reach = iconSide(size) * std::sqrt(2.0) / 2;
+    return size.height() / 2 - reach >= kCornerRadius;
 }
 
 } // namespace TransitionExampleMetrics

@@ -25,4 +25,9 @@ qreal iconSide(QSizeF size);
 // preview, on its vertical middle.
 QRectF iconRect(QSizeF size, int index);
 
+// Whether the icons stay clear of the rounded corners whatever a page does with them (the
+// largest scale a style gives a page, or an icon turned half way in the magic spin), so that
+// clipping the pages to the rectangle clips them to the rounded shape as well.
+bool iconsClearCorners(QSizeF size);
+
 } // namespace TransitionExampleMetrics

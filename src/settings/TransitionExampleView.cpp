@@ -149,54 +149,89 @@ void TransitionExampleView::layOut()
         pixmap.setDevicePixelRatio(ratio);
         m_iconPixmaps.append(pixmap);
     }
+    m_fill = framePicture(m_lastSize, ratio, false);
+    m_border = framePicture(m_lastSize, ratio, true);
 }
 
 void TransitionExampleView::paintEvent(QPaintEvent *)
 {
     ++m_framesDrawn;
+    if (!m_example)
+        return;
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(0, 0, m_fill);
     const QRectF bounds(rect());
-    const QPainterPath frame = GlassMetrics::roundedRect(bounds, TransitionExampleMetrics::kCornerRadius);
-    painter.setClipPath(frame);
-    painter.fillPath(frame, QColor::fromRgbF(0, 0, 0, TransitionExampleMetrics::kFillOpacity));
+    painter.save();
+    if (TransitionExampleMetrics::iconsClearCorners(m_lastSize))
+        painter.setClipRect(bounds);
+    else
+        painter.setClipPath(GlassMetrics::roundedRect(bounds, TransitionExampleMetrics::kCornerRadius));
+    // Smooth sampling without antialiased edges: an icon's picture has a transparent margin,
+    // so its edges show nothing, and an antialiased transformed picture costs the raster
+    // engine some forty times as much.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    if (m_example) {
-        const PageTransitionExample::Frame look
-            = m_example->frameAt(m_running ? m_frameTime - m_loopBegin : -1);
-        const QPointF centre = bounds.center();
-        for (int page = 0; page < 2; ++page) {
-            const PageTransitionExample::PageLook &pageLook = look.pages[page];
-            if (pageLook.opacity <= 0 || !ProjectiveTransform::showsFront(pageLook.transform))
-                continue;
-            const QTransform pageTransform = QTransform::fromTranslate(pageLook.offsetX, 0)
-                * ProjectiveTransform::toQTransform(
-                    pageLook.transform, QPointF(centre.x() + pageLook.offsetX, centre.y()));
-            painter.setOpacity(pageLook.opacity);
-            for (int slot = 0; slot < TransitionExampleMetrics::kIconsPerPage; ++slot) {
-                const qsizetype index = page * TransitionExampleMetrics::kIconsPerPage + slot;
-                if (index >= m_iconPixmaps.size())
-                    break;
-                const QRectF iconRect = TransitionExampleMetrics::iconRect(m_lastSize, slot);
-                QTransform iconTransform = pageTransform;
-                if (look.iconAngle != 0)
-                    iconTransform = ProjectiveTransform::toQTransform(
-                                        Transform3D::rotation(look.iconAngle, 0, 0, 1), iconRect.center())
-                        * pageTransform;
-                painter.setTransform(iconTransform);
+    const PageTransitionExample::Frame look = m_example->frameAt(m_running ? m_frameTime - m_loopBegin : -1);
+    const QPointF centre = bounds.center();
+    for (int page = 0; page < 2; ++page) {
+        const PageTransitionExample::PageLook &pageLook = look.pages[page];
+        if (pageLook.opacity <= 0 || !ProjectiveTransform::showsFront(pageLook.transform))
+            continue;
+        painter.setOpacity(pageLook.opacity);
+        // A page that only slides is drawn at whole device pixels: a copy, where a picture
+        // placed between pixels must be resampled.
+        const bool slidesOnly = pageLook.transform == Transform3D() && look.iconAngle == 0;
+        const QTransform pageTransform = QTransform::fromTranslate(pageLook.offsetX, 0)
+            * ProjectiveTransform::toQTransform(
+                pageLook.transform, QPointF(centre.x() + pageLook.offsetX, centre.y()));
+        for (int slot = 0; slot < TransitionExampleMetrics::kIconsPerPage; ++slot) {
+            const qsizetype index = page * TransitionExampleMetrics::kIconsPerPage + slot;
+            if (index >= m_iconPixmaps.size())
+                break;
+            const QPixmap &icon = m_iconPixmaps[index];
+            const QRectF iconRect = TransitionExampleMetrics::iconRect(m_lastSize, slot);
+            if (slidesOnly) {
+                const qreal ratio = icon.devicePixelRatio();
+                const QPointF origin = iconRect.topLeft() + QPointF(pageLook.offsetX, 0);
+                painter.resetTransform();
                 painter.drawPixmap(
-                    iconRect, m_iconPixmaps[index], QRectF(QPointF(), m_iconPixmaps[index].size()));
+                    QPointF(std::round(origin.x() * ratio) / ratio, std::round(origin.y() * ratio) / ratio),
+                    icon);
+                continue;
             }
+            QTransform iconTransform = pageTransform;
+            if (look.iconAngle != 0)
+                iconTransform = ProjectiveTransform::toQTransform(
+                                    Transform3D::rotation(look.iconAngle, 0, 0, 1), iconRect.center())
+                    * pageTransform;
+            painter.setTransform(iconTransform);
+            painter.drawPixmap(iconRect, icon, QRectF(QPointF(), icon.size()));
         }
     }
 
-    painter.resetTransform();
-    painter.setOpacity(1);
-    painter.setClipping(false);
-    const qreal inset = TransitionExampleMetrics::kBorderWidth / 2;
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, TransitionExampleMetrics::kBorderOpacity),
-        TransitionExampleMetrics::kBorderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(GlassMetrics::roundedRect(
-        bounds.adjusted(inset, inset, -inset, -inset), TransitionExampleMetrics::kCornerRadius - inset));
+    // Restored rather than reset: a painter whose clipping was switched off draws the border
+    // through a path many times as slow.
+    painter.restore();
+    painter.drawPixmap(0, 0, m_border);
+}
+
+QPixmap TransitionExampleView::framePicture(QSize size, qreal pixelRatio, bool border)
+{
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    if (border) {
+        const qreal inset = TransitionExampleMetrics::kBorderWidth / 2;
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, TransitionExampleMetrics::kBorderOpacity),
+            TransitionExampleMetrics::kBorderWidth));
+        painter.drawPath(GlassMetrics::roundedRect(
+            bounds.adjusted(inset, inset, -inset, -inset), TransitionExampleMetrics::kCornerRadius - inset));
+    } else {
+        painter.fillPath(GlassMetrics::roundedRect(bounds, TransitionExampleMetrics::kCornerRadius),
+            QColor::fromRgbF(0, 0, 0, TransitionExampleMetrics::kFillOpacity));
+    }
+    return picture;
 }

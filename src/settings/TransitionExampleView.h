@@ -70,12 +70,18 @@ private:
     // Follows the scrolling of the nearest enclosing scroll area, if any.
     void observeScrollArea();
     void scrollAreaMoved();
-    // Rebuilds the key frames and the icon pictures for the current size.
+    // Rebuilds the key frames and the pictures for the current size.
     void layOut();
+    // The preview's rounded fill, or its border, drawn on a transparent picture of `size`.
+    static QPixmap framePicture(QSize size, qreal pixelRatio, bool border);
 
     PageTransitionStyle m_style;
     QList<QImage> m_icons;
     QList<QPixmap> m_iconPixmaps;
+    // The frame drawn once per size: its fill under the pages and its border over them.
+    // (Antialiased rounded shapes cost the raster engine far more than copying these.)
+    QPixmap m_fill;
+    QPixmap m_border;
     std::optional<PageTransitionExample> m_example;
     QSize m_lastSize;
     bool m_running = false;
