@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
-// application object, and no display is needed for that.
+// application object, and no display is needed for that. Benchmarks of widgets pass
+// QApplication as the application type.
+template <typename Application = QGuiApplication>
 inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
