@@ -30,6 +30,8 @@ PermissionCenterPanel::PermissionCenterPanel(LauncherModel &model, ModelSync &sy
     , m_model(model)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // It fills its layer, which has no dim, so that clicks beside the alert stop here.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *centre = new QVBoxLayout(this);
     centre->setContentsMargins(0, 0, 0, 0);
     m_alert = new NativeGlassPanel(kAlertRadius, NativeGlassPanelStyle::regular);

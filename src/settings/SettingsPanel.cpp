@@ -11,6 +11,7 @@
 #include "settings/SettingsText.h"
 #include "views/NativeGlassCloseButton.h"
 #include "views/SettingsScrollTransparency.h"
+#include "views/SymbolGlyph.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -73,7 +74,7 @@ QWidget *SettingsPanel::makeTabBar()
         QString title;
         SettingsSymbols::Symbol symbol;
     } tabs[] = {
-        {QStringLiteral("外观与布局"), SettingsSymbols::squareGrid3x3},
+        {QStringLiteral("外观与布局"), SymbolGlyph::squareGrid3x3},
         {QStringLiteral("应用管理"), SettingsSymbols::squareStack},
         {QStringLiteral("数据与关于"), SettingsSymbols::externalDrive},
     };
@@ -121,6 +122,11 @@ void SettingsPanel::setTab(int tab)
     tabs[shown]->show();
     for (int index = 0; index < m_tabButtons.size(); ++index)
         m_tabButtons[index]->setChecked(index == shown);
+}
+
+QSize SettingsPanel::sizeHint() const
+{
+    return kPanelSize.toSize();
 }
 
 void SettingsPanel::hideEvent(QHideEvent *event)

@@ -49,6 +49,9 @@ public:
     NativeGlassCloseButton *closeButton() const { return m_close; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // Its fixed size: a layer of the root view centres it at that size.
+    QSize sizeHint() const override;
+
 protected:
     void hideEvent(QHideEvent *event) override;
 

@@ -15,7 +15,7 @@ SettingsScrollArea::SettingsScrollArea(QWidget *parent)
         " min-height: 32px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(kIndicatorWidth));
+                                           .arg(kIndicatorWidth));
     // The viewport reaches under the indicator, whose container lies above it.
     setViewportMargins(0, 0, -kIndicatorWidth, 0);
     verticalScrollBar()->parentWidget()->raise();

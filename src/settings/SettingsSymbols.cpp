@@ -48,21 +48,6 @@ QPixmap pixmap(const Symbol &symbol, qreal side, const QColor &colour, qreal pix
     return picture;
 }
 
-void squareGrid3x3(QPainter &painter, const QRectF &box, const QColor &colour)
-{
-    painter.save();
-    outline(painter, box, colour);
-    const qreal cell = 0.24;
-    const qreal step = 0.33;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const QRectF square = part(box, 0.08 + column * step, 0.08 + row * step, cell, cell);
-            painter.drawRoundedRect(square, square.width() * 0.2, square.width() * 0.2);
-        }
-    }
-    painter.restore();
-}
-
 void squareStack(QPainter &painter, const QRectF &box, const QColor &colour)
 {
     painter.save();

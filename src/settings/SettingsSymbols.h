@@ -8,7 +8,8 @@
 
 class QPainter;
 
-// The symbols of the settings panel, drawn with paths so that they scale with their box and
+// The symbols of the settings panel beside those of the launcher's chrome (SymbolGlyph, whose
+// three-by-three grid marks the tab "外观与布局"), drawn with paths so that they scale with their box and
 // need no icon font. Each draws inside `box` (a square, its side the symbol's size) in
 // `colour`, antialiased, and leaves the painter as it found it.
 namespace SettingsSymbols {
@@ -20,8 +21,6 @@ using Symbol = std::function<void(QPainter &painter, const QRectF &box, const QC
 // buttons that show a picture.
 QPixmap pixmap(const Symbol &symbol, qreal side, const QColor &colour, qreal pixelRatio);
 
-// Three rows of three outlined squares: the tab "外观与布局".
-void squareGrid3x3(QPainter &painter, const QRectF &box, const QColor &colour);
 // An outlined square with two shorter edges stacked above it: the tab "应用管理".
 void squareStack(QPainter &painter, const QRectF &box, const QColor &colour);
 // A flat outlined drive with a light: the tab "数据与关于".

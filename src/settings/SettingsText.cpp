@@ -1,8 +1,8 @@
 #include "settings/SettingsText.h"
 
 #include "views/GlassMaterial.h"
+#include "views/SystemFont.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -23,10 +23,7 @@ constexpr int kCaption2Size = 10;
 
 QFont font(int points, QFont::Weight weight)
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(points);
-    font.setWeight(weight);
-    return font;
+    return SystemFont::of(points, weight);
 }
 
 QFont headline()

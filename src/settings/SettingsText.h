@@ -16,7 +16,7 @@ inline constexpr qreal kCaptionOpacity = 0.76;
 // The secondary foreground (a card's detail).
 inline constexpr qreal kSecondaryOpacity = 0.55;
 
-// The application's font at `points` and `weight`.
+// The application's font at `points` and `weight` (SystemFont::of).
 QFont font(int points, QFont::Weight weight = QFont::Normal);
 // Section headings.
 QFont headline();
