@@ -414,6 +414,10 @@ public:
     // its id. The launcher's own bundle (by resolved path, or another copy by bundle
     // identifier) shows the launcher's current own icon, which is never cached.
     QImage icon(const QString &id);
+    // Whether `id` is the launcher itself, at its own path or as another installed copy: the
+    // one application whose picture is the launcher's current own icon. Views that decode
+    // pictures themselves follow the same rule.
+    bool isOwnApplication(const QString &id) const;
     // An application item's icon, or a folder's tile of up to nine shown members, cached
     // under "folder:" + folder id + every shown member id.
     QImage tileImage(const LayoutItem &item);
@@ -435,9 +439,6 @@ private:
     // The launcher's own icon: the current one, else the application's window icon, else
     // its bundle's icon.
     QImage ownApplicationIcon() const;
-    // Whether `id` is the launcher itself, at its own path or as another installed copy.
-    bool isOwnApplication(const QString &id) const;
-
     DesktopPictureSource m_desktopPictureSource = &LauncherModel::systemDesktopPicture;
     WallpaperRenderOperation m_renderWallpaper;
 

@@ -164,9 +164,9 @@ void LauncherView::setFolderDimDrop(FolderDimDrop drop)
         dim->setDropHandler({});
         return;
     }
-    dim->setDropHandler([this](const QMimeData &data) {
+    dim->setDropHandler([this](const QMimeData &data, bool fromThisProgram) {
         const std::optional<QString> folder = m_model.openFolderID();
-        return folder && m_folderDimDrop && m_folderDimDrop(data, *folder);
+        return folder && m_folderDimDrop && m_folderDimDrop(data, *folder, fromThisProgram);
     });
 }
 

@@ -60,9 +60,10 @@ public:
     // from the view's state); a content whose size policy expands fills its layer, any other
     // keeps its size hint and is centred (see OverlayLayer).
     using LayerContent = std::function<QWidget *(QWidget *parent)>;
-    // Takes a plain-text drag dropped on the dim around the open folder `folderID`; answers
-    // whether it took it.
-    using FolderDimDrop = std::function<bool(const QMimeData &data, const QString &folderID)>;
+    // Takes a plain-text drag dropped on the dim around the open folder `folderID`, told
+    // whether the drag comes from this program; answers whether it took it.
+    using FolderDimDrop
+        = std::function<bool(const QMimeData &data, const QString &folderID, bool fromThisProgram)>;
 
     // A view of `model`, following it through the window's `sync`; both must outlive the
     // view. Animations run on `clock` (the program's frame clock when none is given). The

@@ -146,7 +146,9 @@ void OverlayLayer::dragMoveEvent(QDragMoveEvent *event)
 
 void OverlayLayer::dropEvent(QDropEvent *event)
 {
-    if (m_dropHandler && event->mimeData()->hasText() && m_dropHandler(*event->mimeData())) {
+    // Qt names the source of a drag only when it started in this program.
+    const bool fromThisProgram = event->source() != nullptr;
+    if (m_dropHandler && event->mimeData()->hasText() && m_dropHandler(*event->mimeData(), fromThisProgram)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     }

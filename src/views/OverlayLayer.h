@@ -23,8 +23,9 @@ class OverlayLayer : public QWidget
     Q_OBJECT
 
 public:
-    // Takes the plain-text payload of a drag dropped on the dim; answers whether it took it.
-    using DropHandler = std::function<bool(const QMimeData &data)>;
+    // Takes the plain-text payload of a drag dropped on the dim, told whether the drag comes
+    // from this program; answers whether it took it.
+    using DropHandler = std::function<bool(const QMimeData &data, bool fromThisProgram)>;
 
     // A layer dimmed at `dimOpacity` (0: no dim).
     explicit OverlayLayer(double dimOpacity, QWidget *parent = nullptr);

@@ -467,7 +467,8 @@ TEST_F(LauncherViewTest, TheFolderDimTakesDroppedTextForTheOpenFolder)
 {
     setAppsWithFolder();
     QStringList drops;
-    view->setFolderDimDrop([&](const QMimeData &data, const QString &folder) {
+    view->setFolderDimDrop([&](const QMimeData &data, const QString &folder, bool fromThisProgram) {
+        EXPECT_FALSE(fromThisProgram) << "a drag made up by the test comes from no drag of this program";
         drops.append(folder + QLatin1Char(' ') + data.text());
         return true;
     });

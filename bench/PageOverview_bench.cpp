@@ -1,0 +1,105 @@
+#include "GuiBenchmarkMain.h"
+#include "PictureFixtures.h"
+#include "SampleApps.h"
+#include "model/LauncherModel.h"
+#include "views/ModelSync.h"
+#include "views/PageOverview.h"
+#include "views/PageReorderGridSurface.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const QSize kScreen(2560, 1440);
+constexpr int kPages = 10;
+constexpr int kPerPage = 30; // a 6 × 5 grid
+
+// A launcher of ten full pages of real bundles with icons, over a screen-sized wallpaper.
+struct Launcher
+{
+    Launcher()
+    {
+        SavedState state;
+        QMap<QString, int> pages;
+        QHash<QString, AppRecord> records;
+        for (int i = 0; i < kPages * kPerPage; ++i) {
+            SampleApps::BundleSpec spec;
+            spec.path = QStringLiteral("App %1.app").arg(i);
+            spec.info = SampleApps::standardInfo(QStringLiteral("应用 %1").arg(i));
+            spec.icon = SampleApps::IconFormat::Png;
+            spec.iconColor = QColor::fromHsv((i * 13) % 360, 180, 220);
+            const QString id = SampleApps::writeBundle(folder.path(), spec);
+            state.items.append(LayoutItem::app(id));
+            pages.insert(id, i / kPerPage);
+            records.insert(id, AppRecord(id, QStringLiteral("应用 %1").arg(i), QString(), QDateTime()));
+        }
+        state.itemPages = pages;
+        model = std::make_unique<LauncherModel>(state, false, LauncherModel::PersistOperation());
+        model->setRecords(records);
+        model->setScreenSize(QSizeF(kScreen));
+        model->setWallpaper(PictureFixtures::desktopPicture(kScreen));
+        model->setIsEditing(true);
+        sync = std::make_unique<ModelSync>(*model);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<LauncherModel> model;
+    std::unique_ptr<ModelSync> sync;
+};
+
+// Opening the page overview: the cards' miniatures are drawn (wallpaper, shade, thirty
+// captioned icons each, border and shadow) and the whole overview is painted once, as its
+// first frame. The model's icons are already decoded, as they are once the launcher has
+// shown its pages.
+void BM_OpenPageOverviewWithTenPages(benchmark::State &state)
+{
+    Launcher launcher;
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    for (int page = 0; page < kPages; ++page) {
+        for (const LayoutItem &item : launcher.model->itemsOnPage(page))
+            launcher.model->tileImage(item);
+    }
+    for (auto _ : state) {
+        launcher.model->openPageOverview();
+        PageOverview overview(*launcher.model, *launcher.sync);
+        overview.resize(kScreen);
+        frame.fill(Qt::black);
+        overview.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        launcher.model->closePageOverview();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = kPages + 1;
+}
+BENCHMARK(BM_OpenPageOverviewWithTenPages)->Unit(benchmark::kMillisecond);
+
+// A frame while cards slide: every card is copied from its cached picture.
+void BM_PageOverviewFrameWhileCardsSlide(benchmark::State &state)
+{
+    Launcher launcher;
+    launcher.model->openPageOverview();
+    PageOverview overview(*launcher.model, *launcher.sync);
+    overview.resize(kScreen);
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    overview.render(&frame);
+    for (auto _ : state) {
+        frame.fill(Qt::black);
+        overview.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_PageOverviewFrameWhileCardsSlide)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runGuiBenchmarks<QApplication>(argc, argv);
+}

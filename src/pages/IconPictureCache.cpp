@@ -1,0 +1,161 @@
+#include "pages/IconPictureCache.h"
+
+#include "model/FolderTile.h"
+#include "model/LauncherModel.h"
+#include "pages/IconCellMetrics.h"
+#include "platform/ApplicationIcon.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+qint64 bytesOf(const QPixmap &pixmap)
+{
+    return qint64(pixmap.width()) * pixmap.height() * 4;
+}
+
+} // namespace
+
+IconPictureCache::IconPictureCache(LauncherModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_decoder([](const QString &id, int pixels) {
+        return ApplicationIcon::fitted(ApplicationIcon::forPath(id, pixels), pixels);
+    })
+    , m_ownApplication(model)
+{
+    m_cache.setMaxCost(kDefaultCapacity);
+}
+
+IconPictureCache::~IconPictureCache() = default;
+
+int IconPictureCache::pixelsFor(qreal devicePixelRatio)
+{
+    return int(std::lround(kIconPoints * std::max<qreal>(1, devicePixelRatio)));
+}
+
+QString IconPictureCache::key(const QString &id, int pixels)
+{
+    return id + QLatin1Char('@') + QString::number(pixels);
+}
+
+void IconPictureCache::setDecoder(Decoder decoder)
+{
+    m_decoder = std::move(decoder);
+}
+
+void IconPictureCache::setCapacity(qint64 bytes)
+{
+    m_cache.setMaxCost(bytes);
+}
+
+std::optional<IconPicture> IconPictureCache::picture(const QString &id, qreal devicePixelRatio)
+{
+    const int pixels = pixelsFor(devicePixelRatio);
+    if (m_ownApplication.value(id, [&] { return m_model.isOwnApplication(id); }))
+        return ownPicture(id, pixels, devicePixelRatio);
+
+    const auto record = m_model.records().constFind(id);
+    const std::optional<AppRecord> current
+        = record == m_model.records().cend() ? std::nullopt : std::optional<AppRecord>(*record);
+    const Entry *entry = m_cache.object(key(id, pixels));
+    if (!entry || entry->record != current)
+        decode(id, pixels, devicePixelRatio);
+    if (!entry)
+        return std::nullopt;
+    return entry->picture;
+}
+
+std::optional<IconPicture> IconPictureCache::ownPicture(const QString &id, int pixels, qreal ratio)
+{
+    // The model does not cache its own icon; drawing it anew for every tile would convert
+    // it on every build, so it is kept per icon revision.
+    const QString ownKey
+        = QString::number(m_model.applicationIconRevision()) + QLatin1Char('@') + QString::number(pixels);
+    if (ownKey != m_ownKey || !m_ownPicture) {
+        QImage image = m_model.icon(id);
+        if (image.width() != pixels)
+            image = ApplicationIcon::fitted(image, pixels);
+        image.setDevicePixelRatio(ratio);
+        m_ownPicture = IconPicture {QPixmap::fromImage(image), IconCellMetrics::artworkBounds(image)};
+        m_ownKey = ownKey;
+    }
+    return m_ownPicture;
+}
+
+void IconPictureCache::decode(const QString &id, int pixels, qreal ratio)
+{
+    const QString cacheKey = key(id, pixels);
+    if (m_pending.contains(cacheKey))
+        return;
+    m_pending.insert(cacheKey);
+    const auto record = m_model.records().constFind(id);
+    const std::optional<AppRecord> current
+        = record == m_model.records().cend() ? std::nullopt : std::optional<AppRecord>(*record);
+    const QPointer<IconPictureCache> self(this);
+    (void)QtConcurrent::run([self, decoder = m_decoder, id, pixels, ratio, current] {
+        QImage image = decoder(id, pixels);
+        image.setDevicePixelRatio(ratio);
+        const QRectF artwork = IconCellMetrics::artworkBounds(image);
+        // Handed to the application object's thread; the cache is only touched there, so
+        // one that is gone by then simply drops the picture.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, id, pixels, image, artwork, current] {
+                if (self)
+                    self->decoded(id, pixels, image, artwork, current);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void IconPictureCache::decoded(const QString &id, int pixels, const QImage &image, const QRectF &artwork,
+    const std::optional<AppRecord> &record)
+{
+    const QString cacheKey = key(id, pixels);
+    m_pending.remove(cacheKey);
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    m_cache.insert(cacheKey, new Entry {IconPicture {pixmap, artwork}, record}, bytesOf(pixmap));
+    Q_EMIT pictureReady(id);
+}
+
+IconPicture IconPictureCache::folderPicture(
+    const QString &folderID, const QStringList &shownMembers, qreal devicePixelRatio)
+{
+    const int pixels = pixelsFor(devicePixelRatio);
+    const QString cacheKey = key(FolderTile::cacheKey(folderID, shownMembers), pixels);
+    if (const Entry *entry = m_cache.object(cacheKey))
+        return entry->picture;
+
+    QPixmap tile(pixels, pixels);
+    tile.setDevicePixelRatio(devicePixelRatio);
+    tile.fill(Qt::transparent);
+    bool complete = true;
+    {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The tile is laid out in its own 128-point grid.
+        painter.scale(kIconPoints / FolderTile::kTileSize, kIconPoints / FolderTile::kTileSize);
+        const int shown = std::min<int>(FolderTile::kMaxShownIcons, shownMembers.size());
+        for (int index = 0; index < shown; ++index) {
+            const std::optional<IconPicture> member = picture(shownMembers[index], devicePixelRatio);
+            if (!member) {
+                complete = false;
+                continue;
+            }
+            painter.drawPixmap(FolderTile::slotRect(index), member->pixmap, QRectF(member->pixmap.rect()));
+        }
+    }
+    const IconPicture result {tile, IconCellMetrics::kDefaultArtwork};
+    // Kept only once every member is drawn; until then it is composed again when asked.
+    if (complete)
+        m_cache.insert(cacheKey, new Entry {result, std::nullopt}, bytesOf(tile));
+    return result;
+}

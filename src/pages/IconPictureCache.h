@@ -1,0 +1,84 @@
+#pragma once
+
+#include "model/AppRecord.h"
+#include "pages/CatalogueMemo.h"
+#include "pages/IconPicture.h"
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class LauncherModel;
+
+// The pictures the tiles draw. An application's icon is decoded as a QImage on the thread
+// pool, measured there, turned into a pixmap on the main thread, kept in a cache whose cost
+// is bytes, and announced by id; until then a tile shows nothing, so a frame never waits
+// for a decode. A picture whose catalogue record changed since it was decoded keeps
+// showing until its successor arrives. The launcher's own bundle shows the model's current
+// own icon, by the model's rule. Main thread only.
+class IconPictureCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Decodes an application's icon `pixels` wide and high. Runs off the main thread:
+    // QImage only.
+    using Decoder = std::function<QImage(const QString &id, int pixels)>;
+
+    // Icons are decoded at this many points, like the model's.
+    static constexpr qreal kIconPoints = 128;
+    // Bytes of pixmaps kept by default.
+    static constexpr qint64 kDefaultCapacity = qint64(96) * 1024 * 1024;
+
+    explicit IconPictureCache(LauncherModel &model, QObject *parent = nullptr);
+    ~IconPictureCache() override;
+
+    // The picture of application `id` for a screen of `devicePixelRatio`, or nothing while
+    // it is decoded; pictureReady(id) tells when it is there.
+    std::optional<IconPicture> picture(const QString &id, qreal devicePixelRatio);
+    // The picture of a folder: up to nine of `shownMembers` on the folder tile's grid, as
+    // far as their pictures are there (missing ones leave their slot empty). Never null.
+    IconPicture folderPicture(
+        const QString &folderID, const QStringList &shownMembers, qreal devicePixelRatio);
+
+    // Replaces how icons are decoded (tests).
+    void setDecoder(Decoder decoder);
+    // Bytes of pixmaps kept at most.
+    void setCapacity(qint64 bytes);
+    qint64 cost() const { return m_cache.totalCost(); }
+    // Decodes under way.
+    int pendingCount() const { return int(m_pending.size()); }
+
+Q_SIGNALS:
+    // The picture of application `id` is ready (or was replaced).
+    void pictureReady(const QString &id);
+
+private:
+    struct Entry
+    {
+        IconPicture picture;
+        std::optional<AppRecord> record; // the catalogue record the picture was decoded for
+    };
+
+    static int pixelsFor(qreal devicePixelRatio);
+    static QString key(const QString &id, int pixels);
+    std::optional<IconPicture> ownPicture(const QString &id, int pixels, qreal ratio);
+    void decode(const QString &id, int pixels, qreal ratio);
+    void decoded(const QString &id, int pixels, const QImage &image, const QRectF &artwork,
+        const std::optional<AppRecord> &record);
+
+    LauncherModel &m_model;
+    Decoder m_decoder;
+    QCache<QString, Entry> m_cache;
+    QSet<QString> m_pending;
+    CatalogueMemo<bool> m_ownApplication;
+    // The launcher's own icon as last drawn: for the model's icon revision and a size.
+    std::optional<IconPicture> m_ownPicture;
+    QString m_ownKey;
+};

@@ -1,0 +1,21 @@
+#include "pages/TileContext.h"
+
+#include "motion/FrameClock.h"
+
+TileContext::TileContext(LauncherModel &model, QObject *parent)
+    : TileContext(model, FrameClock::shared(), parent)
+{ }
+
+TileContext::TileContext(LauncherModel &model, FrameClock &clock, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_clock(clock)
+    , m_pictures(model)
+    , m_removal(model)
+{ }
+
+void TileContext::requestUninstall(const QString &id) const
+{
+    if (onRequestUninstall)
+        onRequestUninstall(id);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pages/IconPictureCache.h"
+#include "pages/RemovalAvailability.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class FrameClock;
+class LauncherModel;
+
+// What every tile of one window shares: the model, the pictures, the removal precheck's
+// answers and the frame clock. One per window; it outlives the tiles made with it.
+class TileContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The model must outlive the context; tiles move on `clock`.
+    explicit TileContext(LauncherModel &model, QObject *parent = nullptr);
+    TileContext(LauncherModel &model, FrameClock &clock, QObject *parent = nullptr);
+
+    // The model the tiles show and act on.
+    LauncherModel &model() const { return m_model; }
+    // The applications' pictures, decoded in the background.
+    IconPictureCache &pictures() { return m_pictures; }
+    // The uninstaller's precheck, kept per catalogue.
+    RemovalAvailability &removal() { return m_removal; }
+    // The frame clock the tiles move on.
+    FrameClock &clock() const { return m_clock; }
+
+    // Asks to uninstall the application `id` (the removal badge, "移到废纸篓…"): the
+    // uninstall flow installs this; until then the request does nothing.
+    std::function<void(const QString &id)> onRequestUninstall;
+    // Calls onRequestUninstall when it is set.
+    void requestUninstall(const QString &id) const;
+
+private:
+    LauncherModel &m_model;
+    FrameClock &m_clock;
+    IconPictureCache m_pictures;
+    RemovalAvailability m_removal;
+};

@@ -1,0 +1,184 @@
+#include "views/PageOverview.h"
+
+#include "model/LauncherModel.h"
+#include "views/GlassMetrics.h"
+#include "views/LauncherInk.h"
+#include "views/ModelSync.h"
+#include "views/NativeGlassSurface.h"
+#include "views/PageOverviewCards.h"
+#include "views/PageReorderGridSurface.h"
+#include "views/PageThumbnail.h"
+#include "views/SettingsScrollTransparency.h"
+#include "views/SystemFont.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kTitleSize = 24;
+constexpr int kHintSize = 13;
+constexpr qreal kTitleSpacing = 8;
+constexpr int kDoneSize = 14;
+constexpr qreal kDoneMinWidth = 56;
+constexpr qreal kDonePaddingX = 22;
+constexpr qreal kDonePaddingY = 9;
+
+QLabel *headerLabel(const QString &text, int size, QFont::Weight weight, double opacity, QWidget *parent)
+{
+    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight), opacity);
+    label->setText(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+PageOverview::PageOverview(LauncherModel &model, ModelSync &sync, QWidget *parent)
+    : PageOverview(model, sync, new PageReorderGridSurface, parent)
+{ }
+
+PageOverview::PageOverview(
+    LauncherModel &model, ModelSync &sync, PageReorderGridSurface *surface, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_surface(surface)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_title = headerLabel(QStringLiteral("整理页面"), kTitleSize, QFont::DemiBold, 1, this);
+    m_hint = headerLabel(
+        QStringLiteral("拖动缩略图调整顺序，双击页面返回"), kHintSize, QFont::Normal, 0.65, this);
+
+    m_doneGlass = new NativeGlassSurface({}, true, this);
+    m_doneButton = new QPushButton(m_doneGlass);
+    m_doneButton->setText(QStringLiteral("完成"));
+    m_doneButton->setFont(SystemFont::of(kDoneSize, QFont::DemiBold));
+    m_doneButton->setFlat(true);
+    m_doneButton->setCursor(Qt::ArrowCursor);
+    m_doneButton->setFocusPolicy(Qt::NoFocus);
+    m_doneButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 0; }"
+                       "QPushButton:pressed { color: rgba(255, 255, 255, 150); }"));
+    connect(m_doneButton, &QPushButton::clicked, this, [this] { m_model.closePageOverview(); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_gridHolder = new QWidget;
+    m_gridHolder->setAutoFillBackground(false);
+    m_surface->setParent(m_gridHolder);
+    m_scroll->setWidget(m_gridHolder);
+    // The wallpaper shows through the scrolling grid.
+    new SettingsScrollTransparency(m_gridHolder);
+
+    // Laid out once it is given its size (and then on every change of the model): cards
+    // painted for a size the overview never shows would be painted in vain.
+    sync.addStep(this, [this] { this->sync(); });
+}
+
+qreal PageOverview::headerTop(qreal height)
+{
+    return std::max(0.043 * height, 30.0);
+}
+
+void PageOverview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_sized = true;
+    sync();
+}
+
+void PageOverview::sync()
+{
+    if (!m_sized)
+        return;
+    const QSizeF screen = m_model.screenSize();
+    m_metrics = OverviewMetrics::of(QSizeF(size()), int(m_model.overviewPageIDs().size()), screen);
+    layOut();
+
+    LauncherModel *model = &m_model;
+    const Preferences &preferences = m_model.preferences();
+    const LauncherWallpaper wallpaper(thumbnailPicture(), preferences.useWallpaper);
+    const int columns = preferences.columns;
+    const int rows = preferences.rows;
+    m_surface->configure(
+        m_model, m_metrics.columns, m_metrics.cardSize,
+        [model, wallpaper, columns, rows, screen](int index) -> PageReorderCard::Content {
+            const PageThumbnail thumbnail(model, model->itemsOnPage(index), columns, rows, wallpaper);
+            const bool current = model->page() == index;
+            return [thumbnail, index, current, screen](QPainter &painter, const QRectF &card) {
+                PageOverviewCards::paintPage(painter, card, thumbnail, index, current, screen);
+            };
+        },
+        [screen](
+            QPainter &painter, const QRectF &card) { PageOverviewCards::paintAdd(painter, card, screen); });
+}
+
+std::optional<QImage> PageOverview::thumbnailPicture()
+{
+    const std::optional<QImage> &source = m_model.wallpaper();
+    if (!source || source->isNull())
+        return source;
+    // Every miniature shows the wallpaper at the size of a card's picture: scaled down once
+    // here instead of from the whole screen-sized picture for every card.
+    const QRectF card(QPointF(0, 0), m_metrics.cardSize);
+    const QSizeF picture
+        = OverviewMetrics::pictureRect(card, m_model.screenSize(), PageOverviewCards::captionHeight()).size();
+    const QSize pixels
+        = (LauncherWallpaper::aspectFillRect(QSizeF(source->size()), QRectF(QPointF(0, 0), picture)).size()
+            * devicePixelRatioF())
+              .toSize()
+              .expandedTo(QSize(1, 1));
+    if (pixels.width() >= source->width() || pixels.height() >= source->height())
+        return source;
+    if (m_scaledPicture.sourceKey != source->cacheKey() || m_scaledPicture.image.size() != pixels)
+        m_scaledPicture
+            = {source->cacheKey(), source->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    return m_scaledPicture.image;
+}
+
+void PageOverview::layOut()
+{
+    const qreal width = this->width();
+    const qreal top = headerTop(height());
+    const int titleHeight = m_title->sizeHint().height();
+    const int hintHeight = m_hint->sizeHint().height();
+    const qreal headerHeight = titleHeight + kTitleSpacing + hintHeight;
+    const qreal innerWidth = std::max<qreal>(width - 2 * kHeaderSideRoom, 0);
+    m_title->setGeometry(QRectF(kHeaderSideRoom, top, innerWidth, titleHeight).toRect());
+    m_hint->setGeometry(
+        QRectF(kHeaderSideRoom, top + titleHeight + kTitleSpacing, innerWidth, hintHeight).toRect());
+
+    const QSize label = m_doneButton->fontMetrics().size(Qt::TextSingleLine, m_doneButton->text());
+    const QSizeF done(std::max<qreal>(label.width(), kDoneMinWidth) + 2 * kDonePaddingX,
+        label.height() + 2 * kDonePaddingY);
+    const QRectF doneFrame(width - kHeaderSideRoom - done.width(), top + (headerHeight - done.height()) / 2,
+        done.width(), done.height());
+    m_doneGlass->setGeometry(doneFrame.toRect());
+    m_doneButton->setGeometry(m_doneGlass->rect());
+
+    const qreal scrollTop = top + headerHeight + kHeaderSpacing;
+    m_scroll->setGeometry(
+        QRectF(0, scrollTop, width, std::max<qreal>(height() - scrollTop - kBottomRoom, 0)).toRect());
+
+    const qreal bleed = PageReorderGridSurface::kBleed;
+    // Without frame or scroll bars the viewport is as wide as the area; it learns its own
+    // width only once the area is shown.
+    const qreal viewportWidth = width;
+    const qreal holderWidth = std::max(viewportWidth, m_metrics.gridWidth + 2 * bleed);
+    const qreal holderHeight = m_metrics.gridHeight + 2 * kGridPadding;
+    m_gridHolder->resize(int(std::ceil(holderWidth)), int(std::ceil(holderHeight)));
+    const qreal gridLeft = std::round((holderWidth - m_metrics.gridWidth) / 2);
+    m_surface->setGeometry(QRectF(gridLeft - bleed, kGridPadding - bleed, m_metrics.gridWidth + 2 * bleed,
+        m_metrics.gridHeight + 2 * bleed)
+                               .toAlignedRect());
+}

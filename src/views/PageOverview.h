@@ -1,0 +1,78 @@
+#pragma once
+
+#include "views/OverviewMetrics.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class LauncherModel;
+class ModelSync;
+class NativeGlassSurface;
+class PageReorderGridSurface;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The page overview of edit mode: the header "整理页面" with its hint and the "完成"
+// button, and below it, scrolling, the grid of page cards with the add card
+// (PageReorderGridSurface), laid out for the space the widget is given. It keeps no state
+// of its own: on every change of the model it hands the grid the current metrics and card
+// paintings. Its dim and its insets belong to the window that hosts it.
+class PageOverview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Shows `model`'s overview, following its changes through the window's `sync`. The model
+    // must outlive the widget.
+    PageOverview(LauncherModel &model, ModelSync &sync, QWidget *parent = nullptr);
+    // The same with a grid of the caller's (for tests: a surface on their own clocks).
+    PageOverview(
+        LauncherModel &model, ModelSync &sync, PageReorderGridSurface *surface, QWidget *parent = nullptr);
+
+    // The grid's metrics for the widget's current size.
+    const OverviewMetrics &metrics() const { return m_metrics; }
+    // The grid.
+    PageReorderGridSurface *surface() const { return m_surface; }
+    // The "完成" button.
+    QPushButton *doneButton() const { return m_doneButton; }
+    // The scrolling area holding the grid.
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+    // The header's padding on the left and right, its top padding for a widget `height`
+    // high, and the space between the header and the grid.
+    static constexpr qreal kHeaderSideRoom = 40;
+    static qreal headerTop(qreal height);
+    static constexpr qreal kHeaderSpacing = 28;
+    static constexpr qreal kGridPadding = 16;
+    static constexpr qreal kBottomRoom = 36;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void sync();
+    void layOut();
+    // The wallpaper for the miniatures: the model's, scaled down to a card's picture.
+    std::optional<QImage> thumbnailPicture();
+
+    struct ScaledPicture
+    {
+        qint64 sourceKey = 0;
+        QImage image;
+    };
+
+    LauncherModel &m_model;
+    bool m_sized = false;
+    OverviewMetrics m_metrics;
+    ScaledPicture m_scaledPicture;
+    QLabel *m_title = nullptr;
+    QLabel *m_hint = nullptr;
+    NativeGlassSurface *m_doneGlass = nullptr;
+    QPushButton *m_doneButton = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_gridHolder = nullptr;
+    PageReorderGridSurface *m_surface = nullptr;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/LayoutItem.h"
+#include "views/LauncherWallpaper.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+class LauncherModel;
+class QPainter;
+
+// One page of the launcher grid in miniature: the wallpaper under its veil, a faint black
+// layer, a small capsule at the top centre, and the page's icons with their captions at
+// their grid places. Everything is laid out in proportion to the size it is painted at.
+// A value: two thumbnails that compare equal paint the same picture, so a cached painting
+// stays valid for as long as its thumbnail does not change.
+class PageThumbnail
+{
+public:
+    // The layout of a thumbnail of one size, in its own coordinates (origin top-left,
+    // y down).
+    struct Metrics
+    {
+        QSizeF size;
+        int columns = 1;
+        qreal gridWidth = 0; // 86 % of the width
+        qreal gridHeight = 0; // the height less 36, at least 1
+        qreal cellWidth = 0;
+        qreal cellHeight = 0;
+        qreal iconSize = 0; // the smaller of 62 % of the cell width and 65 % of its height
+        qreal captionFontSize = 0; // 12 % of the cell width, within 3 to 5 points
+
+        // The layout for `size` with a grid of `columns` × `rows` (each at least 1).
+        static Metrics of(QSizeF size, int columns, int rows);
+        // Where the cell of the item at `index` is centred: its column is index modulo the
+        // columns, its row index divided by them; items beyond the grid continue downward.
+        QPointF cellCentre(int index) const;
+        // The cell's width: 90 % of the grid's cell.
+        qreal cellFrameWidth() const { return cellWidth * 0.9; }
+        // The capsule at the top: 26 % of the width, 6 high, centred at (width / 2, 12).
+        QRectF capsule() const;
+    };
+
+    // An empty page without model, on the gradient.
+    PageThumbnail() = default;
+    // The page holding `items` (in page order) of a `columns` × `rows` grid, drawn over
+    // `wallpaper`. Pictures and titles are read from `model` when painting; it is not
+    // observed and must outlive every painting.
+    PageThumbnail(
+        LauncherModel *model, QList<LayoutItem> items, int columns, int rows, LauncherWallpaper wallpaper);
+
+    const QList<LayoutItem> &items() const { return m_items; }
+
+    // Paints the miniature filling `frame` and nothing outside it.
+    void paint(QPainter &painter, const QRectF &frame) const;
+
+    // Equal when made from the same model object, equal items, the same grid, and the same
+    // wallpaper picture object (a newly rendered picture differs even when its pixels are the
+    // same) with the same choice to show it.
+    friend bool operator==(const PageThumbnail &, const PageThumbnail &) = default;
+
+private:
+    LauncherModel *m_model = nullptr;
+    QList<LayoutItem> m_items;
+    int m_columns = 1;
+    int m_rows = 1;
+    LauncherWallpaper m_wallpaper;
+};

@@ -1,0 +1,88 @@
+#include "views/SoftShadow.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// One pass of a running-sum box blur of width 2 × half + 1 over the alpha bytes of every
+// row (or, with `vertical`, every column).
+void boxBlur(QImage &alpha, int half, bool vertical)
+{
+    if (half <= 0)
+        return;
+    const int lines = vertical ? alpha.width() : alpha.height();
+    const int length = vertical ? alpha.height() : alpha.width();
+    const qsizetype stride = alpha.bytesPerLine();
+    uchar *bits = alpha.bits();
+    std::vector<uchar> source(size_t(length), 0);
+    const int window = 2 * half + 1;
+    for (int line = 0; line < lines; ++line) {
+        const auto at
+            = [&](int i) -> uchar & { return vertical ? bits[i * stride + line] : bits[line * stride + i]; };
+        for (int i = 0; i < length; ++i)
+            source[size_t(i)] = at(i);
+        int sum = 0;
+        for (int i = -half; i <= half; ++i)
+            sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = uchar(sum / window);
+            const int leaving = i - half;
+            const int entering = i + half + 1;
+            sum -= (leaving >= 0) ? source[size_t(leaving)] : 0;
+            sum += (entering < length) ? source[size_t(entering)] : 0;
+        }
+    }
+}
+
+} // namespace
+
+namespace SoftShadow {
+
+void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, qreal radius, QPointF offset)
+{
+    // A blur this soft loses nothing when made at a lower resolution and scaled up: about
+    // three pixels of the blurred picture to a point of radius/4, which makes it cheap.
+    const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const qreal ratio = deviceRatio / std::max<qreal>(1, radius / 4);
+    const qreal margin = std::ceil(radius * 1.5) + 1;
+    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QSize pixels = (area.size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    QImage alpha(pixels, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter silhouette(&alpha);
+        silhouette.setRenderHint(QPainter::Antialiasing);
+        silhouette.scale(ratio, ratio);
+        silhouette.translate(-area.topLeft());
+        silhouette.fillPath(shape, Qt::black);
+    }
+    // Three box passes come close to a Gaussian; its deviation is half the radius.
+    const qreal sigma = radius / 2 * ratio;
+    const int half = std::max(0, int(std::lround(std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, half, false);
+        boxBlur(alpha, half, true);
+    }
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(colour);
+    {
+        QPainter mask(&tinted);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        mask.drawImage(0, 0, alpha);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area.translated(offset), tinted);
+    painter.restore();
+}
+
+} // namespace SoftShadow

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/LauncherModelFixtures.h"
+#include "motion/FrameClock.h"
+#include "pages/TileContext.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Helpers for the tests of the tiles and pages: a model of named applications that counts
+// its saves, and a tile context whose pictures are plain colours decoded at once in the
+// background, on a clock that moves only when told.
+namespace tiletest {
+
+// The colour every picture of `id` has, so that a test can tell whose picture it sees.
+inline QColor colourFor(const QString &id)
+{
+    return QColor::fromHsv(int(qHash(id) % 360), 200, 200).toRgb();
+}
+
+class TileFixture : public ::testing::Test
+{
+protected:
+    TileFixture()
+    {
+        context.pictures().setDecoder([](const QString &id, int pixels) {
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(colourFor(id));
+            return image;
+        });
+        context.removal().setPrecheck([this](const QUrl &application) -> std::optional<QString> {
+            ++prechecks;
+            if (notRemovable.contains(application.toLocalFile()))
+                return QStringLiteral("macOS 系统应用不能移除");
+            return std::nullopt;
+        });
+    }
+
+    // Lets every picture asked for so far arrive.
+    void waitForPictures()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return context.pictures().pendingCount() == 0; }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    int saves = 0;
+    int prechecks = 0;
+    QStringList notRemovable;
+    std::unique_ptr<LauncherModel> model
+        = std::make_unique<LauncherModel>(SavedState(), false, [this](const SavedState &) { ++saves; });
+    ManualClock time {50};
+    FrameClock clock {time, 60};
+    TileContext context {*model, clock};
+};
+
+} // namespace tiletest
