@@ -1,4 +1,5 @@
 #include "LauncherViewFixture.h"
+#include "uninstall/RemovalReport.h"
 #include "views/EmptyState.h"
 #include "views/LauncherDim.h"
 #include "views/MainColumn.h"
