@@ -24,7 +24,7 @@ QString DataTab::versionTitle(const QVariantMap &infoDictionary)
 QString DataTab::dataLocation(const QVariantMap &infoDictionary, const QString &home, const QString &dataHome)
 {
     QString path
-        = DockIconSelection::directory(infoDictionary, dataHome) + u'/' + StateStore::kLayoutFileName;
+        = DockIconSelection::dataDirectory(infoDictionary, dataHome) + u'/' + StateStore::kLayoutFileName;
     if (!home.isEmpty() && home != QStringLiteral("/"))
         path.replace(home, QStringLiteral("~"));
     return QStringLiteral("数据位置：") + path;

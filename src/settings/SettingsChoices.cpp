@@ -1,22 +1,36 @@
 #include "settings/SettingsChoices.h"
 
 #include "model/LauncherModel.h"
+#include "model/LayoutDocument.h"
 
 namespace SettingsChoices {
 
 namespace {
 
-QString Preferences::*storedField(Picker picker)
+// The key layout.json stores the picker's field under.
+QString storedKey(Picker picker)
 {
     switch (picker) {
     case Picker::Shortcut:
-        return &Preferences::shortcut;
+        return QStringLiteral("shortcut");
     case Picker::HotCorner:
-        return &Preferences::hotCorner;
+        return QStringLiteral("hotCorner");
     case Picker::SortMode:
         break;
     }
-    return &Preferences::sortMode;
+    return QStringLiteral("sortMode");
+}
+
+// Stores the value named `name` in the field of `key`; a name of no value stores nothing.
+template <typename Choice>
+void storeNamed(
+    Preferences &preferences, Choice Preferences::*field, const QString &key, std::optional<Choice> value)
+{
+    if (!value)
+        return;
+    preferences.*field = *value;
+    // The choice replaces a text of another version that the field stood in for.
+    preferences.unrecognizedTexts.remove(key);
 }
 
 } // namespace
@@ -59,7 +73,7 @@ QList<Option> options(Picker picker)
 std::optional<qsizetype> selectedOption(Picker picker, const Preferences &preferences)
 {
     const QList<Option> entries = options(picker);
-    const QString &stored = preferences.*storedField(picker);
+    const QString stored = LayoutDocument::storedPreferenceText(preferences, storedKey(picker));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries[i].value == stored)
             return i;
@@ -69,22 +83,34 @@ std::optional<qsizetype> selectedOption(Picker picker, const Preferences &prefer
 
 bool chooseOption(Picker picker, qsizetype index, Preferences &preferences)
 {
-    QString &stored = preferences.*storedField(picker);
+    const QString key = storedKey(picker);
     const QString value = options(picker).value(index).value;
-    if (value.isEmpty() || stored == value)
+    if (value.isEmpty() || LayoutDocument::storedPreferenceText(preferences, key) == value)
         return false;
-    stored = value;
+    switch (picker) {
+    case Picker::Shortcut:
+        storeNamed(preferences, &Preferences::shortcut, key, Shortcuts::fromString(value));
+        break;
+    case Picker::HotCorner:
+        storeNamed(preferences, &Preferences::hotCorner, key, HotCorners::fromString(value));
+        break;
+    case Picker::SortMode:
+        storeNamed(preferences, &Preferences::sortMode, key, SortModes::fromString(value));
+        break;
+    }
     return true;
 }
 
 bool isTransitionSelected(PageTransitionStyle style, const Preferences &preferences)
 {
-    return preferences.pageTransition == PageTransitionStyles::toString(style);
+    return LayoutDocument::storedPreferenceText(preferences, QStringLiteral("pageTransition"))
+        == PageTransitionStyles::toString(style);
 }
 
 void chooseTransition(PageTransitionStyle style, Preferences &preferences)
 {
-    preferences.pageTransition = PageTransitionStyles::toString(style);
+    storeNamed(preferences, &Preferences::pageTransition, QStringLiteral("pageTransition"),
+        std::optional<PageTransitionStyle>(style));
 }
 
 QList<Toggle> displayToggles()

@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "model/LayoutDocument.h"
 #include "settings/AppearanceTab.h"
 #include "settings/ApplicationsTab.h"
 #include "settings/DataTab.h"
@@ -176,7 +177,7 @@ TEST_F(SettingsPanelTest, ACardCommitsOnEveryClickAlsoWhenChosenAlready)
     open();
     TransitionCard *flip = appearance().cards()[3];
     clickButton(flip);
-    EXPECT_EQ(model().preferences().pageTransition, QStringLiteral("flip"));
+    EXPECT_EQ(model().preferences().pageTransition, PageTransitionStyle::Flip);
     EXPECT_EQ(counting->saves(), 1);
     counting->settle();
     EXPECT_TRUE(flip->isChecked());
@@ -192,11 +193,15 @@ TEST_F(SettingsPanelTest, ACardCommitsOnEveryClickAlsoWhenChosenAlready)
 
 TEST_F(SettingsPanelTest, AStoredStyleOfNoCardSelectsNone)
 {
-    open(withPreferences([](Preferences &p) { p.pageTransition = QStringLiteral("spiral"); }));
+    open(withPreferences([](Preferences &p) {
+        p.unrecognizedTexts.insert(QStringLiteral("pageTransition"), QStringLiteral("spiral"));
+    }));
     for (const TransitionCard *card : appearance().cards())
         EXPECT_FALSE(card->isChecked());
     clickButton(appearance().cards()[1]);
-    EXPECT_EQ(model().preferences().pageTransition, QStringLiteral("magic"));
+    EXPECT_EQ(model().preferences().pageTransition, PageTransitionStyle::Magic);
+    EXPECT_EQ(LayoutDocument::storedPreferenceText(model().preferences(), QStringLiteral("pageTransition")),
+        QStringLiteral("magic"));
 }
 
 TEST_F(SettingsPanelTest, SteppersStepByOneWithinTheGridsLimits)
@@ -279,13 +284,13 @@ TEST_F(SettingsPanelTest, PickersStoreTheChosenValueAndTheSameChoiceSavesNothing
     {
         const char *name;
         Picker picker;
-        QString Preferences::*field;
+        const char *key;
         int chosen;
         QString value;
     } rows[] = {
-        {"shortcut", Picker::Shortcut, &Preferences::shortcut, 2, "f4"},
-        {"hot corner", Picker::HotCorner, &Preferences::hotCorner, 4, "bottomRight"},
-        {"sort", Picker::SortMode, &Preferences::sortMode, 1, "name"},
+        {"shortcut", Picker::Shortcut, "shortcut", 2, "f4"},
+        {"hot corner", Picker::HotCorner, "hotCorner", 4, "bottomRight"},
+        {"sort", Picker::SortMode, "sortMode", 1, "name"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -296,7 +301,8 @@ TEST_F(SettingsPanelTest, PickersStoreTheChosenValueAndTheSameChoiceSavesNothing
         EXPECT_EQ(counting->saves(), 0) << "the option already chosen";
         menu->setCurrentIndex(row.chosen);
         Q_EMIT menu->activated(row.chosen);
-        EXPECT_EQ(model().preferences().*row.field, row.value);
+        EXPECT_EQ(LayoutDocument::storedPreferenceText(model().preferences(), QString::fromLatin1(row.key)),
+            row.value);
         EXPECT_EQ(counting->saves(), 1);
         Q_EMIT menu->activated(row.chosen);
         EXPECT_EQ(counting->saves(), 1);
@@ -306,15 +312,19 @@ TEST_F(SettingsPanelTest, PickersStoreTheChosenValueAndTheSameChoiceSavesNothing
 TEST_F(SettingsPanelTest, AStoredValueOfNoOptionSelectsNoneUntilOneIsChosen)
 {
     open(withPreferences([](Preferences &p) {
-        p.shortcut = QStringLiteral("hyper");
-        p.hotCorner = QStringLiteral("middle");
-        p.sortMode = QStringLiteral("random");
+        // As layout.json of another version reads: each field holds what its text means.
+        p.unrecognizedTexts.insert(QStringLiteral("shortcut"), QStringLiteral("hyper"));
+        p.hotCorner = HotCorner::BottomRight;
+        p.unrecognizedTexts.insert(QStringLiteral("hotCorner"), QStringLiteral("middle"));
+        p.sortMode = SortMode::Unrecognized;
+        p.unrecognizedTexts.insert(QStringLiteral("sortMode"), QStringLiteral("random"));
     }));
     for (const Picker picker : {Picker::Shortcut, Picker::HotCorner, Picker::SortMode})
         EXPECT_EQ(appearance().picker(picker)->currentIndex(), -1);
     QComboBox *sort = appearance().picker(Picker::SortMode);
     Q_EMIT sort->activated(0);
-    EXPECT_EQ(model().preferences().sortMode, QStringLiteral("manual"));
+    EXPECT_EQ(model().preferences().sortMode, SortMode::Manual);
+    EXPECT_FALSE(model().preferences().unrecognizedTexts.contains(QStringLiteral("sortMode")));
     EXPECT_EQ(counting->saves(), 1);
     counting->settle();
     EXPECT_EQ(sort->currentIndex(), 0);

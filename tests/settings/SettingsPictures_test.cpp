@@ -39,7 +39,7 @@ protected:
         state.hidden = {QStringLiteral("/Applications/Zed.app"), QStringLiteral("/Applications/apple.app")};
         state.preferences.customDirectories
             = {QStringLiteral("/opt/应用"), QStringLiteral("/home/user/Applications")};
-        state.preferences.pageTransition = QStringLiteral("flip");
+        state.preferences.pageTransition = PageTransitionStyle::Flip;
         counting = std::make_unique<CountingModel>(state);
         window.resize(700, 640);
         panel = new SettingsPanel(*counting->model, *counting->sync, &window);

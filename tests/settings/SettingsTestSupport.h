@@ -28,13 +28,13 @@ public:
     {
         auto saves = m_saves;
         auto scans = m_scans;
+        LauncherModelServices services;
+        services.scanApplications = [scans](const QStringList &) {
+            ++*scans;
+            return QList<AppRecord>();
+        };
         model = std::make_unique<LauncherModel>(
-            state, false, [saves](const SavedState &) { ++*saves; }, QString(),
-            LauncherModel::TrashOperation(),
-            [scans](const QStringList &) {
-                ++*scans;
-                return QList<AppRecord>();
-            });
+            state, false, [saves](const SavedState &) { ++*saves; }, QString(), std::move(services));
         sync = std::make_unique<ModelSync>(*model);
     }
 
