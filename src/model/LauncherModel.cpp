@@ -4,7 +4,7 @@
 #include "model/LayoutIdentity.h"
 #include "platform/HomeDirectory.h"
 #include "platform/LocalizedError.h"
-#include "platform/LoginItem.h"
+#include "platform/LoginItemService.h"
 #include "platform/NameOrder.h"
 
 #include <QDir>
@@ -19,12 +19,6 @@ namespace {
 const QString kSaveFailedPrefix = QStringLiteral("保存设置和布局失败：");
 const QString kSaveFailedAdvice = QStringLiteral("；请检查数据目录的空间和写入权限");
 constexpr int kRescanIntervalMilliseconds = 20'000;
-
-bool isStyleKeptAsStored(AppIconStyle style, const std::function<bool()> &hasCustomIcon)
-{
-    return style == AppIconStyle::Default || style == AppIconStyle::Native15
-        || (style == AppIconStyle::Custom && hasCustomIcon());
-}
 
 } // namespace
 
@@ -121,8 +115,8 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
     , d(std::make_unique<LauncherModelPrivate>(
           *this, std::move(persist), std::move(customIconDirectory), std::move(services)))
 {
-    // The only question this constructor asks the system: is the autostart entry in force?
-    d->m_launchAtLogin = LoginItem::isEnabled();
+    // The only question this constructor asks the system: is the login item in force?
+    d->m_launchAtLogin = d->m_services.loginItem->isEnabled();
     d->m_layout.setAppliedCapacity(PageLayout::capacityOf(state.preferences.columns, state.preferences.rows));
 
     // Every map of the model is keyed by item id and every application has one place: a
@@ -135,9 +129,7 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
 
     setPreferences(state.preferences);
     // A custom style needs a custom icon to show; unknown styles fall back to ours.
-    const bool styleKept
-        = isStyleKeptAsStored(state.preferences.appIconStyle, [this] { return hasCustomIcon(); });
-    if (!styleKept)
+    if (keptIconStyle(state.preferences.appIconStyle) != state.preferences.appIconStyle)
         mutatePreferences([](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Corvel; });
     const bool styleChanged = preferences().appIconStyle != state.preferences.appIconStyle;
 
@@ -591,9 +583,11 @@ bool LauncherModel::launchAtLogin() const
     return d->m_launchAtLogin;
 }
 
-void LauncherModel::setLaunchAtLogin(bool value)
+AppIconStyle LauncherModel::keptIconStyle(AppIconStyle stored) const
 {
-    d->publish(d->m_launchAtLogin, value);
+    const bool kept = stored == AppIconStyle::Default || stored == AppIconStyle::Native15
+        || (stored == AppIconStyle::Custom && hasCustomIcon());
+    return kept ? stored : AppIconStyle::Corvel;
 }
 
 const QString &LauncherModel::query() const

@@ -81,7 +81,8 @@ AppearanceTab::AppearanceTab(LauncherModel &model, ModelSync &sync, QWidget *par
     add(SettingsText::caption(QStringLiteral("F4 可能需要在系统设置中将功能键设为标准功能键。")));
     m_launchAtLogin = new QCheckBox(QStringLiteral("登录时自动启动"));
     m_launchAtLogin->setFont(SettingsText::body());
-    connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool) {
+    connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool checked) {
+        m_model.setLaunchAtLogin(checked);
         // The toggle shows what the model holds after the attempt, not what was clicked.
         const QSignalBlocker blocker(m_launchAtLogin);
         m_launchAtLogin->setChecked(m_model.launchAtLogin());

@@ -109,6 +109,7 @@ ApplicationsTab::ApplicationsTab(LauncherModel &model, ModelSync &sync, QWidget 
     sources->layout()->addWidget(SettingsText::heading(QStringLiteral("应用来源")));
     static_cast<QHBoxLayout *>(sources->layout())->addStretch(1);
     m_addFolder = new QPushButton(QStringLiteral("添加文件夹…"));
+    connect(m_addFolder, &QPushButton::clicked, this, [this] { m_model.addDirectory(); });
     sources->layout()->addWidget(m_addFolder);
     stack->addWidget(sources);
     stack->addWidget(SettingsText::caption(

@@ -50,6 +50,8 @@ DataTab::DataTab(LauncherModel &model, QWidget *parent)
     backup->setContentsMargins(0, 0, 0, 0);
     m_export = new QPushButton(QStringLiteral("导出布局…"));
     m_import = new QPushButton(QStringLiteral("导入布局…"));
+    connect(m_export, &QPushButton::clicked, this, [this] { m_model.exportLayout(); });
+    connect(m_import, &QPushButton::clicked, this, [this] { m_model.importLayout(); });
     backup->addWidget(m_export);
     backup->addWidget(m_import);
     backup->addStretch(1);
@@ -75,10 +77,7 @@ DataTab::DataTab(LauncherModel &model, QWidget *parent)
 
     stack->addWidget(SettingsText::heading(QStringLiteral("权限")));
     m_permissions = button(QStringLiteral("打开权限管理…"));
-    connect(m_permissions, &QPushButton::clicked, this, [this] {
-        m_model.setShowSettings(false);
-        m_model.setShowPermissionCenter(true);
-    });
+    connect(m_permissions, &QPushButton::clicked, this, [this] { m_model.openPermissionCenter(); });
     stack->addWidget(
         SettingsText::caption(QStringLiteral("查看应用数据访问状态，并按需打开 macOS 权限设置。")));
 }

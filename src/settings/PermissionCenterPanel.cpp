@@ -65,9 +65,8 @@ PermissionCenterPanel::PermissionCenterPanel(LauncherModel &model, ModelSync &sy
         m_model.setShowPermissionCenter(false);
         m_model.requestAppDataAccess();
     });
-    connect(
-        m_fullDiskAccess, &QPushButton::clicked, this, [this] { m_model.setShowPermissionCenter(false); });
-    connect(m_close, &QPushButton::clicked, this, [this] { m_model.setShowPermissionCenter(false); });
+    connect(m_fullDiskAccess, &QPushButton::clicked, this, [this] { m_model.openFullDiskAccessSettings(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { m_model.closePermissionCenter(); });
 
     sync.addStep(this, [this] { this->sync(); });
     this->sync();

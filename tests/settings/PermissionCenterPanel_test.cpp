@@ -126,6 +126,16 @@ TEST_F(PermissionCenterPanelTest, EveryWayOutLeavesTheCentreClosed)
     EXPECT_FALSE(model().showPermissionCenter()) << "Escape on a focused button";
 }
 
+TEST_F(PermissionCenterPanelTest, TheSettingsButtonClosesTheCentreAndHidesTheLauncher)
+{
+    open();
+    int hides = 0;
+    model().onHide = [&hides] { ++hides; };
+    clickButton(panel->fullDiskAccessButton());
+    EXPECT_FALSE(model().showPermissionCenter());
+    EXPECT_EQ(hides, 1);
+}
+
 TEST_F(PermissionCenterPanelTest, ClicksBesideTheAlertDoNotReachTheLauncher)
 {
     open();

@@ -335,8 +335,29 @@ TEST_F(SettingsPanelTest, TheLoginToggleShowsWhatTheModelHoldsAndSavesNoLayout)
     open();
     QCheckBox *toggle = appearance().launchAtLoginToggle();
     EXPECT_FALSE(toggle->isChecked());
+    // Held back for the user's approval: the toggle turns back.
+    counting->loginItem->needsApproval = true;
     clickButton(toggle);
-    EXPECT_EQ(toggle->isChecked(), model().launchAtLogin());
+    counting->settle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(model().toast(), QStringLiteral("请在系统设置的登录项中确认Tilvane"));
+    // Refused: the same, with the reason.
+    counting->loginItem->failure = QStringLiteral("只读文件系统");
+    clickButton(toggle);
+    counting->settle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(model().toast(), QStringLiteral("无法更新登录项：只读文件系统"));
+    // Granted.
+    counting->loginItem->needsApproval = false;
+    counting->loginItem->failure.reset();
+    clickButton(toggle);
+    counting->settle();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(model().launchAtLogin());
+    clickButton(toggle);
+    counting->settle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(counting->loginItem->calls, QStringList({"register", "register", "register", "unregister"}));
     EXPECT_EQ(counting->saves(), 0);
 }
 

@@ -129,6 +129,21 @@ TEST_F(ApplicationsTabTest, ShowingAHiddenApplicationAndRefreshing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return counting->scans() == 1; }, 5000));
 }
 
+TEST_F(ApplicationsTabTest, AddingFoldersListsTheChosenOnes)
+{
+    open(SavedState());
+    clickButton(tab->addFolderButton());
+    ASSERT_TRUE(counting->panels->waitForPanel());
+    const DesktopFilePanelRequest &request = counting->panels->shown[0]->request;
+    EXPECT_EQ(request.kind, DesktopFilePanelRequest::Kind::ChooseFolders);
+    EXPECT_EQ(request.message, QStringLiteral("选择包含应用的文件夹"));
+    counting->panels->close(QStringList {QStringLiteral("/opt/新应用"), QStringLiteral("/srv/apps")});
+    counting->settle();
+    ASSERT_EQ(tab->folderRows().size(), 2);
+    EXPECT_EQ(counting->saves(), 1);
+    EXPECT_TRUE(shownTexts(tab->folderRows().first()).contains(QStringLiteral("/opt/新应用")));
+}
+
 TEST(DataTab, TheVersionFollowsTheBundle)
 {
     const struct
@@ -188,6 +203,17 @@ TEST_F(DataTabTest, ListsItsRowsAndActs)
     EXPECT_TRUE(texts[9].endsWith(QStringLiteral("/Tilvane-Corvel版/layout.json")));
     EXPECT_EQ(texts.mid(10),
         (QStringList {"权限", "打开权限管理…", "查看应用数据访问状态，并按需打开 macOS 权限设置。"}));
+
+    // The backup buttons ask for their standalone panels.
+    clickButton(tab->exportButton());
+    ASSERT_TRUE(counting->panels->waitForPanel());
+    EXPECT_EQ(counting->panels->shown[0]->request.message, QStringLiteral("选择布局备份的保存位置"));
+    counting->panels->close(std::nullopt);
+    clickButton(tab->importButton());
+    ASSERT_TRUE(counting->panels->waitForPanel(2));
+    EXPECT_EQ(counting->panels->shown[1]->request.message,
+        QStringLiteral("选择要导入的Tilvane布局备份文件（JSON）"));
+    counting->panels->close(std::nullopt);
 
     clickButton(tab->organizeButton());
     EXPECT_EQ(model().items().first().id, appID("a"));

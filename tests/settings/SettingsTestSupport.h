@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FakeDesktopFilePanels.h"
+#include "model/FakeLoginItem.h"
 #include "model/LauncherModel.h"
 #include "views/ModelSync.h"
 
@@ -17,7 +19,8 @@
 #include <memory>
 
 // A model for the settings' tests that counts what it writes and scans instead of touching
-// the disk: a save hands the document to a counter, a scan finds nothing and counts itself.
+// the disk: a save hands the document to a counter, a scan finds nothing and counts itself;
+// its standalone panels and its login item are fakes.
 // Its window-wide ModelSync is the one the panels follow.
 class CountingModel
 {
@@ -33,6 +36,8 @@ public:
             ++*scans;
             return QList<AppRecord>();
         };
+        services.filePanels = panels;
+        services.loginItem = loginItem;
         model = std::make_unique<LauncherModel>(
             state, false, [saves](const SavedState &) { ++*saves; }, QString(), std::move(services));
         sync = std::make_unique<ModelSync>(*model);
@@ -47,6 +52,8 @@ public:
         (void)QTest::qWaitFor([this] { return !sync->isPending(); }, 1000);
     }
 
+    std::shared_ptr<FakeDesktopFilePanels> panels = std::make_shared<FakeDesktopFilePanels>();
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::unique_ptr<LauncherModel> model;
     std::unique_ptr<ModelSync> sync;
 
