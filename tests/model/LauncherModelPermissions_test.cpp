@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace fixtures;
 using Access = LauncherModelTestAccess;
 
@@ -78,29 +76,24 @@ protected:
         model->onHide = [this] { calls.append(QStringLiteral("hide")); };
     }
 
-    // Runs a scan and waits until it has been merged.
+    // Runs a scan and waits until it has been merged and whatever the merge started (a probe)
+    // has delivered.
     void mergeScan()
     {
-        const int generation = Access::scanGeneration(*model);
         model->scanApps();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Access::initialAppScanCompleted(*model) && Access::scanGeneration(*model) > generation;
-            },
-            5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runningTasks() == 0; }, 5000));
         QCoreApplication::processEvents();
+        ASSERT_TRUE(Access::initialAppScanCompleted(*model));
     }
     void waitForProbe()
     {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return model->appDataAccessStatus() != AppDataAccessStatus::Checking; }, 5000));
     }
-    // Probes that have not delivered yet.
-    qsizetype runningProbes() const
+    // Scans and probes that have not delivered yet: each has a watcher until it delivered.
+    qsizetype runningTasks() const
     {
-        const auto watchers = model->findChildren<QFutureWatcherBase *>(Qt::FindDirectChildrenOnly);
-        return std::count_if(
-            watchers.cbegin(), watchers.cend(), [](const QFutureWatcherBase *w) { return !w->isFinished(); });
+        return model->findChildren<QFutureWatcherBase *>(Qt::FindDirectChildrenOnly).size();
     }
 
     QList<AppRecord> scanned;
@@ -122,7 +115,7 @@ TEST_F(LauncherModelPermissionsTest, ARequestWhileAProbeRunsStartsNoOther)
     model->requestAppDataAccess();
     EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::Checking);
     model->requestAppDataAccess();
-    EXPECT_EQ(runningProbes(), 1);
+    EXPECT_EQ(runningTasks(), 1);
     waitForProbe();
     EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer) << "nothing to probe";
     // A finished probe can be asked again.
@@ -164,21 +157,23 @@ TEST_F(LauncherModelPermissionsTest, TheFirstRunProbeWaitsForTheFirstMergeAndHap
     EXPECT_FALSE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
 
     mergeScan();
-    EXPECT_NE(model->appDataAccessStatus(), AppDataAccessStatus::NotChecked);
     EXPECT_TRUE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
-    waitForProbe();
-    const auto result = model->appDataAccessStatus();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer) << "probed after the merge";
 
-    // Neither a later scan nor a repeated request probes again in this process...
+    // The application gets a data folder: a probe now would say Allowed. Neither a later scan
+    // nor a repeated request probes again in this process...
+    const QString container = QDir::homePath() + QStringLiteral("/Library/Containers/com.example.mail");
+    TestFiles::makeFolder(container + QStringLiteral("/Data"));
     mergeScan();
     model->requestFirstLaunchSystemPermissionsIfNeeded();
-    EXPECT_EQ(model->appDataAccessStatus(), result);
-    EXPECT_EQ(runningProbes(), 0);
+    EXPECT_EQ(runningTasks(), 0);
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer);
     // ...nor at the next start.
     build();
     model->requestFirstLaunchSystemPermissionsIfNeeded();
     mergeScan();
     EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NotChecked);
+    QDir(container).removeRecursively();
 }
 
 TEST_F(LauncherModelPermissionsTest, AFirstRunRequestAfterTheFirstMergeProbesAtOnce)

@@ -2,6 +2,7 @@
 #include "pages/AppTile.h"
 #include "pages/IconSurface.h"
 #include "pages/LauncherGridPage.h"
+#include "support/DisplayRun.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -21,21 +22,10 @@ constexpr char kOnDisplay[] = "TILVANE_SYSTEM_DRAG_ON_DISPLAY";
 // pointer as a user would.
 TEST(SystemDragTest, ADropOnTheLaunchersOwnTileMovesTheItem)
 {
-    if (!qEnvironmentVariableIsSet(kOnDisplay)) {
-        if (!qEnvironmentVariableIsSet("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
+    if (!DisplayRun::isOnDisplay(kOnDisplay)) {
+        if (!DisplayRun::runOnDisplay(
+                kOnDisplay, QStringLiteral("SystemDragTest.ADropOnTheLaunchersOwnTileMovesTheItem")))
             GTEST_SKIP() << "needs an X server and xdotool";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=SystemDragTest.ADropOnTheLaunchersOwnTileMovesTheItem")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         return;
     }
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));

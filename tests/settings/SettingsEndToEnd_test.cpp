@@ -6,6 +6,7 @@
 #include "settings/SettingsPanel.h"
 #include "settings/SettingsTabButton.h"
 #include "settings/TransitionCard.h"
+#include "support/DisplayRun.h"
 #include "views/LauncherView.h"
 #include "views/OverlayLayer.h"
 
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,22 +49,10 @@ bool click(QWidget *widget)
 // layers, on the X server, driven by the X server's own pointer.
 TEST(SettingsEndToEnd, ChoosingExportingAndOpeningThePermissionCentreByPointer)
 {
-    if (!qEnvironmentVariableIsSet(kOnDisplay)) {
-        if (!qEnvironmentVariableIsSet("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
+    if (!DisplayRun::isOnDisplay(kOnDisplay)) {
+        if (!DisplayRun::runOnDisplay(kOnDisplay,
+                QStringLiteral("SettingsEndToEnd.ChoosingExportingAndOpeningThePermissionCentreByPointer")))
             GTEST_SKIP() << "needs an X server and xdotool";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral(
-                "--gtest_filter=SettingsEndToEnd.ChoosingExportingAndOpeningThePermissionCentreByPointer")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         return;
     }
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
