@@ -4,7 +4,7 @@
 #include "model/LayoutIdentity.h"
 #include "platform/HomeDirectory.h"
 #include "platform/LocalizedError.h"
-#include "platform/LoginItem.h"
+#include "platform/LoginItemService.h"
 #include "platform/NameOrder.h"
 
 #include <algorithm>
@@ -144,8 +144,8 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
     , d(std::make_unique<LauncherModelPrivate>(
           *this, std::move(persist), std::move(customIconDirectory), std::move(services)))
 {
-    // The only question this constructor asks the system: is the autostart entry in force?
-    d->m_launchAtLogin = LoginItem::isEnabled();
+    // The only question this constructor asks the system: is the login item in force?
+    d->m_launchAtLogin = d->m_services.loginItem->isEnabled();
     d->m_layout.setAppliedCapacity(PageLayout::capacityOf(state.preferences.columns, state.preferences.rows));
 
     // Every map of the model is keyed by item id and every application has one place: a
@@ -591,9 +591,11 @@ bool LauncherModel::launchAtLogin() const
     return d->m_launchAtLogin;
 }
 
-void LauncherModel::setLaunchAtLogin(bool value)
+AppIconStyle LauncherModel::keptIconStyle(AppIconStyle stored) const
 {
-    d->publish(d->m_launchAtLogin, value);
+    const bool kept = stored == AppIconStyle::Default || stored == AppIconStyle::Native15
+        || (stored == AppIconStyle::Custom && hasCustomIcon());
+    return kept ? stored : AppIconStyle::Corvel;
 }
 
 const QString &LauncherModel::query() const

@@ -2,6 +2,7 @@
 
 #include "model/AppDataAccessStatus.h"
 #include "model/AppRecord.h"
+#include "model/DesktopFilePanels.h"
 #include "model/IconCropRequest.h"
 #include "model/LauncherModelServices.h"
 #include "model/LayoutItem.h"
@@ -260,8 +261,9 @@ public:
     const QString &trackpadPinchStatus() const;
     void setTrackpadPinchStatus(const QString &value);
 
+    // Whether the program starts at login: written by setLaunchAtLogin() and
+    // applyDefaultLaunchAtLogin() only.
     bool launchAtLogin() const;
-    void setLaunchAtLogin(bool value);
 
     // ---------------------------------------------------------------------------------
     // Host callbacks: optional, installed by the shell and the pager, called only when set.
@@ -329,9 +331,61 @@ public:
     // page overview shows; its result is merged on the main thread unless a newer scan
     // started, a drag began or the page overview opened in the meantime.
     void scanApps();
-    // The first-run data-access probe (the permission centre's); called once after the
-    // first merge when a first-run request waits for it.
+
+    // ---------------------------------------------------------------------------------
+    // Permissions and launch at login
+    // ---------------------------------------------------------------------------------
+    // Starts the probe of other applications' data (AppDataAccessProbe) over the bundle
+    // identifiers of the catalogue, without empty ones, the launcher's own, or repeats, in
+    // code-point order; appDataAccessStatus reads Checking until its result arrives. Does
+    // nothing while a probe runs.
     void requestAppDataAccess();
+    // The first run's probe, once per user: outside a development preview and unless it was
+    // made before, it runs now when the first scan has been merged, otherwise at the end of
+    // that merge. The user default is set when the probe starts.
+    void requestFirstLaunchSystemPermissionsIfNeeded();
+    // Registers (true) or unregisters the login item and publishes what is in force
+    // afterwards; "请在系统设置的登录项中确认Tilvane" when that is not what was asked,
+    // "无法更新登录项：…" when it failed (then nothing changes). A success records that the
+    // default was applied. In a development preview only the user default
+    // "PreviewLaunchAtLogin" is written.
+    void setLaunchAtLogin(bool wanted);
+    // Turns launch at login on once per user (a preview reads its stored choice instead): a
+    // failed registration is tried again at the next start.
+    void applyDefaultLaunchAtLogin();
+    // Closes the settings panel and shows the permission centre.
+    void openPermissionCenter();
+    void closePermissionCenter();
+    // Closes the permission centre, hides the launcher and asks the system settings for the
+    // page of access to other applications' data (services().openSystemSettings).
+    void openFullDiskAccessSettings();
+    // Hides the launcher and shows its own bundle (or, outside one, its program file)
+    // selected in the file manager.
+    void showPermissionApplicationInFinder();
+    // The settings address of that page, fixed.
+    static const QString kFullDiskAccessSettingsUrl;
+
+    // ---------------------------------------------------------------------------------
+    // Standalone file panels, application folders and layout backup
+    // ---------------------------------------------------------------------------------
+    // Brings a shown standalone panel to the front and answers true; otherwise answers
+    // whether one is being prepared. The shell asks this first whenever it is to show the
+    // launcher and shows nothing when it answers true.
+    bool focusDesktopFilePanelIfNeeded();
+    // Asks every other running copy of the launcher (this build's and the preview's) to hide.
+    void hideOtherLauncherInstances();
+    // Asks for folders holding applications and appends the new ones to the scanned
+    // folders; on OK commits the preferences, scans and shows the launcher again.
+    void addDirectory();
+    // Writes the layout backup (layout.json's form) to a file the user chooses. A failed
+    // write shows the launcher with the settings and "导出失败：…".
+    void exportLayout();
+    // Replaces the layout, hidden list, names and preferences by a backup the user chooses
+    // (LayoutImport). A file that cannot be read, decoded or taken over changes nothing and
+    // shows the launcher with the settings and "导入失败：…".
+    void importLayout();
+    // The backup's file name offered by the save panel.
+    static const QString kLayoutBackupFileName;
 
     // ---------------------------------------------------------------------------------
     // Preferences and sorting
@@ -581,6 +635,21 @@ private:
     void repaginateForGridChange();
     // The grid brought into the settings' limits.
     static Preferences withClampedGrid(Preferences preferences);
+    // The first run's probe, when a request waits for it: made now, and recorded as made.
+    void runPendingFirstLaunchRequest();
+    // The icon style a stored one is shown as: Default and Native15 stay, Custom while a
+    // custom icon loads, everything else is Corvel.
+    AppIconStyle keptIconStyle(AppIconStyle stored) const;
+    // Shows the one standalone panel `request` describes after getting the launcher out of
+    // the way; a request while one is shown or prepared only brings that one forward.
+    void presentDesktopFilePanel(const DesktopFilePanelRequest &request,
+        std::function<void(const DesktopFilePanelResult &)> completion);
+    // The panel in front, the launcher application active.
+    void bringDesktopFilePanelToFront();
+    // What an import does with a document it accepted.
+    void takeOverLayout(const SavedState &state);
+    // The launcher comes back with its settings and a failure's toast.
+    void showSettingsWithToast(const QString &toast);
 
     // The merge of one scan's result (main thread).
     void mergeScannedApplications(const QList<AppRecord> &scanned, int generation);

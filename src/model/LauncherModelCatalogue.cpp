@@ -2,7 +2,6 @@
 #include "model/LauncherModel.h"
 #include "model/LauncherModelPrivate.h"
 #include "platform/BackgroundTask.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -68,14 +67,7 @@ void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, in
     if (d->m_page > lastPage)
         setPage(lastPage);
 
-    if (d->m_firstLaunchPermissionFlowPending) {
-        d->m_firstLaunchPermissionFlowPending = false;
-        // Stored before the request starts, so that it is made once even if it never ends.
-        const auto defaults = UserDefaults::open();
-        defaults->setValue(UserDefaults::kStartupSystemPermissionPromptRequested, true);
-        defaults->sync();
-        requestAppDataAccess();
-    }
+    runPendingFirstLaunchRequest();
 }
 
 bool LauncherModel::applyDefaultSystemToolsFolderIfNeeded()
@@ -132,7 +124,3 @@ bool LauncherModel::applyDefaultSystemToolsFolderIfNeeded()
     });
     return true;
 }
-
-// A stand-in: the probe of other applications' data belongs to the permission centre,
-// which has not landed yet. Until then the first-run request has nothing to start.
-void LauncherModel::requestAppDataAccess() { }

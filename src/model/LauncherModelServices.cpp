@@ -6,6 +6,7 @@
 #include "platform/DesktopPicture.h"
 #include "platform/FileError.h"
 #include "platform/LaunchWorkspace.h"
+#include "platform/LoginItemService.h"
 #include "platform/Trash.h"
 
 #include <QDateTime>
@@ -43,4 +44,6 @@ LauncherModelServices::LauncherModelServices()
         QTimer::singleShot(milliseconds, context, std::move(call));
     })
     , clock(&SteadyClock::shared())
+    , loginItem(std::make_shared<AutostartLoginItem>())
+    , openSystemSettings([](const QUrl &) {})
 { }

@@ -14,9 +14,12 @@
 
 class Clock;
 class CustomIconPicker;
+class DesktopFilePanels;
 class LaunchWorkspace;
+class LoginItemService;
 class QObject;
 class QScreen;
+class QUrl;
 
 // What the launcher model reaches beyond itself, handed to it in one piece. A
 // default-constructed value holds the real services; tests replace single members.
@@ -24,6 +27,9 @@ struct LauncherModelServices
 {
     // Moves a custom icon file to the Trash; throws LocalizedError on failure.
     using TrashOperation = std::function<void(const QString &path)>;
+    // Opens a page of the system's settings; what it opens with must not read the address as
+    // anything but one argument.
+    using OpenSettingsOperation = std::function<void(const QUrl &url)>;
     // Finds the installed applications; runs off the main thread and must touch nothing of
     // the model.
     using ScanOperation = std::function<QList<AppRecord>(const QStringList &customDirectories)>;
@@ -39,8 +45,10 @@ struct LauncherModelServices
 
     // The real services: the freedesktop Trash, the application scanner, the desktop's
     // launcher and file manager, the desktop picture setting, the wallpaper renderer, a
-    // single-shot timer and the steady clock. No custom-icon picker: that is a dialog,
-    // which the shell installs.
+    // single-shot timer, the steady clock and the autostart entry. The model has no widgets
+    // and no session bus, so the custom-icon picker, the standalone file panels and the
+    // hiding of other running copies are left empty: the program installs them (without
+    // panels nothing is asked).
     LauncherModelServices();
 
     // Clears the custom icon files.
@@ -58,4 +66,13 @@ struct LauncherModelServices
     DelayedCallScheduler scheduleDelayedCall;
     // The time that timed behaviours read (holds, hovers, debounces); never null.
     const Clock *clock;
+    // Launch at login; never null.
+    std::shared_ptr<LoginItemService> loginItem;
+    // Open and save panels shown as windows of their own; null: no panel is shown.
+    std::shared_ptr<DesktopFilePanels> filePanels;
+    // Asks the other running copies of the launcher to hide; empty: there are none to ask.
+    std::function<void()> hideOtherInstances;
+    // The system settings have no page for access to other applications' data here: the
+    // default opens nothing.
+    OpenSettingsOperation openSystemSettings;
 };

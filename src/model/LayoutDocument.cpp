@@ -261,6 +261,11 @@ Preferences readPreferences(const QJsonObject &object)
 
 } // namespace
 
+QString storedPreferenceText(const Preferences &preferences, const QString &key)
+{
+    return preferencesObject(preferences).value(key).toString();
+}
+
 QByteArray encode(const SavedState &state)
 {
     QJsonArray items;

@@ -38,6 +38,11 @@ namespace LayoutDocument {
 
 QByteArray encode(const SavedState &state);
 
+// The text the document stores for the preference named `key` ("sortMode", "shortcut",
+// "hotCorner", "appIconStyle", "pageTransition"): the value's own name, or the unrecognised
+// text it was read from for as long as the field still means that text. Empty for other keys.
+QString storedPreferenceText(const Preferences &preferences, const QString &key);
+
 // Throws LayoutDocumentError on the first fault; never returns a partial state.
 SavedState decodeOrThrow(const QByteArray &data);
 std::optional<SavedState> decode(const QByteArray &data);

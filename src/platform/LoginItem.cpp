@@ -1,11 +1,17 @@
 #include "platform/LoginItem.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
 #include "platform/HomeDirectory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <glib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace LoginItem {
 
@@ -36,6 +42,66 @@ bool isEnabled(const QString &file)
     }
     g_key_file_free(keys);
     return loaded && !hidden;
+}
+
+namespace {
+
+// One argument of an Exec value, quoted so that the desktop's unquoting gives it back.
+QString quotedArgument(const QString &argument)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    // Field codes are expanded after the unquoting, so a literal % is doubled in any case.
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return quoted;
+}
+
+// The string escapes of a key file: a backslash is written as two. Line breaks, carriage
+// returns and tabs would need their own escapes, which a desktop need not undo before it
+// unquotes, so paths holding the first two are refused and a tab is written as it stands.
+QString keyFileString(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    return escaped;
+}
+
+} // namespace
+
+QByteArray entryText(const QString &executable)
+{
+    if (!QDir::isAbsolutePath(executable))
+        throw LoginItemError(QStringLiteral("程序路径不是绝对路径：") + executable);
+    if (executable.contains(u'\n') || executable.contains(u'\r') || executable.contains(QChar(u'\0')))
+        throw LoginItemError(QStringLiteral("程序路径含有换行符或空字符，无法写入自动启动项"));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Tilvane\n"
+                                        "Exec=")
+        + keyFileString(quotedArgument(executable))
+        + QStringLiteral("\n"
+                         "X-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
+void enable(const QString &executable, const QString &file)
+{
+    const QByteArray text = entryText(executable);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw FileError::fromErrno(FileError::Operation::CreateFolder, folder, errno);
+    AtomicFile::write(file, text);
+}
+
+void disable(const QString &file)
+{
+    if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
+        throw FileError::fromErrno(FileError::Operation::Remove, file, errno);
 }
 
 } // namespace LoginItem

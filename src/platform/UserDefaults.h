@@ -14,6 +14,10 @@ namespace UserDefaults {
 // Set once the first-run data-access request has been made.
 inline const QString kStartupSystemPermissionPromptRequested
     = QStringLiteral("StartupSystemPermissionPromptRequestedV1");
+// Set once launch at login was turned on by default, or the user chose it either way.
+inline const QString kLaunchAtLoginDefaultApplied = QStringLiteral("LaunchAtLoginDefaultAppliedV1");
+// A development preview's launch at login, which never touches the real entry; absent: on.
+inline const QString kPreviewLaunchAtLogin = QStringLiteral("PreviewLaunchAtLogin");
 
 // CFBundleIdentifier of the main bundle, "local.vantor.tilvane" outside a bundle.
 QString bundleIdentifier();

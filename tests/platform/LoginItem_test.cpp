@@ -1,8 +1,15 @@
 #include "FixtureFiles.h"
+#include "platform/ApplicationLauncher.h"
+#include "platform/FileError.h"
 #include "platform/LoginItem.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +58,119 @@ TEST(LoginItem, AnEntryIsInForceUnlessMissingBrokenOrHidden)
             writeFixtureFile(file, QByteArray(row.content));
         EXPECT_EQ(LoginItem::isEnabled(file), row.enabled) << row.name;
     }
+}
+
+TEST(LoginItem, TheEntryQuotesThePathAsTheDesktopEntryStandardAsks)
+{
+    const struct
+    {
+        const char *name;
+        QString executable;
+        QByteArray exec; // the Exec line as written to the file
+    } rows[] = {
+        {"plain", QStringLiteral("/opt/Tilvane.app/Contents/MacOS/tilvane"),
+            "Exec=\"/opt/Tilvane.app/Contents/MacOS/tilvane\""},
+        {"space, per cent and quote", QStringLiteral("/home/a b/100%/say \"hi\"/tilvane"),
+            "Exec=\"/home/a b/100%%/say \\\\\"hi\\\\\"/tilvane\""},
+        {"shell characters", QStringLiteral("/x/$HOME/`id`/a\\b/'q'/tilvane"),
+            "Exec=\"/x/\\\\$HOME/\\\\`id\\\\`/a\\\\\\\\b/'q'/tilvane\""},
+        {"Chinese", QStringLiteral("/应用/Tilvane.app/Contents/MacOS/tilvane"),
+            "Exec=\"/应用/Tilvane.app/Contents/MacOS/tilvane\""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text = LoginItem::entryText(row.executable);
+        EXPECT_EQ(text,
+            "[Desktop Entry]\nType=Application\nName=Tilvane\n" + row.exec
+                + "\nX-GNOME-Autostart-enabled=true\n");
+    }
+}
+
+TEST(LoginItem, PathsNoExecValueCanCarryAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        QString executable;
+    } rows[] = {
+        {"line break", QStringLiteral("/opt/a\nExec=/bin/evil")},
+        {"carriage return", QStringLiteral("/opt/a\rb")},
+        {"NUL", QStringLiteral("/opt/a") + QChar(u'\0') + QStringLiteral("b")},
+        {"relative", QStringLiteral("tilvane")},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("autostart/local.vantor.tilvane.desktop"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(LoginItem::entryText(row.executable), LoginItemError);
+        EXPECT_THROW(LoginItem::enable(row.executable, file), LoginItemError);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// The entry written for a program at an awkward path starts exactly that program when the
+// desktop launches it, which is what a session does at login. (GIO refuses an entry whose
+// program path holds a %: it looks the program up before it turns %% back into %. The text
+// test above covers that character.)
+TEST(LoginItem, TheDesktopStartsTheProgramTheEntryNames)
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/login $HOME \"q\" `x` 'y' a\\b-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString program = dir.filePath(QStringLiteral("my app/tilvane"));
+    QString quotedMarker = marker;
+    quotedMarker.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    ASSERT_TRUE(writeFixtureFile(program, "#!/bin/sh\nprintf %s \"$0\" > '" + quotedMarker.toUtf8() + "'\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString entry = dir.filePath(QStringLiteral("autostart/local.vantor.tilvane.desktop"));
+
+    LoginItem::enable(program, entry);
+    EXPECT_TRUE(LoginItem::isEnabled(entry));
+    ApplicationLauncher::open(entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 10000));
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(started.readAll()), program);
+}
+
+TEST(LoginItem, EnablingReplacesTheEntryAndDisablingRemovesIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("config/autostart/local.vantor.tilvane.desktop"));
+    // The folder is made when missing; a hidden entry left by the user is replaced.
+    LoginItem::enable(QStringLiteral("/opt/tilvane"), file);
+    EXPECT_TRUE(LoginItem::isEnabled(file));
+    writeFixtureFile(file, "[Desktop Entry]\nType=Application\nHidden=true\n");
+    EXPECT_FALSE(LoginItem::isEnabled(file));
+    LoginItem::enable(QStringLiteral("/opt/tilvane"), file);
+    EXPECT_TRUE(LoginItem::isEnabled(file));
+
+    LoginItem::disable(file);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_NO_THROW(LoginItem::disable(file)) << "already gone";
+}
+
+TEST(LoginItem, AnEntryThatCannotBeWrittenOrRemovedReportsTheFileError)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("autostart"));
+    const QString file = folder + QStringLiteral("/local.vantor.tilvane.desktop");
+    LoginItem::enable(QStringLiteral("/opt/tilvane"), file);
+    const QByteArray before = TestFiles::list(dir.path()).join(u'\n').toUtf8();
+    QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    TestFiles::runAsNobody([&] {
+        EXPECT_THROW(LoginItem::enable(QStringLiteral("/opt/other"), file), FileError);
+        EXPECT_THROW(LoginItem::disable(file), FileError);
+        EXPECT_THROW(
+            LoginItem::enable(QStringLiteral("/opt/other"), dir.filePath(QStringLiteral("new/x.desktop"))),
+            FileError);
+    });
+    EXPECT_EQ(TestFiles::list(dir.path()).join(u'\n').toUtf8(), before);
+    QFile entry(file);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("/opt/tilvane"));
 }
 
 } // namespace

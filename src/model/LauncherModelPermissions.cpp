@@ -1,0 +1,159 @@
+// The launcher's permissions: the probe of other applications' data, the first run's
+// request of it, launch at login and the permission centre.
+
+#include "model/AppDataAccessProbe.h"
+#include "model/LauncherModelPrivate.h"
+#include "platform/BackgroundTask.h"
+#include "platform/DevelopmentPreview.h"
+#include "platform/HomeDirectory.h"
+#include "platform/LaunchWorkspace.h"
+#include "platform/LocalizedError.h"
+#include "platform/LoginItemService.h"
+#include "platform/MainBundle.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+const QString LauncherModel::kFullDiskAccessSettingsUrl
+    = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
+
+namespace {
+
+const QString kLoginItemFailedPrefix = QStringLiteral("无法更新登录项：");
+const QString kLoginItemNeedsApproval = QStringLiteral("请在系统设置的登录项中确认Tilvane");
+
+// The identifiers worth probing: no empty ones, not the launcher's own, each once, in
+// code-point order.
+QStringList probedIdentifiers(const QHash<QString, AppRecord> &records)
+{
+    const QString own = MainBundle::infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();
+    QSet<QString> identifiers;
+    for (const AppRecord &record : records) {
+        if (!record.bundleID.isEmpty() && (own.isEmpty() || record.bundleID != own))
+            identifiers.insert(record.bundleID);
+    }
+    QStringList sorted(identifiers.cbegin(), identifiers.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void setDefault(const QString &key, bool value)
+{
+    const auto defaults = UserDefaults::open();
+    defaults->setValue(key, value);
+    defaults->sync();
+}
+
+} // namespace
+
+void LauncherModel::requestAppDataAccess()
+{
+    if (d->m_appDataAccessStatus == AppDataAccessStatus::Checking)
+        return;
+    setAppDataAccessStatus(AppDataAccessStatus::Checking);
+    const QStringList identifiers = probedIdentifiers(d->m_records);
+    const QString home = HomeDirectory::path();
+    BackgroundTask::run(
+        this, [identifiers, home] { return AppDataAccessProbe::check(identifiers, home); },
+        [this](AppDataAccessStatus status) { setAppDataAccessStatus(status); });
+}
+
+void LauncherModel::requestFirstLaunchSystemPermissionsIfNeeded()
+{
+    if (DevelopmentPreview::enabled())
+        return;
+    if (UserDefaults::open()->value(UserDefaults::kStartupSystemPermissionPromptRequested).toBool())
+        return;
+    d->m_firstLaunchPermissionFlowPending = true;
+    if (d->m_initialAppScanCompleted)
+        runPendingFirstLaunchRequest();
+}
+
+void LauncherModel::runPendingFirstLaunchRequest()
+{
+    if (!d->m_firstLaunchPermissionFlowPending)
+        return;
+    d->m_firstLaunchPermissionFlowPending = false;
+    // Stored before the probe starts, so that it is made once even if it never ends.
+    setDefault(UserDefaults::kStartupSystemPermissionPromptRequested, true);
+    requestAppDataAccess();
+}
+
+void LauncherModel::setLaunchAtLogin(bool wanted)
+{
+    if (DevelopmentPreview::enabled()) {
+        setDefault(UserDefaults::kPreviewLaunchAtLogin, wanted);
+        d->publish(d->m_launchAtLogin, wanted);
+        return;
+    }
+    LoginItemService &item = *d->m_services.loginItem;
+    try {
+        if (wanted)
+            item.registerItem();
+        else
+            item.unregisterItem();
+    } catch (const LocalizedError &error) {
+        setToast(kLoginItemFailedPrefix + error.localizedDescription());
+        return;
+    }
+    setDefault(UserDefaults::kLaunchAtLoginDefaultApplied, true);
+    const bool enabled = item.isEnabled();
+    d->publish(d->m_launchAtLogin, enabled);
+    if (enabled != wanted)
+        setToast(kLoginItemNeedsApproval);
+}
+
+void LauncherModel::applyDefaultLaunchAtLogin()
+{
+    if (DevelopmentPreview::enabled()) {
+        const QVariant stored = UserDefaults::open()->value(UserDefaults::kPreviewLaunchAtLogin);
+        // INI values come back as text; only a stored Boolean's own words count.
+        const QString text = stored.toString();
+        const bool isBoolean = stored.typeId() == QMetaType::Bool || text == u"true" || text == u"false";
+        d->publish(d->m_launchAtLogin, isBoolean ? stored.toBool() : true);
+        return;
+    }
+    if (UserDefaults::open()->value(UserDefaults::kLaunchAtLoginDefaultApplied).toBool())
+        return;
+    if (!d->m_services.loginItem->isEnabled()) {
+        setLaunchAtLogin(true);
+        return;
+    }
+    d->publish(d->m_launchAtLogin, true);
+    setDefault(UserDefaults::kLaunchAtLoginDefaultApplied, true);
+}
+
+void LauncherModel::openPermissionCenter()
+{
+    setShowSettings(false);
+    setShowPermissionCenter(true);
+}
+
+void LauncherModel::closePermissionCenter()
+{
+    setShowPermissionCenter(false);
+}
+
+void LauncherModel::openFullDiskAccessSettings()
+{
+    setShowPermissionCenter(false);
+    const QUrl url(kFullDiskAccessSettingsUrl, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    if (onHide)
+        onHide();
+    d->m_services.openSystemSettings(url);
+}
+
+void LauncherModel::showPermissionApplicationInFinder()
+{
+    if (onHide)
+        onHide();
+    const QString bundle = MainBundle::path();
+    d->m_services.workspace->revealInFileManager(
+        bundle.isEmpty() ? QCoreApplication::applicationFilePath() : bundle);
+}

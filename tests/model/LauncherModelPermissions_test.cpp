@@ -1,0 +1,336 @@
+#include "FakeLoginItem.h"
+#include "FixtureFiles.h"
+#include "LauncherModelFixtures.h"
+#include "LauncherModelTestAccess.h"
+#include "platform/FileError.h"
+#include "platform/LaunchWorkspace.h"
+#include "platform/LoginItem.h"
+#include "platform/LoginItemService.h"
+#include "platform/MainBundle.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFutureWatcherBase>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+using Access = LauncherModelTestAccess;
+
+namespace {
+
+class RecordingWorkspace final : public LaunchWorkspace
+{
+public:
+    void openApplication(const QString &) override { }
+    void revealInFileManager(const QString &path) override { revealed.append(path); }
+    QStringList revealed;
+};
+
+// The user defaults of this test binary's home, emptied before and after each test.
+void clearDefaults()
+{
+    const auto defaults = UserDefaults::open();
+    for (const QString &key : {UserDefaults::kStartupSystemPermissionPromptRequested,
+             UserDefaults::kLaunchAtLoginDefaultApplied, UserDefaults::kPreviewLaunchAtLogin})
+        defaults->remove(key);
+    defaults->sync();
+}
+
+bool storedDefault(const QString &key)
+{
+    return UserDefaults::open()->value(key).toBool();
+}
+
+class LauncherModelPermissionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearDefaults();
+        build();
+    }
+    void TearDown() override
+    {
+        model.reset();
+        MainBundle::setPathForTesting(std::nullopt);
+        clearDefaults();
+    }
+
+    void build()
+    {
+        model.reset();
+        LauncherModelServices services;
+        services.loginItem = loginItem;
+        services.workspace = workspace;
+        services.scanApplications = [records = &scanned](const QStringList &) { return *records; };
+        services.openSystemSettings = [this](const QUrl &url) { calls.append(url.toString()); };
+        model = std::make_unique<LauncherModel>(
+            SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
+        model->onHide = [this] { calls.append(QStringLiteral("hide")); };
+    }
+
+    // Runs a scan and waits until it has been merged and whatever the merge started (a probe)
+    // has delivered.
+    void mergeScan()
+    {
+        model->scanApps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runningTasks() == 0; }, 5000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Access::initialAppScanCompleted(*model));
+    }
+    void waitForProbe()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return model->appDataAccessStatus() != AppDataAccessStatus::Checking; }, 5000));
+    }
+    // Scans and probes that have not delivered yet: each has a watcher until it delivered.
+    qsizetype runningTasks() const
+    {
+        return model->findChildren<QFutureWatcherBase *>(Qt::FindDirectChildrenOnly).size();
+    }
+
+    QList<AppRecord> scanned;
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+    QStringList calls;
+    std::unique_ptr<LauncherModel> model;
+};
+
+AppRecord withBundleID(const QString &name, const QString &bundleID)
+{
+    AppRecord r = record(name);
+    r.bundleID = bundleID;
+    return r;
+}
+
+TEST_F(LauncherModelPermissionsTest, ARequestWhileAProbeRunsStartsNoOther)
+{
+    model->requestAppDataAccess();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::Checking);
+    model->requestAppDataAccess();
+    EXPECT_EQ(runningTasks(), 1);
+    waitForProbe();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer) << "nothing to probe";
+    // A finished probe can be asked again.
+    model->requestAppDataAccess();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::Checking);
+    waitForProbe();
+}
+
+TEST_F(LauncherModelPermissionsTest, TheCatalogueIsProbedInCodePointOrderWithoutTheLaunchersOwnIdentifier)
+{
+    const QString containers = QDir::homePath() + QStringLiteral("/Library/Containers/");
+    QTemporaryDir root;
+    MainBundle::setPathForTesting(makeFakeBundle(root.path(), QStringLiteral("Tilvane.app"),
+        PropertyList::serialize(
+            {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("local.vantor.tilvane")}},
+            PropertyList::Format::Xml)));
+    // The launcher's own container could be listed; it must not decide.
+    TestFiles::makeFolder(containers + QStringLiteral("local.vantor.tilvane/Data"));
+    model->setRecords(catalogue({withBundleID("Own", "local.vantor.tilvane"), withBundleID("NoID", "")}));
+    model->requestAppDataAccess();
+    waitForProbe();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer);
+
+    // "b.empty" has an empty data folder; "a.absent" (first in order) has none.
+    TestFiles::makeFolder(containers + QStringLiteral("b.empty/Data"));
+    model->setRecords(catalogue({withBundleID("B", "b.empty"), withBundleID("A", "a.absent"),
+        withBundleID("B2", "b.empty"), withBundleID("Own", "local.vantor.tilvane")}));
+    model->requestAppDataAccess();
+    waitForProbe();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::Allowed);
+    QDir(containers).removeRecursively();
+}
+
+TEST_F(LauncherModelPermissionsTest, TheFirstRunProbeWaitsForTheFirstMergeAndHappensOnce)
+{
+    scanned = {withBundleID("Mail", "com.example.mail")};
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NotChecked) << "no catalogue yet";
+    EXPECT_FALSE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
+
+    mergeScan();
+    EXPECT_TRUE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer) << "probed after the merge";
+
+    // The application gets a data folder: a probe now would say Allowed. Neither a later scan
+    // nor a repeated request probes again in this process...
+    const QString container = QDir::homePath() + QStringLiteral("/Library/Containers/com.example.mail");
+    TestFiles::makeFolder(container + QStringLiteral("/Data"));
+    mergeScan();
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    EXPECT_EQ(runningTasks(), 0);
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer);
+    // ...nor at the next start.
+    build();
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    mergeScan();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NotChecked);
+    QDir(container).removeRecursively();
+}
+
+TEST_F(LauncherModelPermissionsTest, AFirstRunRequestAfterTheFirstMergeProbesAtOnce)
+{
+    mergeScan();
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::Checking);
+    waitForProbe();
+}
+
+TEST_F(LauncherModelPermissionsTest, AStartThatEndsWhileTheRequestWaitsAsksAgainNextTime)
+{
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    build(); // the process ended before its first scan
+    EXPECT_FALSE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    mergeScan();
+    EXPECT_TRUE(storedDefault(UserDefaults::kStartupSystemPermissionPromptRequested));
+    waitForProbe();
+}
+
+TEST_F(LauncherModelPermissionsTest, LaunchAtLoginShowsWhatIsInForceAndSaysWhyNot)
+{
+    const struct
+    {
+        const char *name;
+        bool wanted;
+        bool enabledBefore;
+        bool needsApproval;
+        std::optional<QString> failure;
+        bool shown;
+        std::optional<QString> toast;
+        bool defaultApplied;
+    } rows[] = {
+        {"on", true, false, false, std::nullopt, true, std::nullopt, true},
+        {"off", false, true, false, std::nullopt, false, std::nullopt, true},
+        {"held back for approval", true, false, true, std::nullopt, false,
+            QStringLiteral("请在系统设置的登录项中确认Tilvane"), true},
+        {"failed", true, false, false, QStringLiteral("磁盘已满"), false,
+            QStringLiteral("无法更新登录项：磁盘已满"), false},
+        {"failed to turn off", false, true, false, QStringLiteral("权限不足"), true,
+            QStringLiteral("无法更新登录项：权限不足"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        clearDefaults();
+        loginItem->enabled = row.enabledBefore;
+        loginItem->needsApproval = row.needsApproval;
+        loginItem->failure = row.failure;
+        build();
+        EXPECT_EQ(model->launchAtLogin(), row.enabledBefore) << "read at start";
+        model->setLaunchAtLogin(row.wanted);
+        EXPECT_EQ(model->launchAtLogin(), row.shown);
+        EXPECT_EQ(model->toast(), row.toast);
+        EXPECT_EQ(storedDefault(UserDefaults::kLaunchAtLoginDefaultApplied), row.defaultApplied);
+    }
+}
+
+TEST_F(LauncherModelPermissionsTest, TheDefaultTurnsLaunchAtLoginOnOncePerUser)
+{
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_TRUE(model->launchAtLogin());
+    EXPECT_EQ(loginItem->calls, QStringList {"register"});
+    // The user turns it off: it stays off at the next start.
+    model->setLaunchAtLogin(false);
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_FALSE(model->launchAtLogin());
+    EXPECT_EQ(loginItem->calls, QStringList({"register", "unregister"}));
+
+    // Already in force: marked as applied without registering.
+    clearDefaults();
+    loginItem->enabled = true;
+    loginItem->calls.clear();
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_TRUE(model->launchAtLogin());
+    EXPECT_TRUE(loginItem->calls.isEmpty());
+    EXPECT_TRUE(storedDefault(UserDefaults::kLaunchAtLoginDefaultApplied));
+
+    // A failed registration is tried again, with its message, at the next start.
+    clearDefaults();
+    loginItem->enabled = false;
+    loginItem->failure = QStringLiteral("只读文件系统");
+    for (int start = 0; start < 2; ++start) {
+        build();
+        model->applyDefaultLaunchAtLogin();
+        EXPECT_EQ(model->toast(), QStringLiteral("无法更新登录项：只读文件系统"));
+    }
+    EXPECT_EQ(loginItem->calls, QStringList({"register", "register"}));
+}
+
+TEST_F(LauncherModelPermissionsTest, APreviewKeepsItsChoiceInItsDefaultsAndNeverTouchesTheEntry)
+{
+    QTemporaryDir root;
+    MainBundle::setPathForTesting(makeFakeBundle(root.path(), QStringLiteral("Tilvane.app"),
+        PropertyList::serialize({{QStringLiteral("VantorPreview"), true}}, PropertyList::Format::Xml)));
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_TRUE(model->launchAtLogin()) << "nothing stored means on";
+    model->setLaunchAtLogin(false);
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_FALSE(model->launchAtLogin());
+    EXPECT_TRUE(loginItem->calls.isEmpty());
+    // And it makes no first-run request.
+    model->requestFirstLaunchSystemPermissionsIfNeeded();
+    mergeScan();
+    EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NotChecked);
+}
+
+TEST(LauncherModelLoginEntry, AProgramPathNoEntryCanCarryBecomesTheLoginToast)
+{
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("autostart/local.vantor.tilvane.desktop"));
+    LauncherModelServices services;
+    services.loginItem = std::make_shared<AutostartLoginItem>(QStringLiteral("/opt/a\nExec=/bin/evil"), file);
+    LauncherModel model(SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
+    model.setLaunchAtLogin(true);
+    EXPECT_FALSE(model.launchAtLogin());
+    ASSERT_TRUE(model.toast().has_value());
+    EXPECT_TRUE(model.toast()->startsWith(QStringLiteral("无法更新登录项：程序路径含有换行符")));
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A path with a space, a per cent sign and a quote is written so that it comes back whole.
+    services.loginItem
+        = std::make_shared<AutostartLoginItem>(QStringLiteral("/home/a b/100%/\"q\"/tilvane"), file);
+    LauncherModel other(SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
+    other.setLaunchAtLogin(true);
+    EXPECT_TRUE(other.launchAtLogin());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Exec=\"/home/a b/100%%/\\\\\"q\\\\\"/tilvane\"\n"));
+    other.setLaunchAtLogin(false);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(other.launchAtLogin());
+}
+
+TEST_F(LauncherModelPermissionsTest, ThePermissionCentreAndTheSettingsPageItOpens)
+{
+    model->setShowSettings(true);
+    model->openPermissionCenter();
+    EXPECT_FALSE(model->showSettings());
+    EXPECT_TRUE(model->showPermissionCenter());
+    model->openFullDiskAccessSettings();
+    EXPECT_FALSE(model->showPermissionCenter());
+    EXPECT_EQ(calls, QStringList({"hide", LauncherModel::kFullDiskAccessSettingsUrl}));
+
+    calls.clear();
+    model->showPermissionApplicationInFinder();
+    EXPECT_EQ(calls, QStringList {"hide"});
+    EXPECT_EQ(workspace->revealed, QStringList {QCoreApplication::applicationFilePath()})
+        << "outside a bundle";
+
+    model->setShowPermissionCenter(true);
+    model->closePermissionCenter();
+    EXPECT_FALSE(model->showPermissionCenter());
+}
+
+} // namespace
