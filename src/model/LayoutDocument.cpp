@@ -1,5 +1,6 @@
 #include "model/LayoutDocument.h"
 
+#include "platform/JsonValue.h"
 #include "platform/JsonWriter.h"
 
 #include <QJsonArray>
@@ -19,22 +20,39 @@ namespace {
 
 // ---- writing ----
 
-QJsonArray stringArray(const QStringList &list)
+// The document is built once as the tree the writer reads; the writer orders the keys.
+JsonValue text(const QString &value)
 {
-    QJsonArray array;
-    for (const QString &text : list)
-        array.append(text);
-    return array;
+    return JsonValue::string(value);
 }
 
-QJsonObject itemObject(const LayoutItem &item)
+JsonValue stringArray(const QStringList &list)
 {
-    return QJsonObject {
+    std::vector<JsonValue> array;
+    array.reserve(size_t(list.size()));
+    for (const QString &entry : list)
+        array.push_back(text(entry));
+    return JsonValue::array(std::move(array));
+}
+
+JsonValue itemObject(const LayoutItem &item)
+{
+    return JsonValue::object({
         {QStringLiteral("apps"), stringArray(item.apps)},
-        {QStringLiteral("id"), item.id},
-        {QStringLiteral("kind"), toString(item.kind)},
-        {QStringLiteral("title"), item.title},
-    };
+        {QStringLiteral("id"), text(item.id)},
+        {QStringLiteral("kind"), text(toString(item.kind))},
+        {QStringLiteral("title"), text(item.title)},
+    });
+}
+
+// A map's entries, already in key order.
+template <typename Value, typename ToJson> JsonValue mapObject(const QMap<QString, Value> &map, ToJson toJson)
+{
+    std::vector<JsonValue::Member> members;
+    members.reserve(size_t(map.size()));
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        members.emplace_back(it.key(), toJson(it.value()));
+    return JsonValue::object(std::move(members));
 }
 
 // ---- the preferences stored as names ----
@@ -114,23 +132,24 @@ constexpr NamedField<AppIconStyle> kAppIconStyle {
 constexpr NamedField<PageTransitionStyle> kPageTransition {
     "pageTransition", &Preferences::pageTransition, pageTransitionMeant, PageTransitionStyles::toString};
 
-QJsonObject preferencesObject(const Preferences &preferences)
+JsonValue preferencesObject(const Preferences &preferences)
 {
-    return QJsonObject {
-        {QStringLiteral("appIconStyle"), kAppIconStyle.storedText(preferences)},
-        {QStringLiteral("columns"), preferences.columns},
+    return JsonValue::object({
+        {QStringLiteral("appIconStyle"), text(kAppIconStyle.storedText(preferences))},
+        {QStringLiteral("columns"), JsonValue::integer(preferences.columns)},
         {QStringLiteral("customDirectories"), stringArray(preferences.customDirectories)},
-        {QStringLiteral("didApplySystemToolsFolder"), preferences.didApplySystemToolsFolder},
-        {QStringLiteral("hotCorner"), kHotCorner.storedText(preferences)},
-        {QStringLiteral("pageTransition"), kPageTransition.storedText(preferences)},
-        {QStringLiteral("returnToFirstPage"), preferences.returnToFirstPage},
-        {QStringLiteral("rows"), preferences.rows},
-        {QStringLiteral("shortcut"), kShortcut.storedText(preferences)},
-        {QStringLiteral("showNames"), preferences.showNames},
-        {QStringLiteral("sortMode"), kSortMode.storedText(preferences)},
-        {QStringLiteral("trackpadPinch"), preferences.trackpadPinch},
-        {QStringLiteral("useWallpaper"), preferences.useWallpaper},
-    };
+        {QStringLiteral("didApplySystemToolsFolder"),
+            JsonValue::boolean(preferences.didApplySystemToolsFolder)},
+        {QStringLiteral("hotCorner"), text(kHotCorner.storedText(preferences))},
+        {QStringLiteral("pageTransition"), text(kPageTransition.storedText(preferences))},
+        {QStringLiteral("returnToFirstPage"), JsonValue::boolean(preferences.returnToFirstPage)},
+        {QStringLiteral("rows"), JsonValue::integer(preferences.rows)},
+        {QStringLiteral("shortcut"), text(kShortcut.storedText(preferences))},
+        {QStringLiteral("showNames"), JsonValue::boolean(preferences.showNames)},
+        {QStringLiteral("sortMode"), text(kSortMode.storedText(preferences))},
+        {QStringLiteral("trackpadPinch"), JsonValue::boolean(preferences.trackpadPinch)},
+        {QStringLiteral("useWallpaper"), JsonValue::boolean(preferences.useWallpaper)},
+    });
 }
 
 // ---- reading ----
@@ -263,26 +282,22 @@ Preferences readPreferences(const QJsonObject &object)
 
 QByteArray encode(const SavedState &state)
 {
-    QJsonArray items;
+    std::vector<JsonValue> items;
+    items.reserve(size_t(state.items.size()));
     for (const LayoutItem &item : state.items)
-        items.append(itemObject(item));
-    QJsonObject aliases;
-    for (auto it = state.aliases.cbegin(); it != state.aliases.cend(); ++it)
-        aliases.insert(it.key(), it.value());
+        items.push_back(itemObject(item));
 
-    QJsonObject document {
-        {QStringLiteral("aliases"), aliases},
+    std::vector<JsonValue::Member> document {
+        {QStringLiteral("aliases"), mapObject(state.aliases, text)},
         {QStringLiteral("hidden"), stringArray(state.hidden)},
-        {QStringLiteral("items"), items},
+        {QStringLiteral("items"), JsonValue::array(std::move(items))},
         {QStringLiteral("preferences"), preferencesObject(state.preferences)},
     };
     if (state.itemPages) {
-        QJsonObject pages;
-        for (auto it = state.itemPages->cbegin(); it != state.itemPages->cend(); ++it)
-            pages.insert(it.key(), it.value());
-        document.insert(QStringLiteral("itemPages"), pages);
+        document.emplace_back(QStringLiteral("itemPages"),
+            mapObject(*state.itemPages, [](int page) { return JsonValue::integer(page); }));
     }
-    return JsonWriter::write(document, {.pretty = true, .sortedKeys = true});
+    return JsonWriter::write(JsonValue::object(std::move(document)), {.pretty = true, .sortedKeys = true});
 }
 
 SavedState decodeOrThrow(const QByteArray &data)

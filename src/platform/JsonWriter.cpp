@@ -117,10 +117,11 @@ private:
         members.reserve(stored.size());
         for (const JsonValue::Member &member : stored)
             members.push_back(&member);
-        if (m_options.sortedKeys) {
-            std::stable_sort(members.begin(), members.end(),
-                [](const JsonValue::Member *a, const JsonValue::Member *b) { return a->first < b->first; });
-        }
+        const auto byKey
+            = [](const JsonValue::Member *a, const JsonValue::Member *b) { return a->first < b->first; };
+        // Members made from an ordered map come sorted already; checking is cheaper than sorting.
+        if (m_options.sortedKeys && !std::is_sorted(members.begin(), members.end(), byKey))
+            std::stable_sort(members.begin(), members.end(), byKey);
         m_out += '{';
         bool first = true;
         for (const JsonValue::Member *member : members) {
