@@ -1,6 +1,5 @@
 #include "model/LayoutDocument.h"
 
-#include "platform/JsonValue.h"
 #include "platform/JsonWriter.h"
 
 #include <QJsonArray>
@@ -9,6 +8,7 @@
 #include <QJsonParseError>
 
 #include <limits>
+#include <vector>
 
 LayoutDocumentError::LayoutDocumentError(QString detail)
     : LocalizedError(QStringLiteral("布局文件格式不正确：") + detail)
@@ -20,39 +20,105 @@ namespace {
 
 // ---- writing ----
 
-// The document is built once as the tree the writer reads; the writer orders the keys.
-JsonValue text(const QString &value)
+// The document written straight to bytes in the form JsonWriter gives a tree with sorted
+// keys, indented: its shape is known, so no tree is built. Each object's members are
+// written in key order (code units), the maps' entries in theirs.
+class PrettyWriter
 {
-    return JsonValue::string(value);
-}
+public:
+    QByteArray take() { return std::move(m_out); }
 
-JsonValue stringArray(const QStringList &list)
-{
-    std::vector<JsonValue> array;
-    array.reserve(size_t(list.size()));
-    for (const QString &entry : list)
-        array.push_back(text(entry));
-    return JsonValue::array(std::move(array));
-}
+    void beginObject() { begin('{'); }
+    void endObject() { end('}'); }
+    void beginArray() { begin('['); }
+    void endArray() { end(']'); }
+    // The key of the next member; its value follows.
+    void key(QStringView name)
+    {
+        separate();
+        JsonWriter::appendString(m_out, name);
+        m_out += " : ";
+        m_valuePending = true;
+    }
+    void string(QStringView text)
+    {
+        separate();
+        JsonWriter::appendString(m_out, text);
+    }
+    void integer(int value)
+    {
+        separate();
+        m_out += QByteArray::number(value);
+    }
+    void boolean(bool value)
+    {
+        separate();
+        m_out += value ? "true" : "false";
+    }
+    void strings(const QStringList &list)
+    {
+        beginArray();
+        for (const QString &text : list)
+            string(text);
+        endArray();
+    }
 
-JsonValue itemObject(const LayoutItem &item)
-{
-    return JsonValue::object({
-        {QStringLiteral("apps"), stringArray(item.apps)},
-        {QStringLiteral("id"), text(item.id)},
-        {QStringLiteral("kind"), text(toString(item.kind))},
-        {QStringLiteral("title"), text(item.title)},
-    });
-}
+private:
+    // Before a value: the comma after the previous element and the new line, unless the
+    // value is a member's, which follows its key on the same line.
+    void separate()
+    {
+        if (m_valuePending) {
+            m_valuePending = false;
+            return;
+        }
+        if (m_depth == 0)
+            return;
+        if (!m_empty.back())
+            m_out += ',';
+        m_empty.back() = false;
+        newline(m_depth);
+    }
+    void begin(char bracket)
+    {
+        separate();
+        m_out += bracket;
+        ++m_depth;
+        m_empty.push_back(true);
+    }
+    void end(char bracket)
+    {
+        --m_depth;
+        const bool empty = m_empty.back();
+        m_empty.pop_back();
+        if (!empty)
+            newline(m_depth);
+        m_out += bracket;
+    }
+    void newline(int depth)
+    {
+        m_out += '\n';
+        m_out.append(qsizetype(depth) * 2, ' ');
+    }
 
-// A map's entries, already in key order.
-template <typename Value, typename ToJson> JsonValue mapObject(const QMap<QString, Value> &map, ToJson toJson)
+    QByteArray m_out;
+    int m_depth = 0;
+    std::vector<bool> m_empty; // per open bracket: nothing written inside yet
+    bool m_valuePending = false;
+};
+
+void writeItem(PrettyWriter &out, const LayoutItem &item)
 {
-    std::vector<JsonValue::Member> members;
-    members.reserve(size_t(map.size()));
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        members.emplace_back(it.key(), toJson(it.value()));
-    return JsonValue::object(std::move(members));
+    out.beginObject();
+    out.key(u"apps");
+    out.strings(item.apps);
+    out.key(u"id");
+    out.string(item.id);
+    out.key(u"kind");
+    out.string(toString(item.kind));
+    out.key(u"title");
+    out.string(item.title);
+    out.endObject();
 }
 
 // ---- the preferences stored as names ----
@@ -132,24 +198,36 @@ constexpr NamedField<AppIconStyle> kAppIconStyle {
 constexpr NamedField<PageTransitionStyle> kPageTransition {
     "pageTransition", &Preferences::pageTransition, pageTransitionMeant, PageTransitionStyles::toString};
 
-JsonValue preferencesObject(const Preferences &preferences)
+void writePreferences(PrettyWriter &out, const Preferences &preferences)
 {
-    return JsonValue::object({
-        {QStringLiteral("appIconStyle"), text(kAppIconStyle.storedText(preferences))},
-        {QStringLiteral("columns"), JsonValue::integer(preferences.columns)},
-        {QStringLiteral("customDirectories"), stringArray(preferences.customDirectories)},
-        {QStringLiteral("didApplySystemToolsFolder"),
-            JsonValue::boolean(preferences.didApplySystemToolsFolder)},
-        {QStringLiteral("hotCorner"), text(kHotCorner.storedText(preferences))},
-        {QStringLiteral("pageTransition"), text(kPageTransition.storedText(preferences))},
-        {QStringLiteral("returnToFirstPage"), JsonValue::boolean(preferences.returnToFirstPage)},
-        {QStringLiteral("rows"), JsonValue::integer(preferences.rows)},
-        {QStringLiteral("shortcut"), text(kShortcut.storedText(preferences))},
-        {QStringLiteral("showNames"), JsonValue::boolean(preferences.showNames)},
-        {QStringLiteral("sortMode"), text(kSortMode.storedText(preferences))},
-        {QStringLiteral("trackpadPinch"), JsonValue::boolean(preferences.trackpadPinch)},
-        {QStringLiteral("useWallpaper"), JsonValue::boolean(preferences.useWallpaper)},
-    });
+    out.beginObject();
+    out.key(u"appIconStyle");
+    out.string(kAppIconStyle.storedText(preferences));
+    out.key(u"columns");
+    out.integer(preferences.columns);
+    out.key(u"customDirectories");
+    out.strings(preferences.customDirectories);
+    out.key(u"didApplySystemToolsFolder");
+    out.boolean(preferences.didApplySystemToolsFolder);
+    out.key(u"hotCorner");
+    out.string(kHotCorner.storedText(preferences));
+    out.key(u"pageTransition");
+    out.string(kPageTransition.storedText(preferences));
+    out.key(u"returnToFirstPage");
+    out.boolean(preferences.returnToFirstPage);
+    out.key(u"rows");
+    out.integer(preferences.rows);
+    out.key(u"shortcut");
+    out.string(kShortcut.storedText(preferences));
+    out.key(u"showNames");
+    out.boolean(preferences.showNames);
+    out.key(u"sortMode");
+    out.string(kSortMode.storedText(preferences));
+    out.key(u"trackpadPinch");
+    out.boolean(preferences.trackpadPinch);
+    out.key(u"useWallpaper");
+    out.boolean(preferences.useWallpaper);
+    out.endObject();
 }
 
 // ---- reading ----
@@ -282,22 +360,35 @@ Preferences readPreferences(const QJsonObject &object)
 
 QByteArray encode(const SavedState &state)
 {
-    std::vector<JsonValue> items;
-    items.reserve(size_t(state.items.size()));
-    for (const LayoutItem &item : state.items)
-        items.push_back(itemObject(item));
-
-    std::vector<JsonValue::Member> document {
-        {QStringLiteral("aliases"), mapObject(state.aliases, text)},
-        {QStringLiteral("hidden"), stringArray(state.hidden)},
-        {QStringLiteral("items"), JsonValue::array(std::move(items))},
-        {QStringLiteral("preferences"), preferencesObject(state.preferences)},
-    };
-    if (state.itemPages) {
-        document.emplace_back(QStringLiteral("itemPages"),
-            mapObject(*state.itemPages, [](int page) { return JsonValue::integer(page); }));
+    PrettyWriter out;
+    out.beginObject();
+    out.key(u"aliases");
+    out.beginObject();
+    for (auto it = state.aliases.cbegin(); it != state.aliases.cend(); ++it) {
+        out.key(it.key());
+        out.string(it.value());
     }
-    return JsonWriter::write(JsonValue::object(std::move(document)), {.pretty = true, .sortedKeys = true});
+    out.endObject();
+    out.key(u"hidden");
+    out.strings(state.hidden);
+    if (state.itemPages) {
+        out.key(u"itemPages");
+        out.beginObject();
+        for (auto it = state.itemPages->cbegin(); it != state.itemPages->cend(); ++it) {
+            out.key(it.key());
+            out.integer(it.value());
+        }
+        out.endObject();
+    }
+    out.key(u"items");
+    out.beginArray();
+    for (const LayoutItem &item : state.items)
+        writeItem(out, item);
+    out.endArray();
+    out.key(u"preferences");
+    writePreferences(out, state.preferences);
+    out.endObject();
+    return out.take();
 }
 
 SavedState decodeOrThrow(const QByteArray &data)
