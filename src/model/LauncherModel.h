@@ -27,6 +27,7 @@
 
 class LauncherModelPrivate;
 class QKeyEvent;
+struct CatalogueScan;
 class QNativeGestureEvent;
 class QScreen;
 class QWheelEvent;
@@ -543,7 +544,7 @@ private:
     static Preferences withClampedGrid(Preferences preferences);
 
     // The merge of one scan's result (main thread).
-    void mergeScannedApplications(const QList<AppRecord> &scanned, int generation);
+    void mergeScannedApplications(const CatalogueScan &scan, int generation);
     // Gathers the top-level system utilities into the folder "系统工具", once per layout;
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();
