@@ -13,29 +13,31 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Scans a generated tree of 5,000 bundles in nested folders and, for scale, walks the same
-// tree with nothing but openat/readdir (entering every folder, bundles included, and once
-// more without entering bundles). The run ends with the ratios.
+// Scans generated trees of 1,000, 3,000 and 10,000 bundles in nested folders and, for
+// scale, walks the same trees with nothing but openat/readdir (entering every folder,
+// bundles included, and once more without entering bundles). The run ends with the ratios.
 namespace {
 
-constexpr int kBundleCount = 5000;
-
-QString treeRoot()
+// The tree of `bundles` bundles, written once per run.
+QString treeRoot(int bundles)
 {
-    static QTemporaryDir dir;
-    static const bool written = [] {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> trees;
+    std::unique_ptr<QTemporaryDir> &dir = trees[bundles];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
         QElapsedTimer timer;
         timer.start();
-        const int count = int(SampleApps::writeBundleTree(dir.path(), kBundleCount, 50, true).size());
+        const int count = int(SampleApps::writeBundleTree(dir->path(), bundles, 50, true).size());
         std::fprintf(stderr, "tree of %d bundles written in %lld ms\n", count, (long long)timer.elapsed());
-        return count == kBundleCount;
-    }();
-    if (!written)
-        std::abort();
-    return dir.path();
+        if (count != bundles)
+            std::abort();
+    }
+    return dir->path();
 }
 
 // Counts every entry below the folder, entering folders whose name ends in `skipSuffix` only
@@ -67,7 +69,7 @@ long bareWalk(int folderFd, std::string_view skipSuffix = {})
 
 void walkTree(benchmark::State &state, std::string_view skipSuffix)
 {
-    const QByteArray root = treeRoot().toLocal8Bit();
+    const QByteArray root = treeRoot(int(state.range(0))).toLocal8Bit();
     long entries = 0;
     for (auto _ : state) {
         entries = bareWalk(open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), skipSuffix);
@@ -90,7 +92,8 @@ void BM_BareWalkAroundBundles(benchmark::State &state)
 void BM_Scan(benchmark::State &state)
 {
     AppScanner::Roots roots;
-    roots.bundleFolders = {treeRoot()};
+    const int bundles = int(state.range(0));
+    roots.bundleFolders = {treeRoot(bundles)};
     qsizetype found = 0;
     for (auto _ : state) {
         const QList<AppRecord> records = AppScanner::scan(roots, {});
@@ -98,13 +101,18 @@ void BM_Scan(benchmark::State &state)
         benchmark::DoNotOptimize(records.constData());
     }
     state.counters["records"] = double(found);
-    if (found != kBundleCount)
+    if (found != bundles)
         state.SkipWithError("the scan did not find every bundle");
 }
 
-BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareWalkAroundBundles)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+void scales(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+}
+
+BENCHMARK(BM_BareWalk)->Apply(scales);
+BENCHMARK(BM_BareWalkAroundBundles)->Apply(scales);
+BENCHMARK(BM_Scan)->Apply(scales);
 
 // Prints the ordinary console table and remembers each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -122,19 +130,21 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double scan = time("BM_Scan");
-        const double walk = time("BM_BareWalk");
-        const double around = time("BM_BareWalkAroundBundles");
-        if (scan > 0 && walk > 0)
-            std::printf("scan / bare walk = %.2f\n", scan / walk);
-        if (scan > 0 && around > 0)
-            std::printf("scan / bare walk around bundles = %.2f\n", scan / around);
+        for (const char *bundles : {"1000", "3000", "10000"}) {
+            const double scan = time("BM_Scan", bundles);
+            const double walk = time("BM_BareWalk", bundles);
+            const double around = time("BM_BareWalkAroundBundles", bundles);
+            if (scan > 0 && walk > 0)
+                std::printf("%s bundles: scan / bare walk = %.2f\n", bundles, scan / walk);
+            if (scan > 0 && around > 0)
+                std::printf("%s bundles: scan / bare walk around bundles = %.2f\n", bundles, scan / around);
+        }
     }
 
 private:
-    double time(const std::string &name) const
+    double time(const std::string &name, const std::string &bundles) const
     {
-        const auto it = m_milliseconds.find(name + "/min_time:2.000/real_time");
+        const auto it = m_milliseconds.find(name + "/" + bundles + "/min_time:2.000/real_time");
         return it == m_milliseconds.end() ? 0 : it->second;
     }
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace AppScanner {
 namespace {
@@ -176,8 +178,19 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
 
 void sortByName(QList<AppRecord> &records)
 {
-    std::sort(records.begin(), records.end(),
-        [](const AppRecord &a, const AppRecord &b) { return NameOrder::naturalLess(a.name, b.name); });
+    // One collation key per record, compared as bytes: far cheaper than asking the collator
+    // about every pair the sort compares.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        keys.emplace_back(NameOrder::naturalSortKey(records[i].name), i);
+    std::sort(
+        keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QList<AppRecord> sorted;
+    sorted.reserve(records.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(records[key.second]));
+    records = std::move(sorted);
 }
 
 bool isSystemUtility(const AppRecord &record)

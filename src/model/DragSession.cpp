@@ -61,7 +61,7 @@ void DragSession::setDragMergeTarget(const std::optional<QString> &value)
 void DragSession::begin(const QString &id)
 {
     m_dragOriginalItems = m_layout.items();
-    m_dragOriginalPages = m_layout.itemPages();
+    m_dragOriginalPages = m_layout.pageMap();
     setDraggingID(id);
     m_lastReorderTarget.reset();
     m_lastFolderReorderTarget.reset();
@@ -89,8 +89,8 @@ void DragSession::restoreDragStartLayout()
 {
     if (m_dragOriginalItems && *m_dragOriginalItems != m_layout.items())
         m_layout.setItems(*m_dragOriginalItems);
-    if (m_dragOriginalPages && *m_dragOriginalPages != m_layout.itemPages())
-        m_layout.setItemPages(*m_dragOriginalPages);
+    if (m_dragOriginalPages && *m_dragOriginalPages != m_layout.pageMap())
+        m_layout.setPageMap(*m_dragOriginalPages);
 }
 
 void DragSession::restorePeerPagesDuringDrag()
@@ -98,13 +98,18 @@ void DragSession::restorePeerPagesDuringDrag()
     if (!m_dragOriginalPages || !m_draggingID)
         return;
     const QString dragged = *m_draggingID;
-    QMap<QString, int> pages = m_layout.itemPages();
-    for (auto it = m_dragOriginalPages->cbegin(); it != m_dragOriginalPages->cend(); ++it) {
-        if (it.key() != dragged)
+    const PageLayout::PageMap &current = m_layout.pageMap();
+    // The drag-start pages, with the dragged item's current one and the entries the
+    // previews added for items that had none.
+    PageLayout::PageMap pages = *m_dragOriginalPages;
+    for (auto it = current.cbegin(); it != current.cend(); ++it) {
+        if (it.key() == dragged || !m_dragOriginalPages->contains(it.key()))
             pages.insert(it.key(), it.value());
     }
-    if (pages != m_layout.itemPages())
-        m_layout.setItemPages(pages);
+    if (!current.contains(dragged))
+        pages.remove(dragged);
+    if (pages != current)
+        m_layout.setPageMap(pages);
 }
 
 void DragSession::cancelMergePreview()
@@ -128,7 +133,7 @@ bool DragSession::placeDraggedItem(
     const QString dragged = *m_draggingID;
     // Read after the peers are back, so the anchor's page is its drag-start page.
     const int anchorPage = m_layout.pageForItem(anchor);
-    m_layout.mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(dragged, anchorPage); });
+    m_layout.setPage(dragged, anchorPage);
     const bool changed = order != m_layout.items();
     if (changed || alwaysWriteItems)
         m_layout.setItems(order);
@@ -337,9 +342,9 @@ void DragSession::previewMoveDragged(int page, int slot)
     }
     order.insert(insertion, draggedItem);
 
-    const auto entry = m_layout.itemPages().constFind(dragged);
-    if (entry == m_layout.itemPages().cend() || *entry != page)
-        m_layout.mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(dragged, page); });
+    const auto entry = m_layout.pageMap().constFind(dragged);
+    if (entry == m_layout.pageMap().cend() || *entry != page)
+        m_layout.setPage(dragged, page);
     if (order != m_layout.items())
         m_layout.setItems(order);
     m_layout.rebalanceFullPages(m_host.visibility());

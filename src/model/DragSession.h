@@ -102,7 +102,7 @@ private:
     std::optional<QString> m_draggingID;
     std::optional<QString> m_dragMergeTarget;
     std::optional<QList<LayoutItem>> m_dragOriginalItems;
-    std::optional<QMap<QString, int>> m_dragOriginalPages;
+    std::optional<PageLayout::PageMap> m_dragOriginalPages;
     std::optional<QString> m_lastReorderTarget;
     std::optional<QString> m_lastFolderReorderTarget;
     std::optional<FolderSideTarget> m_lastFolderSideTarget;

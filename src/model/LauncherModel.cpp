@@ -36,6 +36,11 @@ LauncherModelPrivate::LauncherModelPrivate(LauncherModel &model, LauncherModel::
     m_layout.setCapacity(PageLayout::capacityOf(m_preferences.columns, m_preferences.rows));
 }
 
+LauncherModelPrivate::RepairInputs LauncherModelPrivate::repairInputs() const
+{
+    return RepairInputs {m_contentRevision, m_layout.revision(), m_isEditing, m_page, q.catalogueReady()};
+}
+
 PageLayout::Visibility LauncherModelPrivate::visibility() const
 {
     return PageLayout::Visibility {m_records, m_hidden, q.catalogueReady()};
@@ -206,10 +211,16 @@ bool LauncherModel::save()
     std::sort(state.hidden.begin(), state.hidden.end(), NameOrder::codePointLess);
     state.aliases = d->m_aliases;
     state.preferences = d->m_preferences;
-    QMap<QString, int> pages;
-    for (const LayoutItem &item : items())
-        pages.insert(item.id, pageForItem(item.id));
-    state.itemPages = pages;
+    // After the repairs the page map usually names exactly the items: it is then the map
+    // to write, already ordered, and kept ordered until the layout changes.
+    if (d->m_layout.pagesCoverExactlyTheItems()) {
+        state.itemPages = d->m_layout.itemPages();
+    } else {
+        QMap<QString, int> pages;
+        for (const LayoutItem &item : items())
+            pages.insert(item.id, pageForItem(item.id));
+        state.itemPages = pages;
+    }
 
     if (d->m_persistState) {
         // Only failures the user can read are shown; anything else is a fault and propagates.
@@ -244,6 +255,7 @@ void LauncherModel::aliasesDidChange()
     for (auto it = d->m_aliases.cbegin(); it != d->m_aliases.cend(); ++it)
         terms.insert(it.key(), SearchTerms(it.value()));
     d->m_aliasSearch = std::move(terms);
+    d->m_searchIndex.reset();
     contentDidChange();
 }
 
@@ -268,11 +280,15 @@ const QHash<QString, AppRecord> &LauncherModel::records() const
 void LauncherModel::setRecords(const QHash<QString, AppRecord> &value)
 {
     d->publishContent(d->m_records, value);
+    ++d->m_recordsRevision;
+    d->m_searchIndex.reset();
 }
 
 void LauncherModel::mutateRecords(const std::function<void(QHash<QString, AppRecord> &)> &change)
 {
     d->publishInPlace(d->m_records, change);
+    ++d->m_recordsRevision;
+    d->m_searchIndex.reset();
     contentDidChange();
 }
 
@@ -314,11 +330,13 @@ const QSet<QString> &LauncherModel::hidden() const
 void LauncherModel::setHidden(const QSet<QString> &value)
 {
     d->publishContent(d->m_hidden, value);
+    d->m_searchIndex.reset();
 }
 
 void LauncherModel::mutateHidden(const std::function<void(QSet<QString> &)> &change)
 {
     d->publishInPlace(d->m_hidden, change);
+    d->m_searchIndex.reset();
     contentDidChange();
 }
 

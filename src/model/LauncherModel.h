@@ -29,6 +29,7 @@
 
 class LauncherModelPrivate;
 class QKeyEvent;
+struct CatalogueScan;
 class QNativeGestureEvent;
 class QScreen;
 class QWheelEvent;
@@ -652,7 +653,7 @@ private:
     void showSettingsWithToast(const QString &toast);
 
     // The merge of one scan's result (main thread).
-    void mergeScannedApplications(const QList<AppRecord> &scanned, int generation);
+    void mergeScannedApplications(const CatalogueScan &scan, int generation);
     // Gathers the top-level system utilities into the folder "系统工具", once per layout;
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();

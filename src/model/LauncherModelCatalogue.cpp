@@ -1,4 +1,5 @@
 #include "model/AppScanner.h"
+#include "model/CatalogueScan.h"
 #include "model/LauncherModel.h"
 #include "model/LauncherModelPrivate.h"
 #include "platform/BackgroundTask.h"
@@ -14,45 +15,44 @@ void LauncherModel::scanApps()
     if (isUninstalling() || draggingID() || showPageOverview())
         return;
     const int generation = ++d->m_scanGeneration;
+    // The catalogue and the layout as they stand now go along, so that the pool can work out
+    // what the merge will need; each copy shares its data until one side writes.
     BackgroundTask::run(
         this,
-        [scan = d->m_services.scanApplications, customDirectories = d->m_preferences.customDirectories] {
-            return scan(customDirectories);
+        [scan = d->m_services.scanApplications, customDirectories = d->m_preferences.customDirectories,
+            records = d->m_records, recordsRevision = d->m_recordsRevision, layoutItems = items(),
+            layoutRevision = d->m_layout.revision()]() mutable {
+            CatalogueScan result = CatalogueScan::prepare(scan(customDirectories), records, layoutItems);
+            result.startRecordsRevision = recordsRevision;
+            result.startLayoutRevision = layoutRevision;
+            // Let go at once: a copy still shared would make the main thread's next
+            // in-place write copy the whole catalogue or layout.
+            records = {};
+            layoutItems = {};
+            return result;
         },
-        [this, generation](
-            const QList<AppRecord> &scanned) { mergeScannedApplications(scanned, generation); });
+        [this, generation](const CatalogueScan &result) { mergeScannedApplications(result, generation); });
 }
 
-void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, int generation)
+void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int generation)
 {
     if (generation != d->m_scanGeneration || draggingID() || showPageOverview())
         return;
 
-    QSet<QString> placed;
-    for (const LayoutItem &item : items()) {
-        if (item.isFolder())
-            placed.unite(QSet<QString>(item.apps.cbegin(), item.apps.cend()));
-        else
-            placed.insert(item.id);
-    }
-    QList<LayoutItem> newItems;
-    QHash<QString, AppRecord> catalogue;
-    catalogue.reserve(scanned.size());
-    for (const AppRecord &record : scanned) {
-        catalogue.insert(record.id, record);
-        if (!placed.contains(record.id)) {
-            placed.insert(record.id); // one item per id, also if a scanner reported one twice
-            newItems.append(LayoutItem::app(record.id));
-        }
-    }
-
-    if (catalogue != d->m_records) {
-        for (auto it = d->m_records.cbegin(); it != d->m_records.cend(); ++it) {
-            const auto found = catalogue.constFind(it.key());
-            if (found == catalogue.cend() || *found != it.value())
-                d->m_iconCache.remove(it.key());
-        }
-        setRecords(catalogue);
+    // What the pool worked out holds while the catalogue and the layout it was worked out
+    // against are still the model's; whatever moved since is worked out again here.
+    const bool recordsAsScanned = scan.startRecordsRevision == d->m_recordsRevision;
+    const QList<LayoutItem> newItems = scan.startLayoutRevision == d->m_layout.revision()
+        ? scan.newItems
+        : CatalogueScan::unplaced(scan.scannedIDs, items());
+    const bool catalogueChanged = recordsAsScanned ? scan.catalogueChanged : scan.catalogue != d->m_records;
+    if (catalogueChanged) {
+        const QStringList evicted = recordsAsScanned
+            ? scan.evictedIDs
+            : CatalogueScan::changedOrMissing(d->m_records, scan.catalogue);
+        for (const QString &id : evicted)
+            d->m_iconCache.remove(id);
+        setRecords(scan.catalogue);
     }
     d->m_initialAppScanCompleted = true;
 

@@ -61,12 +61,16 @@ QList<LayoutItem> LauncherModel::itemsOnPage(int page) const
 {
     const QList<LayoutItem> visible = visibleItems();
     if (usesManualPages()) {
-        QList<LayoutItem> onPage;
-        for (const LayoutItem &item : visible) {
-            if (pageForItem(item.id) == page)
-                onPage.append(item);
+        // Every page is sorted out in one pass and kept until what the grid shows changes:
+        // the grid and the drag previews ask for pages many times per change.
+        LauncherModelPrivate::PageItemsCache &cache = d->m_pageItems;
+        if (cache.contentRevision != d->m_contentRevision) {
+            cache.pages.clear();
+            for (const LayoutItem &item : visible)
+                cache.pages[pageForItem(item.id)].append(item);
+            cache.contentRevision = d->m_contentRevision;
         }
-        return onPage;
+        return cache.pages.value(page);
     }
     if (page < 0)
         return {};
@@ -87,6 +91,8 @@ bool LauncherModel::removeEmptyPages()
     // A page emptied by the dragged item survives until the drag ends.
     if (draggingID())
         return false;
+    if (d->m_pagesDenseAt == d->repairInputs())
+        return false;
     const auto renumbering
         = d->m_layout.removeEmptyPages(d->visibility(), d->m_isEditing, d->m_page, usesManualPages());
     if (!renumbering)
@@ -95,13 +101,20 @@ bool LauncherModel::removeEmptyPages()
     if (clamped != d->m_page) {
         setPage(clamped);
         setSelectedIndex(std::nullopt);
+    } else if (!renumbering->changed) {
+        d->m_pagesDenseAt = d->repairInputs();
     }
     return renumbering->changed;
 }
 
 bool LauncherModel::movePageOverflowToEnd()
 {
-    return d->m_layout.movePageOverflowToEnd(d->visibility());
+    if (d->m_overflowSoundAt == d->repairInputs())
+        return false;
+    const bool moved = d->m_layout.movePageOverflowToEnd(d->visibility());
+    if (!moved)
+        d->m_overflowSoundAt = d->repairInputs();
+    return moved;
 }
 
 void LauncherModel::rebalanceFullPages()

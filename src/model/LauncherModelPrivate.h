@@ -6,6 +6,7 @@
 #include "model/ModelChanges.h"
 #include "model/PageLayout.h"
 #include "model/PageOverviewSession.h"
+#include "model/SearchIndex.h"
 #include "model/SearchTerms.h"
 #include "model/UninstallSession.h"
 
@@ -122,8 +123,34 @@ public:
     QHash<QString, QImage> m_iconCache;
     std::optional<QImage> m_currentApplicationIcon;
     QHash<QString, SearchTerms> m_aliasSearch;
+    // Emptied by every write of the catalogue, the hidden set or the aliases.
+    mutable std::optional<SearchIndex> m_searchIndex;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
     qint64 m_contentRevision = 0;
+    // The visible items of each page under manual pages, kept for one content revision.
+    struct PageItemsCache
+    {
+        qint64 contentRevision = -1;
+        QHash<int, QList<LayoutItem>> pages;
+    };
+    mutable PageItemsCache m_pageItems;
+    // Advances with every write of the catalogue, so a scan can tell whether the catalogue
+    // it was compared with on the pool is still the model's.
+    quint64 m_recordsRevision = 0;
+    // What the page repairs read, as it stood when they last found nothing to repair: while
+    // it stands, they would find nothing again.
+    struct RepairInputs
+    {
+        qint64 contentRevision;
+        quint64 layoutRevision;
+        bool editing;
+        int page;
+        bool catalogueReady;
+        friend bool operator==(const RepairInputs &, const RepairInputs &) = default;
+    };
+    RepairInputs repairInputs() const;
+    std::optional<RepairInputs> m_overflowSoundAt;
+    std::optional<RepairInputs> m_pagesDenseAt;
     QString m_wallpaperKey;
     int m_wallpaperGeneration = 0;
     int m_scanGeneration = 0;

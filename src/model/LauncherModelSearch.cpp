@@ -3,18 +3,10 @@
 #include "platform/NameOrder.h"
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <vector>
 
 namespace {
-
-// Below U+0300 every text is already in canonical composed form; only other scripts pay
-// for the normalisation.
-bool isCanonical(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-}
 
 // The items sorted by a key computed once per item; equal keys keep their order.
 template <typename KeyOf, typename Less>
@@ -48,50 +40,10 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const QString text = d->m_query.trimmed().toLower();
 
     if (!text.isEmpty()) {
-        // Pointers into the catalogue and the aliases, which stay untouched while the list
-        // is computed: a keystroke allocates as little as it can.
-        struct Found
-        {
-            int score;
-            const QString *name; // the shown name in canonical composed form
-            const QString *id;
-        };
-        std::vector<Found> found;
-        std::deque<QString> normalisedNames; // only for names that needed normalising
-        const auto canonicalName = [&normalisedNames](const QString &name) -> const QString * {
-            if (isCanonical(name))
-                return &name;
-            return &normalisedNames.emplace_back(name.normalized(QString::NormalizationForm_C));
-        };
-        // Most catalogues have no hidden application and few aliases: skip those lookups
-        // (each hashes a whole path) when they cannot match.
-        const bool anyHidden = !d->m_hidden.isEmpty();
-        const bool anyAlias = !d->m_aliasSearch.isEmpty();
-        for (auto it = d->m_records.cbegin(); it != d->m_records.cend(); ++it) {
-            if (anyHidden && d->m_hidden.contains(it.key()))
-                continue;
-            int score = it->searchTerms.score(text);
-            const QString *shownName = &it->name;
-            if (anyAlias) {
-                const auto aliasTerms = d->m_aliasSearch.constFind(it.key());
-                if (aliasTerms != d->m_aliasSearch.cend()) {
-                    score = std::max(score, aliasTerms->score(text));
-                    shownName = &*d->m_aliases.constFind(it.key());
-                }
-            }
-            if (score > 0)
-                found.push_back({score, canonicalName(*shownName), &it.key()});
-        }
-        std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-            if (a.score != b.score)
-                return a.score > b.score;
-            return NameOrder::codePointLess(*a.name, *b.name);
-        });
-        QList<LayoutItem> results;
-        results.reserve(qsizetype(found.size()));
-        for (const Found &entry : found)
-            results.append(LayoutItem::app(*entry.id));
-        return results;
+        // Made once per change of the catalogue, the hidden set or the aliases.
+        if (!d->m_searchIndex)
+            d->m_searchIndex.emplace(d->m_records, d->m_hidden, d->m_aliases, d->m_aliasSearch);
+        return d->m_searchIndex->search(text);
     }
 
     const PageLayout::Visibility visibility = d->visibility();

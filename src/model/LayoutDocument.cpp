@@ -8,6 +8,7 @@
 #include <QJsonParseError>
 
 #include <limits>
+#include <vector>
 
 LayoutDocumentError::LayoutDocumentError(QString detail)
     : LocalizedError(QStringLiteral("布局文件格式不正确：") + detail)
@@ -19,22 +20,105 @@ namespace {
 
 // ---- writing ----
 
-QJsonArray stringArray(const QStringList &list)
+// The document written straight to bytes in the form JsonWriter gives a tree with sorted
+// keys, indented: its shape is known, so no tree is built. Each object's members are
+// written in key order (code units), the maps' entries in theirs.
+class PrettyWriter
 {
-    QJsonArray array;
-    for (const QString &text : list)
-        array.append(text);
-    return array;
-}
+public:
+    QByteArray take() { return std::move(m_out); }
 
-QJsonObject itemObject(const LayoutItem &item)
+    void beginObject() { begin('{'); }
+    void endObject() { end('}'); }
+    void beginArray() { begin('['); }
+    void endArray() { end(']'); }
+    // The key of the next member; its value follows.
+    void key(QStringView name)
+    {
+        separate();
+        JsonWriter::appendString(m_out, name);
+        m_out += " : ";
+        m_valuePending = true;
+    }
+    void string(QStringView text)
+    {
+        separate();
+        JsonWriter::appendString(m_out, text);
+    }
+    void integer(int value)
+    {
+        separate();
+        m_out += QByteArray::number(value);
+    }
+    void boolean(bool value)
+    {
+        separate();
+        m_out += value ? "true" : "false";
+    }
+    void strings(const QStringList &list)
+    {
+        beginArray();
+        for (const QString &text : list)
+            string(text);
+        endArray();
+    }
+
+private:
+    // Before a value: the comma after the previous element and the new line, unless the
+    // value is a member's, which follows its key on the same line.
+    void separate()
+    {
+        if (m_valuePending) {
+            m_valuePending = false;
+            return;
+        }
+        if (m_depth == 0)
+            return;
+        if (!m_empty.back())
+            m_out += ',';
+        m_empty.back() = false;
+        newline(m_depth);
+    }
+    void begin(char bracket)
+    {
+        separate();
+        m_out += bracket;
+        ++m_depth;
+        m_empty.push_back(true);
+    }
+    void end(char bracket)
+    {
+        --m_depth;
+        const bool empty = m_empty.back();
+        m_empty.pop_back();
+        if (!empty)
+            newline(m_depth);
+        m_out += bracket;
+    }
+    void newline(int depth)
+    {
+        m_out += '\n';
+        m_out.append(qsizetype(depth) * 2, ' ');
+    }
+
+    QByteArray m_out;
+    int m_depth = 0;
+    std::vector<bool> m_empty; // per open bracket: nothing written inside yet
+    bool m_valuePending = false;
+};
+
+void writeItem(PrettyWriter &out, const LayoutItem &item)
 {
-    return QJsonObject {
-        {QStringLiteral("apps"), stringArray(item.apps)},
-        {QStringLiteral("id"), item.id},
-        {QStringLiteral("kind"), toString(item.kind)},
-        {QStringLiteral("title"), item.title},
-    };
+    out.beginObject();
+    out.key(u"apps");
+    out.strings(item.apps);
+    out.key(u"id");
+    out.string(item.id);
+    out.key(u"kind");
+    out.string(toString(item.kind));
+    out.key(u"title");
+    out.string(item.title);
+    out.endObject();
 }
 
 // ---- the preferences stored as names ----
@@ -114,23 +198,36 @@ constexpr NamedField<AppIconStyle> kAppIconStyle {
 constexpr NamedField<PageTransitionStyle> kPageTransition {
     "pageTransition", &Preferences::pageTransition, pageTransitionMeant, PageTransitionStyles::toString};
 
-QJsonObject preferencesObject(const Preferences &preferences)
+void writePreferences(PrettyWriter &out, const Preferences &preferences)
 {
-    return QJsonObject {
-        {QStringLiteral("appIconStyle"), kAppIconStyle.storedText(preferences)},
-        {QStringLiteral("columns"), preferences.columns},
-        {QStringLiteral("customDirectories"), stringArray(preferences.customDirectories)},
-        {QStringLiteral("didApplySystemToolsFolder"), preferences.didApplySystemToolsFolder},
-        {QStringLiteral("hotCorner"), kHotCorner.storedText(preferences)},
-        {QStringLiteral("pageTransition"), kPageTransition.storedText(preferences)},
-        {QStringLiteral("returnToFirstPage"), preferences.returnToFirstPage},
-        {QStringLiteral("rows"), preferences.rows},
-        {QStringLiteral("shortcut"), kShortcut.storedText(preferences)},
-        {QStringLiteral("showNames"), preferences.showNames},
-        {QStringLiteral("sortMode"), kSortMode.storedText(preferences)},
-        {QStringLiteral("trackpadPinch"), preferences.trackpadPinch},
-        {QStringLiteral("useWallpaper"), preferences.useWallpaper},
-    };
+    out.beginObject();
+    out.key(u"appIconStyle");
+    out.string(kAppIconStyle.storedText(preferences));
+    out.key(u"columns");
+    out.integer(preferences.columns);
+    out.key(u"customDirectories");
+    out.strings(preferences.customDirectories);
+    out.key(u"didApplySystemToolsFolder");
+    out.boolean(preferences.didApplySystemToolsFolder);
+    out.key(u"hotCorner");
+    out.string(kHotCorner.storedText(preferences));
+    out.key(u"pageTransition");
+    out.string(kPageTransition.storedText(preferences));
+    out.key(u"returnToFirstPage");
+    out.boolean(preferences.returnToFirstPage);
+    out.key(u"rows");
+    out.integer(preferences.rows);
+    out.key(u"shortcut");
+    out.string(kShortcut.storedText(preferences));
+    out.key(u"showNames");
+    out.boolean(preferences.showNames);
+    out.key(u"sortMode");
+    out.string(kSortMode.storedText(preferences));
+    out.key(u"trackpadPinch");
+    out.boolean(preferences.trackpadPinch);
+    out.key(u"useWallpaper");
+    out.boolean(preferences.useWallpaper);
+    out.endObject();
 }
 
 // ---- reading ----
@@ -268,26 +365,35 @@ QString storedPreferenceText(const Preferences &preferences, const QString &key)
 
 QByteArray encode(const SavedState &state)
 {
-    QJsonArray items;
-    for (const LayoutItem &item : state.items)
-        items.append(itemObject(item));
-    QJsonObject aliases;
-    for (auto it = state.aliases.cbegin(); it != state.aliases.cend(); ++it)
-        aliases.insert(it.key(), it.value());
-
-    QJsonObject document {
-        {QStringLiteral("aliases"), aliases},
-        {QStringLiteral("hidden"), stringArray(state.hidden)},
-        {QStringLiteral("items"), items},
-        {QStringLiteral("preferences"), preferencesObject(state.preferences)},
-    };
-    if (state.itemPages) {
-        QJsonObject pages;
-        for (auto it = state.itemPages->cbegin(); it != state.itemPages->cend(); ++it)
-            pages.insert(it.key(), it.value());
-        document.insert(QStringLiteral("itemPages"), pages);
+    PrettyWriter out;
+    out.beginObject();
+    out.key(u"aliases");
+    out.beginObject();
+    for (auto it = state.aliases.cbegin(); it != state.aliases.cend(); ++it) {
+        out.key(it.key());
+        out.string(it.value());
     }
-    return JsonWriter::write(document, {.pretty = true, .sortedKeys = true});
+    out.endObject();
+    out.key(u"hidden");
+    out.strings(state.hidden);
+    if (state.itemPages) {
+        out.key(u"itemPages");
+        out.beginObject();
+        for (auto it = state.itemPages->cbegin(); it != state.itemPages->cend(); ++it) {
+            out.key(it.key());
+            out.integer(it.value());
+        }
+        out.endObject();
+    }
+    out.key(u"items");
+    out.beginArray();
+    for (const LayoutItem &item : state.items)
+        writeItem(out, item);
+    out.endArray();
+    out.key(u"preferences");
+    writePreferences(out, state.preferences);
+    out.endObject();
+    return out.take();
 }
 
 SavedState decodeOrThrow(const QByteArray &data)

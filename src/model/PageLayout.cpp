@@ -34,10 +34,16 @@ PageLayout::PageLayout(ModelChanges &changes)
     : m_changes(changes)
 { }
 
+void PageLayout::didWrite()
+{
+    ++m_revision;
+}
+
 void PageLayout::setItems(const QList<LayoutItem> &value)
 {
     m_changes.willChange();
     m_items = value;
+    didWrite();
     m_changes.contentDidChange();
 }
 
@@ -45,33 +51,105 @@ void PageLayout::mutateItems(const std::function<void(QList<LayoutItem> &)> &cha
 {
     m_changes.willChange();
     change(m_items);
+    didWrite();
+    m_changes.contentDidChange();
+}
+
+const QMap<QString, int> &PageLayout::itemPages() const
+{
+    if (m_orderedPagesRevision == m_revision)
+        return m_orderedPages;
+    // Filled in place: callers may hold the reference across writes. The ids of a layout
+    // change far less often than their pages; while they stay, only the pages are copied,
+    // and no long id is compared with another.
+    bool sameIDs = m_orderedPages.size() == m_pages.size();
+    for (auto it = m_orderedPages.begin(); sameIDs && it != m_orderedPages.end(); ++it) {
+        const auto page = m_pages.constFind(it.key());
+        sameIDs = page != m_pages.cend();
+        if (sameIDs && it.value() != *page)
+            it.value() = *page;
+    }
+    if (!sameIDs) {
+        m_orderedPages.clear();
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+            m_orderedPages.insert(it.key(), it.value());
+    }
+    m_orderedPagesRevision = m_revision;
+    return m_orderedPages;
+}
+
+void PageLayout::storePages(PageMap pages)
+{
+    m_changes.willChange();
+    m_pages = std::move(pages);
+    didWrite();
     m_changes.contentDidChange();
 }
 
 void PageLayout::setItemPages(const QMap<QString, int> &value)
 {
-    m_changes.willChange();
-    m_itemPages = value;
-    m_changes.contentDidChange();
+    PageMap pages;
+    pages.reserve(value.size());
+    for (auto it = value.cbegin(); it != value.cend(); ++it)
+        pages.insert(it.key(), it.value());
+    storePages(std::move(pages));
+    m_orderedPages = value;
+    m_orderedPagesRevision = m_revision;
 }
 
 void PageLayout::mutateItemPages(const std::function<void(QMap<QString, int> &)> &change)
 {
+    QMap<QString, int> ordered = itemPages();
     m_changes.willChange();
-    change(m_itemPages);
+    change(ordered);
+    PageMap pages;
+    pages.reserve(ordered.size());
+    for (auto it = ordered.cbegin(); it != ordered.cend(); ++it)
+        pages.insert(it.key(), it.value());
+    m_pages = std::move(pages);
+    didWrite();
+    m_orderedPages = std::move(ordered);
+    m_orderedPagesRevision = m_revision;
     m_changes.contentDidChange();
+}
+
+void PageLayout::setPageMap(const PageMap &value)
+{
+    storePages(value);
+}
+
+void PageLayout::setPage(const QString &id, int page)
+{
+    m_changes.willChange();
+    m_pages.insert(id, page);
+    didWrite();
+    m_changes.contentDidChange();
+}
+
+bool PageLayout::pagesCoverExactlyTheItems() const
+{
+    if (m_coverage && m_coverage->first == m_revision)
+        return m_coverage->second;
+    const QHash<QString, qsizetype> &indexes = firstIndexes();
+    bool covered = indexes.size() == m_pages.size();
+    for (auto it = indexes.cbegin(); covered && it != indexes.cend(); ++it)
+        covered = m_pages.contains(it.key());
+    m_coverage = {m_revision, covered};
+    return covered;
 }
 
 void PageLayout::setDraftPages(const QSet<int> &value)
 {
     m_changes.willChange();
     m_draftPages = value;
+    didWrite();
 }
 
 void PageLayout::mutateDraftPages(const std::function<void(QSet<int> &)> &change)
 {
     m_changes.willChange();
     change(m_draftPages);
+    didWrite();
 }
 
 int PageLayout::capacityOf(int columns, int rows)
@@ -84,7 +162,11 @@ int PageLayout::capacityOf(int columns, int rows)
 
 void PageLayout::setCapacity(int cells)
 {
-    m_capacity = std::max(cells, 1);
+    const int capacity = std::max(cells, 1);
+    if (capacity != m_capacity) {
+        m_capacity = capacity;
+        didWrite();
+    }
 }
 
 void PageLayout::setAppliedCapacity(int cells)
@@ -102,8 +184,8 @@ QMap<QString, int> PageLayout::pagesFromPositions(const QList<LayoutItem> &items
 
 int PageLayout::pageForItem(const QString &id) const
 {
-    const auto entry = m_itemPages.constFind(id);
-    if (entry != m_itemPages.cend())
+    const auto entry = m_pages.constFind(id);
+    if (entry != m_pages.cend())
         return *entry;
     const qint64 position = indexOf(id).value_or(0);
     return int(position / m_capacity);
@@ -111,6 +193,8 @@ int PageLayout::pageForItem(const QString &id) const
 
 int PageLayout::layoutPageCount() const
 {
+    if (m_layoutPageCount && m_layoutPageCount->first == m_revision)
+        return m_layoutPageCount->second;
     qint64 last = 0;
     if (!m_items.isEmpty()) {
         last = std::numeric_limits<qint64>::min();
@@ -120,16 +204,30 @@ int PageLayout::layoutPageCount() const
     qint64 lastDraft = 0;
     for (int draft : m_draftPages)
         lastDraft = std::max<qint64>(lastDraft, draft);
-    return saturatingInt(std::max<qint64>(std::max(last, lastDraft) + 1, 1));
+    const int count = saturatingInt(std::max<qint64>(std::max(last, lastDraft) + 1, 1));
+    m_layoutPageCount = {m_revision, count};
+    return count;
+}
+
+const QHash<QString, qsizetype> &PageLayout::firstIndexes() const
+{
+    if (m_firstIndexesRevision != m_revision) {
+        m_firstIndexes.clear();
+        m_firstIndexes.reserve(m_items.size());
+        for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+            m_firstIndexes.insert(m_items[i].id, i); // from the back: the first place wins
+        m_firstIndexesRevision = m_revision;
+    }
+    return m_firstIndexes;
 }
 
 std::optional<qsizetype> PageLayout::indexOf(const QString &id) const
 {
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == id)
-            return i;
-    }
-    return std::nullopt;
+    const QHash<QString, qsizetype> &indexes = firstIndexes();
+    const auto found = indexes.constFind(id);
+    if (found == indexes.cend())
+        return std::nullopt;
+    return *found;
 }
 
 std::optional<qsizetype> PageLayout::folderIndex(const QString &folderID) const
@@ -148,9 +246,12 @@ std::optional<PageLayout::Renumbering> PageLayout::removeEmptyPages(
         return std::nullopt;
 
     QSet<int> usedSet;
+    std::vector<int> itemPages; // each item's page, looked up once
+    itemPages.reserve(size_t(m_items.size()));
     for (const LayoutItem &item : std::as_const(m_items)) {
+        itemPages.push_back(std::max(pageForItem(item.id), 0));
         if (visibility.containsVisibleApp(item))
-            usedSet.insert(std::max(pageForItem(item.id), 0));
+            usedSet.insert(itemPages.back());
     }
     if (editing)
         usedSet.unite(m_draftPages);
@@ -166,9 +267,10 @@ std::optional<PageLayout::Renumbering> PageLayout::removeEmptyPages(
         return int(next - used.cbegin());
     };
 
-    QMap<QString, int> pages;
-    for (const LayoutItem &item : std::as_const(m_items))
-        pages.insert(item.id, renumber(std::max(pageForItem(item.id), 0)));
+    PageMap pages;
+    pages.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        pages.insert(m_items[i].id, renumber(itemPages[size_t(i)]));
     QSet<int> drafts;
     for (int draft : std::as_const(m_draftPages)) {
         if (usedSet.contains(draft))
@@ -177,10 +279,10 @@ std::optional<PageLayout::Renumbering> PageLayout::removeEmptyPages(
 
     Renumbering result;
     result.currentPage = followCurrentPage ? renumber(std::max(currentPage, 0)) : currentPage;
-    const bool pagesChanged = pages != m_itemPages;
+    const bool pagesChanged = pages != m_pages;
     const bool draftsChanged = drafts != m_draftPages;
     if (pagesChanged)
-        setItemPages(pages);
+        setPageMap(pages);
     if (draftsChanged)
         setDraftPages(drafts);
     result.changed = pagesChanged || draftsChanged;
@@ -236,17 +338,21 @@ void PageLayout::appendToLastLayoutPage(const QList<LayoutItem> &newItems, const
     int last = 0;
     for (int draft : std::as_const(m_draftPages))
         last = std::max(last, draft);
-    for (const LayoutItem &item : std::as_const(m_items)) {
-        if (visibility.containsVisibleApp(item))
-            last = std::max(last, pageForItem(item.id));
-    }
+    // The last page and the visible items on it, in one pass.
     qint64 count = 0;
     for (const LayoutItem &item : std::as_const(m_items)) {
-        if (visibility.containsVisibleApp(item) && pageForItem(item.id) == last)
+        if (!visibility.containsVisibleApp(item))
+            continue;
+        const int page = pageForItem(item.id);
+        if (page > last) {
+            last = page;
+            count = 0;
+        }
+        if (page == last)
             ++count;
     }
 
-    QMap<QString, int> pages = m_itemPages;
+    PageMap pages = m_pages;
     for (const LayoutItem &item : newItems) {
         const bool visible = visibility.containsVisibleApp(item);
         if (visible && count >= m_capacity) {
@@ -257,7 +363,7 @@ void PageLayout::appendToLastLayoutPage(const QList<LayoutItem> &newItems, const
         if (visible)
             ++count;
     }
-    setItemPages(pages);
+    setPageMap(pages);
     setItems(m_items + newItems);
 }
 
@@ -272,9 +378,9 @@ void PageLayout::rebalanceFullPages(const Visibility &visibility)
         int page = std::max(pageForItem(item.id), 0);
         while (perPage.value(page) >= m_capacity && page < std::numeric_limits<int>::max())
             ++page;
-        const auto entry = m_itemPages.constFind(item.id);
-        if (entry == m_itemPages.cend() || *entry != page)
-            mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(item.id, page); });
+        const auto entry = m_pages.constFind(item.id);
+        if (entry == m_pages.cend() || *entry != page)
+            setPage(item.id, page);
         ++perPage[page];
     }
 }
@@ -283,8 +389,8 @@ std::optional<int> PageLayout::reflowForGridChange(const Visibility &visibility,
 {
     const qint64 oldCapacity = m_appliedCapacity;
     const auto oldPage = [&](const LayoutItem &item, qsizetype position) {
-        const auto entry = m_itemPages.constFind(item.id);
-        return entry != m_itemPages.cend() ? qint64(*entry) : qint64(position) / oldCapacity;
+        const auto entry = m_pages.constFind(item.id);
+        return entry != m_pages.cend() ? qint64(*entry) : qint64(position) / oldCapacity;
     };
 
     struct Entry
@@ -312,7 +418,8 @@ std::optional<int> PageLayout::reflowForGridChange(const Visibility &visibility,
 
     QList<LayoutItem> items;
     items.reserve(qsizetype(order.size()));
-    QMap<QString, int> pages;
+    PageMap pages;
+    pages.reserve(qsizetype(order.size()));
     std::optional<int> anchorPage;
     qint64 walked = 0;
     for (auto it = order.cbegin(); it != order.cend(); ++it) {
@@ -325,7 +432,7 @@ std::optional<int> PageLayout::reflowForGridChange(const Visibility &visibility,
             ++walked;
     }
     setItems(items);
-    setItemPages(pages);
+    setPageMap(pages);
     setDraftPages({});
     setAppliedCapacity(m_capacity);
     return anchorPage;

@@ -22,9 +22,15 @@ class ModelChanges;
 // Writes of the items, the page map and the draft pages are published: each one is
 // reported to `changes` before it is stored, and the items and the page map also as
 // content changes after.
+//
+// The page map is kept hashed, since ids are long paths that share most of their length;
+// its ordered form, which files and callers that list it need, is made on demand and kept
+// until the next write. So are the index of each id and the page count.
 class PageLayout
 {
 public:
+    using PageMap = QHash<QString, int>;
+
     // Which applications show: catalogued and not hidden.
     struct Visibility
     {
@@ -53,10 +59,23 @@ public:
     // One write of the items changed in place.
     void mutateItems(const std::function<void(QList<LayoutItem> &)> &change);
 
-    // The explicit page of top-level items, by id.
-    const QMap<QString, int> &itemPages() const { return m_itemPages; }
+    // The explicit page of top-level items, by id, in id order. The reference stays valid
+    // for the life of the layout; its content follows every write.
+    const QMap<QString, int> &itemPages() const;
     void setItemPages(const QMap<QString, int> &value);
     void mutateItemPages(const std::function<void(QMap<QString, int> &)> &change);
+    // The same map hashed, for lookups; writes through it are the same published writes.
+    const PageMap &pageMap() const { return m_pages; }
+    void setPageMap(const PageMap &value);
+    // One write that gives one item its explicit page.
+    void setPage(const QString &id, int page);
+
+    // Advances with every write of the items, the page map, the draft pages or the
+    // capacity: what is computed from them can be kept until it moves.
+    quint64 revision() const { return m_revision; }
+    // Whether the page map holds an entry for every top-level item and for nothing else, so
+    // that it is the page map a saved document carries.
+    bool pagesCoverExactlyTheItems() const;
 
     // Pages that exist without items (added in the page overview).
     const QSet<int> &draftPages() const { return m_draftPages; }
@@ -107,10 +126,24 @@ public:
     std::optional<int> reflowForGridChange(const Visibility &visibility, int currentPage);
 
 private:
+    // After every write: what was derived from the old content is dropped.
+    void didWrite();
+    void storePages(PageMap pages);
+    const QHash<QString, qsizetype> &firstIndexes() const;
+
     ModelChanges &m_changes;
     QList<LayoutItem> m_items;
-    QMap<QString, int> m_itemPages;
+    PageMap m_pages;
     QSet<int> m_draftPages;
     int m_capacity = 30;
     int m_appliedCapacity = 30;
+    quint64 m_revision = 0;
+
+    // Derived, each valid while its revision is the layout's.
+    mutable QMap<QString, int> m_orderedPages;
+    mutable std::optional<quint64> m_orderedPagesRevision;
+    mutable QHash<QString, qsizetype> m_firstIndexes;
+    mutable std::optional<quint64> m_firstIndexesRevision;
+    mutable std::optional<std::pair<quint64, int>> m_layoutPageCount;
+    mutable std::optional<std::pair<quint64, bool>> m_coverage;
 };

@@ -128,25 +128,52 @@ SearchTerms::SearchTerms(const QString &text)
     m_canonicalName = CanonicalKey(m_name);
     m_canonicalLatin = CanonicalKey(m_latin);
     m_canonicalInitials = CanonicalKey(m_initials);
+    m_characters = charactersOf(m_name) | charactersOf(m_latin);
+    m_canonicalCharacters = charactersOf(m_canonicalName.text) | charactersOf(m_canonicalLatin.text)
+        | charactersOf(m_canonicalInitials.text);
 }
+
+quint64 SearchTerms::charactersOf(QStringView text)
+{
+    quint64 characters = 0;
+    for (QChar c : text)
+        characters |= quint64(1) << (c.unicode() & 63);
+    return characters;
+}
+
+SearchTerms::Query::Query(const QString &text)
+    : text(text)
+    // Shares the text's data, without allocating, when it is in NFC already.
+    , canonical(text.normalized(QString::NormalizationForm_C))
+    , textCharacters(charactersOf(text))
+    , canonicalCharacters(charactersOf(canonical))
+{ }
 
 int SearchTerms::score(const QString &query) const
 {
-    if (query.isEmpty())
+    return score(Query(query));
+}
+
+int SearchTerms::score(const Query &query) const
+{
+    if (query.text.isEmpty())
         return 0;
-    // Shares the query's data, without allocating, when it is in NFC already.
-    const QString canonicalQuery = query.normalized(QString::NormalizationForm_C);
+    // Every test below needs the query's characters in a key: the plain ones in the name or
+    // the Latin text, or the canonical ones in a canonical key. Most names fail here.
+    if ((query.textCharacters & ~m_characters) && (query.canonicalCharacters & ~m_canonicalCharacters))
+        return 0;
+    const QString &canonicalQuery = query.canonical;
     if (m_canonicalName.text == canonicalQuery)
         return 100;
     if (m_canonicalName.hasPrefix(canonicalQuery))
         return 80;
-    if (m_name.contains(query))
+    if (m_name.contains(query.text))
         return 60;
     if (m_canonicalLatin.hasPrefix(canonicalQuery))
         return 50;
     if (m_canonicalInitials.hasPrefix(canonicalQuery))
         return 45;
-    if (m_latin.contains(query))
+    if (m_latin.contains(query.text))
         return 25;
     return 0;
 }

@@ -21,11 +21,24 @@ public:
     // The first grapheme of each space-separated word of the transliteration source.
     const QString &initials() const { return m_initials; }
 
+    // A search text prepared once per search, not once per name: the text as score()
+    // expects it, its NFC form, and which characters each holds.
+    struct Query
+    {
+        // `text` trimmed and lower-cased already (see prepareQuery).
+        explicit Query(const QString &text);
+        QString text;
+        QString canonical;
+        quint64 textCharacters = 0;
+        quint64 canonicalCharacters = 0;
+    };
+
     // 100, 80, 60, 50, 45, 25 or 0. `query` must already be trimmed and lower-cased
     // (see prepareQuery). Equality and prefixes are judged by canonical equivalence,
     // whole graphemes only; containment is a plain substring search. A query that is
     // already in NFC (what keyboards and input methods produce) costs no allocation.
     int score(const QString &query) const;
+    int score(const Query &query) const;
 
     // The raw search field text as score() expects it: trimmed of whitespace and
     // newlines, then lower-cased with the same mapping the names get. Call it once per
@@ -51,9 +64,15 @@ private:
         bool hasPrefix(const QString &canonicalQuery) const;
     };
 
+    // A set of 64 buckets of UTF-16 units: a query with a unit in none of a key's buckets
+    // can be neither in the key nor a prefix of it.
+    static quint64 charactersOf(QStringView text);
+
     QString m_name;
     QString m_latin;
     QString m_initials;
+    quint64 m_characters = 0; // of the name and the Latin keys
+    quint64 m_canonicalCharacters = 0; // of their NFC forms
     CanonicalKey m_canonicalName;
     CanonicalKey m_canonicalLatin;
     CanonicalKey m_canonicalInitials;

@@ -4,29 +4,17 @@
 #include "platform/StringsFile.h"
 
 #include <QFile>
-#include <QSet>
-
-#include <dirent.h>
 
 namespace ApplicationBundle {
 namespace {
 
 const QString kLprojSuffix = QStringLiteral(".lproj");
 
-// One read of the Resources folder instead of a lookup per candidate language.
-QSet<QString> localizationsPresent(const QString &resources)
+// A language name from a locale or from the bundle's own Info.plist becomes one path
+// component: a slash could lead out of the Resources folder, a NUL would cut the path.
+bool isPlainName(const QString &name)
 {
-    QSet<QString> found;
-    DIR *dir = opendir(QFile::encodeName(resources).constData());
-    if (!dir)
-        return found;
-    while (const dirent *item = readdir(dir)) {
-        const QString name = QFile::decodeName(item->d_name);
-        if (name.endsWith(kLprojSuffix) && name.size() > kLprojSuffix.size())
-            found.insert(name.chopped(kLprojSuffix.size()));
-    }
-    closedir(dir);
-    return found;
+    return !name.contains(u'/') && !name.contains(QChar(0));
 }
 
 void appendUnique(QStringList &list, const QString &value)
@@ -81,14 +69,13 @@ QVariantMap localizedInfoDictionary(
     const QString &bundlePath, const QVariantMap &info, const QStringList &localizations)
 {
     const QString resources = bundlePath + QStringLiteral("/Contents/Resources/");
-    const QSet<QString> present = localizationsPresent(resources);
-    if (present.isEmpty())
-        return {};
     QStringList candidates = localizations;
     appendUnique(
         candidates, stringValue(info, QStringLiteral("CFBundleDevelopmentRegion")).value_or(QString()));
+    // Each candidate's file is opened directly: a bundle may hold hundreds of localizations,
+    // and a failed open costs less than listing them all.
     for (const QString &candidate : std::as_const(candidates)) {
-        if (!present.contains(candidate))
+        if (!isPlainName(candidate))
             continue;
         const auto strings
             = StringsFile::read(resources + candidate + kLprojSuffix + QStringLiteral("/InfoPlist.strings"));

@@ -30,17 +30,32 @@ QByteArray readOrThrow(const QString &path, qint64 maxBytes)
         = [&] { return FileError(FileError::Operation::Read, path, QStringLiteral("文件过大")); };
     if (status.st_size > maxBytes)
         throw tooLarge();
-    QByteArray data;
-    char chunk[64 * 1024];
+    // As much room as the file holds, read in place: a small file costs a small buffer.
+    QByteArray data(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    const auto readInto = [&](char *buffer, size_t size) {
+        for (;;) {
+            const ssize_t count = ::read(fd.get(), buffer, size);
+            if (count >= 0)
+                return count;
+            if (errno != EINTR)
+                throw FileError::fromErrno(FileError::Operation::Read, path, errno);
+        }
+    };
+    while (filled < data.size()) {
+        const ssize_t count = readInto(data.data() + filled, size_t(data.size() - filled));
+        if (count == 0) {
+            data.truncate(filled); // it shrank since fstat
+            return data;
+        }
+        filled += count;
+    }
+    // It may have grown since fstat: the rest comes in chunks, checked against the cap.
+    char chunk[4096];
     for (;;) {
-        const ssize_t count = ::read(fd.get(), chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw FileError::fromErrno(FileError::Operation::Read, path, errno);
+        const ssize_t count = readInto(chunk, sizeof chunk);
         if (count == 0)
             return data;
-        // Checked again as the bytes come: the file may have grown since fstat.
         if (qint64(data.size()) + count > maxBytes)
             throw tooLarge();
         data.append(chunk, count);

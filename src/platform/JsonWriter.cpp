@@ -6,6 +6,56 @@
 namespace JsonWriter {
 namespace {
 
+// Appends UTF-8 bytes, escaping what JSON requires plus the forward slash.
+void appendEscaped(QByteArray &out, const QByteArray &utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    const char *const begin = utf8.constData();
+    const char *run = begin; // start of the bytes not yet copied
+    for (const char *p = begin; p != begin + utf8.size(); ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        const char *escape = nullptr;
+        switch (byte) {
+        case '"':
+            escape = "\\\"";
+            break;
+        case '\\':
+            escape = "\\\\";
+            break;
+        case '/':
+            escape = "\\/";
+            break;
+        case '\b':
+            escape = "\\b";
+            break;
+        case '\f':
+            escape = "\\f";
+            break;
+        case '\n':
+            escape = "\\n";
+            break;
+        case '\r':
+            escape = "\\r";
+            break;
+        case '\t':
+            escape = "\\t";
+            break;
+        default:
+            if (byte >= 0x20)
+                continue;
+        }
+        out.append(run, p - run);
+        run = p + 1;
+        if (escape) {
+            out += escape;
+        } else {
+            const char control[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
+            out.append(control, sizeof control);
+        }
+    }
+    out.append(run, begin + utf8.size() - run);
+}
+
 class Writer
 {
 public:
@@ -40,57 +90,7 @@ public:
     QByteArray take() { return std::move(m_out); }
 
 private:
-    void string(const QString &text)
-    {
-        static const char hex[] = "0123456789abcdef";
-        m_out += '"';
-        const QByteArray utf8 = text.toUtf8();
-        const char *const begin = utf8.constData();
-        const char *run = begin; // start of the bytes not yet copied
-        for (const char *p = begin; p != begin + utf8.size(); ++p) {
-            const auto byte = static_cast<unsigned char>(*p);
-            const char *escape = nullptr;
-            switch (byte) {
-            case '"':
-                escape = "\\\"";
-                break;
-            case '\\':
-                escape = "\\\\";
-                break;
-            case '/':
-                escape = "\\/";
-                break;
-            case '\b':
-                escape = "\\b";
-                break;
-            case '\f':
-                escape = "\\f";
-                break;
-            case '\n':
-                escape = "\\n";
-                break;
-            case '\r':
-                escape = "\\r";
-                break;
-            case '\t':
-                escape = "\\t";
-                break;
-            default:
-                if (byte >= 0x20)
-                    continue;
-            }
-            m_out.append(run, p - run);
-            run = p + 1;
-            if (escape) {
-                m_out += escape;
-            } else {
-                const char control[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
-                m_out.append(control, sizeof control);
-            }
-        }
-        m_out.append(run, begin + utf8.size() - run);
-        m_out += '"';
-    }
+    void string(const QString &text) { appendString(m_out, text); }
 
     void array(const std::vector<JsonValue> &items, int depth)
     {
@@ -117,10 +117,11 @@ private:
         members.reserve(stored.size());
         for (const JsonValue::Member &member : stored)
             members.push_back(&member);
-        if (m_options.sortedKeys) {
-            std::stable_sort(members.begin(), members.end(),
-                [](const JsonValue::Member *a, const JsonValue::Member *b) { return a->first < b->first; });
-        }
+        const auto byKey
+            = [](const JsonValue::Member *a, const JsonValue::Member *b) { return a->first < b->first; };
+        // Members made from an ordered map come sorted already; checking is cheaper than sorting.
+        if (m_options.sortedKeys && !std::is_sorted(members.begin(), members.end(), byKey))
+            std::stable_sort(members.begin(), members.end(), byKey);
         m_out += '{';
         bool first = true;
         for (const JsonValue::Member *member : members) {
@@ -166,6 +167,13 @@ QByteArray write(const JsonValue &value, Options options)
     Writer writer(options);
     writer.value(value, 0);
     return writer.take();
+}
+
+void appendString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    appendEscaped(out, text.toUtf8());
+    out += '"';
 }
 
 QByteArray write(const QJsonValue &value, Options options)

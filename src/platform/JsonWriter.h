@@ -18,6 +18,10 @@ struct Options
 };
 
 QByteArray write(const JsonValue &value, Options options);
+
+// Appends `text` as a JSON string, quoted and escaped exactly as write() writes strings:
+// for writers of a known document shape that build no tree.
+void appendString(QByteArray &out, QStringView text);
 // Through JsonValue::fromQJsonValue: a whole number is written without a fraction ("6",
 // not "6.0"), infinity and NaN as null.
 QByteArray write(const QJsonValue &value, Options options);

@@ -229,6 +229,37 @@ TEST(LauncherModelCatalogueRefresh, OnlyTheNewestScanIsMerged)
     EXPECT_FALSE(model.records().contains(appID("Gone")));
 }
 
+TEST(LauncherModelCatalogueRefresh, AScanIsMergedAgainstTheLayoutAndCatalogueAsTheyAreWhenItArrives)
+{
+    SavedState state = grid(4, 3);
+    state.preferences.didApplySystemToolsFolder = true;
+    state.items = {appItem("A"), folderItem("F", "Work", {"B"})};
+    Catalogue c(state);
+    LauncherModel &model = *c.model;
+    c.scan({record("A"), record("B")});
+    const qsizetype writesBefore = c.writes.count();
+
+    model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
+    c.scanner.setRecords({record("A"), record("B"), record("New")});
+    model.scanApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 2; }));
+    // While it runs, New is put into the folder and A's record changes.
+    model.mutateItems([](QList<LayoutItem> &items) { items[1].apps.append(appID("New")); });
+    model.mutateRecords(
+        [](QHash<QString, AppRecord> &records) { records.insert(appID("A"), record("A", 9)); });
+    Access::cacheIcon(model, appID("A"));
+    Access::cacheIcon(model, appID("B"));
+    c.scanner.release();
+    finishScans();
+
+    // New has its place already; A's record differs from the one shown, so its icon goes.
+    EXPECT_EQ(names(model.items()), (QStringList {"A", "F"}));
+    EXPECT_EQ(model.items()[1].apps, (QStringList {appID("B"), appID("New")}));
+    EXPECT_EQ(model.records().value(appID("A")), record("A"));
+    EXPECT_EQ(Access::cachedIcons(model), QStringList {appID("B")});
+    EXPECT_EQ(c.writes.count(), writesBefore);
+}
+
 TEST(LauncherModelCatalogueRefresh, AResultArrivingDuringADragOrThePageOverviewIsDropped)
 {
     for (const bool overview : {false, true}) {

@@ -285,6 +285,167 @@ TEST(LauncherModelPersistence, SavingRepairsOverflowAndGapsFirst)
     EXPECT_EQ(names(writes.last().items), (QStringList {"A", "B", "D", "C"}));
 }
 
+// --- The bytes of layout.json ------------------------------------------------------------
+
+// A hand-edited layout.json: ids with slashes, quotes, Chinese and a character beyond
+// U+FFFF; a page map with a gap, an entry for an id that is not laid out and none for one
+// item; hidden ids out of order; preference texts that name no known value.
+const char *const kEditedLayout = R"({
+  "items": [
+    {"id": "/Applications/Zeta.app", "kind": "app", "title": "", "apps": []},
+    {"id": "/Applications/Alpha \"Pro\".app", "kind": "app", "title": "", "apps": []},
+    {"id": "F1", "kind": "folder", "title": "工具/Tools", "apps": ["/Applications/计算器.app", "/Applications/Gone.app"]},
+    {"id": "/Applications/\ud83d\ude00 Smile.app", "kind": "app", "title": "", "apps": []},
+    {"id": "/Applications/Hidden.app", "kind": "app", "title": "", "apps": []},
+    {"id": "/Applications/Vanished.app", "kind": "app", "title": "", "apps": []},
+    {"id": "/Applications/Beta.app", "kind": "app", "title": "", "apps": []}
+  ],
+  "hidden": ["/Applications/Hidden.app", "/Applications/\ud83d\ude00 Smile.app", "/Applications/\uffee Half.app", "/Applications/A.app"],
+  "aliases": {"/Applications/Zeta.app": "最后", "/Applications/Beta.app": "B \\ slash\tTab"},
+  "itemPages": {"/Applications/Zeta.app": 0, "/Applications/Alpha \"Pro\".app": 2, "F1": 2,
+                "/Applications/\ud83d\ude00 Smile.app": 5, "/Applications/Hidden.app": 5,
+                "/Applications/Vanished.app": 7, "/Applications/Elsewhere.app": 3},
+  "preferences": {"columns": 4, "rows": 3, "sortMode": "byColour", "hotCorner": "topMiddleLeft",
+                  "shortcut": "f4", "appIconStyle": "native15", "pageTransition": "magic",
+                  "customDirectories": ["/opt/apps", "/srv/我的"], "didApplySystemToolsFolder": true}
+})";
+
+// layout.json as the model wrote it for kEditedLayout, but for the pages, which follow
+// in each row.
+const char *const kSavedLayout = R"golden({
+  "aliases" : {
+    "\/Applications\/Beta.app" : "B \\ slash\tTab",
+    "\/Applications\/Zeta.app" : "最后"
+  },
+  "hidden" : [
+    "\/Applications\/A.app",
+    "\/Applications\/Hidden.app",
+    "\/Applications\/￮ Half.app",
+    "\/Applications\/😀 Smile.app"
+  ],
+  "itemPages" : {
+%1
+  },
+  "items" : [
+    {
+      "apps" : [],
+      "id" : "\/Applications\/Zeta.app",
+      "kind" : "app",
+      "title" : ""
+    },
+    {
+      "apps" : [],
+      "id" : "\/Applications\/Alpha \"Pro\".app",
+      "kind" : "app",
+      "title" : ""
+    },
+    {
+      "apps" : [
+        "\/Applications\/计算器.app",
+        "\/Applications\/Gone.app"
+      ],
+      "id" : "F1",
+      "kind" : "folder",
+      "title" : "工具\/Tools"
+    },
+    {
+      "apps" : [],
+      "id" : "\/Applications\/😀 Smile.app",
+      "kind" : "app",
+      "title" : ""
+    },
+    {
+      "apps" : [],
+      "id" : "\/Applications\/Hidden.app",
+      "kind" : "app",
+      "title" : ""
+    },
+    {
+      "apps" : [],
+      "id" : "\/Applications\/Vanished.app",
+      "kind" : "app",
+      "title" : ""
+    },
+    {
+      "apps" : [],
+      "id" : "\/Applications\/Beta.app",
+      "kind" : "app",
+      "title" : ""
+    }
+  ],
+  "preferences" : {
+    "appIconStyle" : "native15",
+    "columns" : 4,
+    "customDirectories" : [
+      "\/opt\/apps",
+      "\/srv\/我的"
+    ],
+    "didApplySystemToolsFolder" : true,
+    "hotCorner" : "topMiddleLeft",
+    "pageTransition" : "magic",
+    "returnToFirstPage" : false,
+    "rows" : 3,
+    "shortcut" : "f4",
+    "showNames" : true,
+    "sortMode" : "byColour",
+    "trackpadPinch" : true,
+    "useWallpaper" : true
+  }
+})golden";
+
+TEST(LauncherModelPersistence, SavingWritesTheSameBytesForTheSameLayout)
+{
+    const auto state = LayoutDocument::decode(kEditedLayout);
+    ASSERT_TRUE(state.has_value());
+    QHash<QString, AppRecord> records;
+    int day = 0;
+    for (const char *name : {"Zeta", "Alpha \"Pro\"", "计算器", "\U0001F600 Smile", "Hidden", "Beta"})
+        records.insert(appID(QString::fromUtf8(name)), record(QString::fromUtf8(name), day++));
+
+    const struct
+    {
+        const char *name;
+        bool withCatalogue;
+        const char *pages;
+    } rows[] = {
+        {"pages repaired", true, R"(    "\/Applications\/Alpha \"Pro\".app" : 1,
+    "\/Applications\/Beta.app" : 0,
+    "\/Applications\/Hidden.app" : 1,
+    "\/Applications\/Vanished.app" : 1,
+    "\/Applications\/Zeta.app" : 0,
+    "\/Applications\/😀 Smile.app" : 1,
+    "F1" : 1)"},
+        // The pages as they stand, without the entry for an id that is not laid out.
+        {"before any catalogue", false, R"(    "\/Applications\/Alpha \"Pro\".app" : 2,
+    "\/Applications\/Beta.app" : 0,
+    "\/Applications\/Hidden.app" : 5,
+    "\/Applications\/Vanished.app" : 7,
+    "\/Applications\/Zeta.app" : 0,
+    "\/Applications\/😀 Smile.app" : 5,
+    "F1" : 2)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QByteArray> written;
+        LauncherModel model(*state, false,
+            [&written](const SavedState &saved) { written.append(LayoutDocument::encode(saved)); });
+        if (row.withCatalogue)
+            model.setRecords(records);
+        model.save();
+        // Again unchanged, and after a change that is taken back.
+        model.save();
+        const QList<LayoutItem> items = model.items();
+        model.setItems(QList<LayoutItem>(items.crbegin(), items.crend()));
+        model.setItems(items);
+        model.save();
+        ASSERT_EQ(written.size(), 3);
+        const QByteArray expected
+            = QString::fromUtf8(kSavedLayout).arg(QString::fromUtf8(row.pages)).toUtf8();
+        for (const QByteArray &bytes : std::as_const(written))
+            EXPECT_EQ(bytes, expected);
+    }
+}
+
 TEST(LauncherModelPersistence, AFailedSaveShowsItsToastUntilASaveSucceeds)
 {
     Writes writes;

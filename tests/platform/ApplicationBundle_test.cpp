@@ -1,8 +1,11 @@
 #include "SampleApps.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/FileBirthTime.h"
+#include "platform/PropertyList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,40 @@ TEST(ApplicationBundle, InformationLaysTheLocalizedKeysOverTheBundles)
     EXPECT_EQ(german.value("CFBundleIdentifier"), "org.example.mail");
     EXPECT_EQ(ApplicationBundle::information(bundle, {"fr"}).value("CFBundleName"), "Mail");
     EXPECT_TRUE(ApplicationBundle::information(dir.filePath("Missing.app"), {"de"}).isEmpty());
+}
+
+TEST(ApplicationBundle, TheDevelopmentRegionIsTheLastChoiceAndStaysInsideTheBundle)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        const char *region;
+        const char *expectedName;
+    } rows[] = {
+        {"a region of the bundle's own", "en", "Mail (en)"},
+        // Named in the bundle's own Info.plist: a path out of Resources is no language.
+        {"a region that leads out of the Resources folder", "../../Outside", "Mail"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SampleApps::BundleSpec spec;
+        spec.path = QString::fromUtf8(row.name) + QStringLiteral(".app");
+        spec.info = {{"CFBundleName", "Mail"}, {"CFBundleDevelopmentRegion", row.region}};
+        spec.icon = SampleApps::IconFormat::None;
+        const QString bundle = SampleApps::writeBundle(dir.path(), spec);
+        ASSERT_FALSE(bundle.isEmpty());
+        // Written where the region leads, wherever that is.
+        const QString resources = bundle + QStringLiteral("/Contents/Resources/");
+        const QString strings = resources + row.region + QStringLiteral(".lproj/InfoPlist.strings");
+        ASSERT_TRUE(QDir().mkpath(resources) && QDir().mkpath(QFileInfo(strings).absolutePath()));
+        QFile file(strings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PropertyList::serialize({{"CFBundleName", "Mail (en)"}}, PropertyList::Format::Binary));
+        file.close();
+
+        EXPECT_EQ(ApplicationBundle::information(bundle, {"fr"}).value("CFBundleName"), row.expectedName);
+    }
 }
 
 TEST(ApplicationBundle, StringValueTakesOnlyStrings)

@@ -21,6 +21,8 @@ TEST(BoundedFile, ReadsOnlyRegularFilesUpToTheCap)
         = [&](const char *name) -> QString { return root.path() + u'/' + QString::fromLatin1(name); };
     TestFiles::writeFile(path("small"), "12345");
     TestFiles::writeFile(path("empty"), "");
+    const QByteArray large(300 * 1024, 'x');
+    TestFiles::writeFile(path("large"), large);
     TestFiles::makeLink(path("small"), path("link"));
     TestFiles::makeFolder(path("folder"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
@@ -35,6 +37,8 @@ TEST(BoundedFile, ReadsOnlyRegularFilesUpToTheCap)
         {"small", 5, QByteArray("12345"), nullptr},
         {"small", 4, std::nullopt, "文件过大"},
         {"empty", 0, QByteArray(), nullptr},
+        {"large", large.size(), large, nullptr},
+        {"large", large.size() - 1, std::nullopt, "文件过大"},
         {"link", 5, QByteArray("12345"), nullptr},
         // Opening a FIFO without a writer must not wait.
         {"fifo", 5, std::nullopt, "不是普通文件"},
@@ -57,6 +61,19 @@ TEST(BoundedFile, ReadsOnlyRegularFilesUpToTheCap)
             EXPECT_EQ(error.reason(), QString::fromUtf8(row.reason));
         }
     }
+}
+
+// Files of the kernel's own folders say they are empty and hold bytes all the same.
+TEST(BoundedFile, ReadsPastTheSizeAFileReportsAndStillCapsIt)
+{
+    const QString path = QStringLiteral("/proc/self/cmdline");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = file.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+
+    EXPECT_EQ(BoundedFile::read(path, expected.size()), expected);
+    EXPECT_EQ(BoundedFile::read(path, expected.size() - 1), std::nullopt);
 }
 
 } // namespace
