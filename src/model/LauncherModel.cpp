@@ -609,13 +609,6 @@ bool LauncherModel::launchAtLogin() const
     return d->m_launchAtLogin;
 }
 
-AppIconStyle LauncherModel::keptIconStyle(AppIconStyle stored) const
-{
-    const bool kept = stored == AppIconStyle::Default || stored == AppIconStyle::Native15
-        || (stored == AppIconStyle::Custom && hasCustomIcon());
-    return kept ? stored : AppIconStyle::Corvel;
-}
-
 const QString &LauncherModel::query() const
 {
     return d->m_query;

@@ -638,9 +638,6 @@ private:
     static Preferences withClampedGrid(Preferences preferences);
     // The first run's probe, when a request waits for it: made now, and recorded as made.
     void runPendingFirstLaunchRequest();
-    // The icon style a stored one is shown as: Default and Native15 stay, Custom while a
-    // custom icon loads, everything else is Corvel.
-    AppIconStyle keptIconStyle(AppIconStyle stored) const;
     // Shows the one standalone panel `request` describes after getting the launcher out of
     // the way; a request while one is shown or prepared only brings that one forward.
     void presentDesktopFilePanel(const DesktopFilePanelRequest &request,

@@ -175,7 +175,8 @@ void LauncherModel::takeOverLayout(const SavedState &state)
     setHidden(QSet<QString>(state.hidden.cbegin(), state.hidden.cend()));
     setAliases(state.aliases);
     setPreferences(state.preferences);
-    const AppIconStyle style = keptIconStyle(state.preferences.appIconStyle);
+    const AppIconStyle style
+        = AppIconStyles::normalized(state.preferences.appIconStyle, [this] { return hasCustomIcon(); });
     mutatePreferences([style](Preferences &preferences) { preferences.appIconStyle = style; });
     d->m_layout.setAppliedCapacity(pageSize());
     // LayoutImport gives every document a page map.
