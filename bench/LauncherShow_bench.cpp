@@ -90,7 +90,7 @@ struct Launcher
 
         AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
         configuration.developmentPreview = false;
-        configuration.makeModel = [this] {
+        configuration.makeModel = [this](std::shared_ptr<CustomIconPicker>) {
             LauncherModelServices services;
             services.scanApplications = [records = catalogue](const QStringList &) { return records; };
             services.desktopPicture = [](QScreen *) { return std::optional<QString>(); };

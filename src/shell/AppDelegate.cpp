@@ -12,6 +12,7 @@
 #include "shell/LauncherScreen.h"
 #include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
+#include "shell/LauncherWindowIconPicker.h"
 #include "shell/PreviewSession.h"
 #include "shell/ShellServices.h"
 #include "shell/TrackpadPinchMonitor.h"
@@ -47,9 +48,11 @@ AppDelegate::Configuration AppDelegate::Configuration::program()
     Configuration configuration;
     configuration.developmentPreview = DevelopmentPreview::enabled();
     configuration.bundleIdentifier = UserDefaults::bundleIdentifier();
-    configuration.makeModel = [] {
-        return std::make_unique<LauncherModel>(
-            StateStore::load(), true, LauncherModel::defaultPersistOperation(), StateStore::directory());
+    configuration.makeModel = [](std::shared_ptr<CustomIconPicker> iconPicker) {
+        LauncherModelServices services;
+        services.customIconPicker = std::move(iconPicker);
+        return std::make_unique<LauncherModel>(StateStore::load(), true,
+            LauncherModel::defaultPersistOperation(), StateStore::directory(), services);
     };
     configuration.terminate = [] { QCoreApplication::quit(); };
     configuration.openUserDefaults = [] { return UserDefaults::open(); };
@@ -95,7 +98,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // 2. A regular application with windows: nothing to switch on this desktop.
 
     // 3. The saved state and the one model (its first scan and rescans start by themselves).
-    m_model = m_configuration.makeModel();
+    m_iconPicker = std::make_shared<LauncherWindowIconPicker>();
+    m_model = m_configuration.makeModel(m_iconPicker);
 
     // 4. – 6. The application icon, now and whenever the style or the appearance changes.
     m_model->onApplicationIconChanged = [self] {
@@ -118,6 +122,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     installModelHooks();
     createLauncherWindow();
     m_model->setPresentationWindow(m_window->windowHandle());
+    m_iconPicker->setWindow(m_window.get());
     createBackdropWindow();
     installRemovalActivityHook();
 

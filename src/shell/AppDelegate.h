@@ -15,12 +15,14 @@
 
 class BackdropWindow;
 class Clock;
+class CustomIconPicker;
 class EventMonitor;
 class FrameClock;
 class LauncherModel;
 class LauncherShrinkCover;
 class LauncherVisibilityAnimation;
 class LauncherWindow;
+class LauncherWindowIconPicker;
 class ModelSync;
 class QEvent;
 class QKeyEvent;
@@ -54,8 +56,10 @@ public:
         QString bundleIdentifier;
         // What a second start asks of the running copy before it ends.
         QList<InstanceRequest> handOver {InstanceRequest::Show, InstanceRequest::Activate};
-        // Creates the one model (the saved state, scanning at once and every 20 seconds).
-        std::function<std::unique_ptr<LauncherModel>()> makeModel;
+        // Creates the one model (the saved state, scanning at once and every 20 seconds)
+        // with `iconPicker` as its custom-icon picker, which lays its dialog over the
+        // launcher window once that exists.
+        std::function<std::unique_ptr<LauncherModel>(std::shared_ptr<CustomIconPicker> iconPicker)> makeModel;
         // Makes the launcher window's content for the model and the window's ModelSync
         // (LauncherScreen's when none is given).
         std::function<QWidget *(LauncherModel &, ModelSync &)> makeLauncherContent;
@@ -228,6 +232,7 @@ private:
     Configuration m_configuration;
 
     // The delegate's state, in order.
+    std::shared_ptr<LauncherWindowIconPicker> m_iconPicker;
     std::unique_ptr<LauncherModel> m_model;
     std::unique_ptr<LauncherWindow> m_window;
     std::unique_ptr<BackdropWindow> m_backdropWindow;

@@ -4,6 +4,7 @@
 #include "shell/BackdropWindow.h"
 #include "shell/LauncherPlacement.h"
 #include "shell/LauncherVisibilityAnimation.h"
+#include "shell/LauncherWindowIconPicker.h"
 #include "shell/ShellServices.h"
 #include "views/LauncherWindow.h"
 
@@ -182,8 +183,11 @@ QScreen *AppDelegate::screenUnderPointer() const
 
 bool AppDelegate::hasSheet() const
 {
-    // A sheet is a modal window of the application's own over the launcher (the custom-icon
-    // open panel): the launcher keeps still while it is up.
+    // A sheet is the custom-icon open panel laid over the launcher window, or a modal window
+    // of the application's own over it: the launcher keeps still while it is up, and the
+    // keys belong to the sheet.
+    if (m_iconPicker && m_iconPicker->isShowing())
+        return true;
     const QWindow *modal = QGuiApplication::modalWindow();
     return modal && modal != m_window->windowHandle() && modal->isVisible();
 }

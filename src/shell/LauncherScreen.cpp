@@ -5,6 +5,7 @@
 #include "pages/SettingsBackdropGrid.h"
 #include "pages/TileContext.h"
 #include "platform/DevelopmentPreview.h"
+#include "settings/IconCropPanel.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
 #include "views/PanelLayers.h"
@@ -40,6 +41,7 @@ LauncherView *make(LauncherModel &model, ModelSync &sync, FrameClock *clock, boo
     FrameClock &frames = clock ? *clock : FrameClock::shared();
     auto *tiles = new TileContext(model, frames, view);
     PanelLayers::install(*view, clock);
+    view->setLayerContent(LauncherLayer::IconCrop, IconCropPanel::layerContent(*view));
     installSettingsBackdropGrid(*view, *tiles, sync);
     if (developmentPreview)
         view->setPreviewBuild(PreviewBuild {DevelopmentPreview::build(), DevelopmentPreview::stamp()});

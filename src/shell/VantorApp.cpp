@@ -1,11 +1,13 @@
 #include "shell/VantorApp.h"
 
 #include "motion/MotionPreferences.h"
+#include "platform/MainBundle.h"
 #include "platform/UserDefaults.h"
+#include "session/DistributedNotifications.h"
 #include "session/PortalSettings.h"
 #include "shell/AppDelegate.h"
 #include "shell/DesktopShellSystem.h"
-#include "shell/ShellServices.h"
+#include "shell/ProgramShellServices.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -38,8 +40,15 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const bool opensSettings = QApplication::arguments().contains(kSettingsArgument);
+    // The desktop's settings come first: the icon applied at start-up follows its appearance.
+    PortalSettings portal;
+    followAnimationSetting(portal);
+    DistributedNotifications notifications;
     DesktopShellSystem system;
-    ShellServices services;
+    ProgramShellServices services(
+        portal,
+        [&notifications](const QString &name, const QString &object) { notifications.post(name, object); },
+        MainBundle::path());
     AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
     if (opensSettings)
         configuration.handOver = {InstanceRequest::OpenSettings};
@@ -49,8 +58,6 @@ int main(int argc, char **argv)
     if (opensSettings)
         delegate.openSettings();
 
-    PortalSettings portal;
-    followAnimationSetting(portal);
     QObject::connect(
         &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)

@@ -1,10 +1,12 @@
 #include "DelegateFixture.h"
+#include "model/CustomIconPicker.h"
 #include "motion/MotionPreferences.h"
 #include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace {
@@ -169,6 +171,34 @@ TEST_F(Visibility, HideIsRefusedWhileAnUninstallStepRunsAndWhileASheetIsUp)
     delegate->hide(Motion::Immediate, Scope::Application);
     EXPECT_TRUE(window().isVisible());
     sheet.hide();
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(Visibility, TheCustomIconPickerIsASheetOverTheLauncherWindow)
+{
+    const std::shared_ptr<CustomIconPicker> picker = model().services().customIconPicker;
+    ASSERT_TRUE(picker);
+    std::optional<std::optional<QString>> picked;
+    picker->pick(
+        QStringLiteral("选择浅色外观的图标"), [&](const std::optional<QString> &path) { picked = path; });
+    QFileDialog *dialog = nullptr;
+    for (QFileDialog *child : window().findChildren<QFileDialog *>())
+        dialog = child->isVisible() ? child : dialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(picker->isShowing());
+
+    // The sheet keeps the launcher up and takes the keys typed into it.
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_TRUE(window().isVisible());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_FALSE(delegate->handle(window().windowHandle(), &key));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(delegate->handle(window().windowHandle(), &escape));
+
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 5000));
+    EXPECT_EQ(*picked, std::nullopt);
     delegate->hide(Motion::Immediate, Scope::Application);
     EXPECT_FALSE(window().isVisible());
 }

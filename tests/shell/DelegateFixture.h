@@ -299,13 +299,14 @@ protected:
         AppDelegate::Configuration configuration;
         configuration.developmentPreview = preview;
         configuration.bundleIdentifier = QStringLiteral("local.vantor.tilvane.test");
-        configuration.makeModel = [this] {
+        configuration.makeModel = [this](std::shared_ptr<CustomIconPicker> iconPicker) {
             LauncherModelServices modelServices;
             modelServices.trashCustomIcon = [](const QString &) {};
             modelServices.scanApplications = [this, catalogue = catalogue](const QStringList &) {
                 ++scans;
                 return catalogue;
             };
+            modelServices.customIconPicker = std::move(iconPicker);
             if (workspace)
                 modelServices.workspace = workspace;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),

@@ -1,0 +1,50 @@
+#include "shell/ProgramShellServices.h"
+
+#include "model/LauncherModel.h"
+#include "shell/ApplicationIconRefresh.h"
+
+#include <utility>
+
+ProgramShellServices::ProgramShellServices(const PortalSettings &portal, DockIconSelection::Poster post,
+    QString bundle, PersistentApplicationIcon::Operations bundleWrites,
+    ApplicationAppearance::StoredColorScheme storedColorScheme)
+    : m_appearance(portal, std::move(storedColorScheme))
+    , m_bundleIcon(std::move(bundleWrites))
+    , m_post(std::move(post))
+    , m_bundle(std::move(bundle))
+{ }
+
+ProgramShellServices::~ProgramShellServices() = default;
+
+void ProgramShellServices::applyApplicationIcon(LauncherModel *model, bool force)
+{
+    // A copy that handed over at start-up has no model and writes nothing.
+    if (!model)
+        return;
+    if (!m_refresh)
+        m_refresh = std::make_unique<ApplicationIconRefresh>(model, m_bundleIcon, m_appearance, m_post,
+            ApplicationIconRefresh::Places {m_bundle, model->customIconDirectory(), {}});
+    m_refresh->apply(force);
+}
+
+void ProgramShellServices::observeAppearance(std::function<void()> changed)
+{
+    QObject::disconnect(m_appearanceChanged);
+    m_appearanceChanged
+        = QObject::connect(&m_appearance, &ApplicationAppearance::changed, std::move(changed));
+}
+
+void ProgramShellServices::stopObservingAppearance()
+{
+    QObject::disconnect(m_appearanceChanged);
+}
+
+void ProgramShellServices::prepareCustomIconPanel(LauncherModel &model)
+{
+    model.prepareCustomIconPanel();
+}
+
+QImage ProgramShellServices::lastIcon() const
+{
+    return m_refresh ? m_refresh->lastIcon() : QImage();
+}

@@ -1,0 +1,106 @@
+#include "model/LauncherModel.h"
+#include "session/PortalSettings.h"
+#include "settings/BundledIconArtwork.h"
+#include "settings/DockIconSelection.h"
+#include "shell/ProgramShellServices.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The program's services on a bundle with its real artwork, a portal whose values are fixed
+// (nothing is read from a bus) and bundle writes that only record.
+class ProgramShellServicesTest : public ::testing::Test
+{
+protected:
+    ProgramShellServicesTest()
+        : portal(QDBusConnection(QString()), PortalSettingsOverride {ColorScheme::PreferDark, true})
+    {
+        bundle = root.filePath(QStringLiteral("Tilvane.app"));
+        const QString resources = bundle + QStringLiteral("/Contents/Resources");
+        TestFiles::makeFolder(resources);
+        BundledIconArtwork::writeResources(resources);
+        TestFiles::makeFolder(root.filePath(QStringLiteral("data")));
+    }
+
+    PersistentApplicationIcon::Operations recordingWrites()
+    {
+        return {[this](const QImage &image, const QString &path) {
+                    writes.append(path);
+                    return !image.isNull();
+                },
+            {}, [](const QString &) { return true; }};
+    }
+
+    std::unique_ptr<ProgramShellServices> makeServices()
+    {
+        return std::make_unique<ProgramShellServices>(
+            portal,
+            [this](const QString &name, const QString &object) {
+                posts.append({name, object});
+            },
+            bundle, recordingWrites(), [] { return std::optional<QString>(); });
+    }
+
+    QTemporaryDir root;
+    QString bundle;
+    PortalSettings portal;
+    QStringList writes;
+    QList<std::pair<QString, QString>> posts;
+    LauncherModel model {
+        SavedState(), false, LauncherModel::PersistOperation(), root.filePath(QStringLiteral("data"))};
+};
+
+TEST_F(ProgramShellServicesTest, WritesTheIconOntoTheBundleOnceUnlessForcedAndAnnouncesEveryApply)
+{
+    const std::unique_ptr<ProgramShellServices> services = makeServices();
+    // A copy that handed over has no model: nothing is drawn or written.
+    services->applyApplicationIcon(nullptr, true);
+    EXPECT_TRUE(writes.isEmpty());
+    EXPECT_TRUE(posts.isEmpty());
+
+    services->applyApplicationIcon(&model, false);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(QFileInfo(writes.first()).canonicalFilePath(), QFileInfo(bundle).canonicalFilePath());
+    EXPECT_FALSE(services->lastIcon().isNull());
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+
+    services->applyApplicationIcon(&model, false);
+    EXPECT_EQ(writes.size(), 1);
+    services->applyApplicationIcon(&model, true);
+    EXPECT_EQ(writes.size(), 2);
+
+    ASSERT_EQ(posts.size(), 3);
+    for (const auto &[name, object] : std::as_const(posts)) {
+        EXPECT_EQ(name, DockIconSelection::changed);
+        EXPECT_EQ(QFileInfo(object).canonicalFilePath(), QFileInfo(bundle).canonicalFilePath());
+    }
+}
+
+TEST_F(ProgramShellServicesTest, FollowsTheAppearanceUntilStopped)
+{
+    const std::unique_ptr<ProgramShellServices> services = makeServices();
+    int changes = 0;
+    services->observeAppearance([&] { ++changes; });
+    QEvent paletteChange(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &paletteChange);
+    EXPECT_EQ(changes, 1);
+
+    services->stopObservingAppearance();
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &paletteChange);
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace
