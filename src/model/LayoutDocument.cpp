@@ -360,7 +360,17 @@ Preferences readPreferences(const QJsonObject &object)
 
 QString storedPreferenceText(const Preferences &preferences, const QString &key)
 {
-    return preferencesObject(preferences).value(key).toString();
+    if (key == kSortMode.keyText())
+        return kSortMode.storedText(preferences);
+    if (key == kShortcut.keyText())
+        return kShortcut.storedText(preferences);
+    if (key == kHotCorner.keyText())
+        return kHotCorner.storedText(preferences);
+    if (key == kAppIconStyle.keyText())
+        return kAppIconStyle.storedText(preferences);
+    if (key == kPageTransition.keyText())
+        return kPageTransition.storedText(preferences);
+    return {};
 }
 
 QByteArray encode(const SavedState &state)
