@@ -1,11 +1,12 @@
 # The two commands of the README. Both install what is missing first.
 BUILD_DIR ?= build
+SANITIZED_BUILD_DIR ?= build-sanitized
 JOBS ?= $(shell nproc)
 # Let every clone on this machine share ccache's results.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: run test build deps configure clean
+.PHONY: run test sanitized-test build deps configure clean
 
 deps:
 	@scripts/install-deps
@@ -19,8 +20,16 @@ build: configure
 run: build
 	$(BUILD_DIR)/Tilvane.app/Contents/MacOS/tilvane
 
-test: build
+test: build sanitized-test
 	@scripts/run-tests $(BUILD_DIR) $(JOBS)
 
+# The model, platform and uninstaller tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer; a finding fails the test that made it.
+sanitized-test: deps
+	@cmake -S . -B $(SANITIZED_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTILVANE_SANITIZE=ON -DTILVANE_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(SANITIZED_BUILD_DIR) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(SANITIZED_BUILD_DIR) $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZED_BUILD_DIR)

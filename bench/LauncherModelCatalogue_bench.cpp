@@ -38,9 +38,10 @@ void finishScans()
 // records at once: what remains is the hop to the pool and back plus the merge.
 std::unique_ptr<LauncherModel> makeModel(const QList<AppRecord> &records)
 {
+    LauncherModelServices services;
+    services.scanApplications = [records](const QStringList &) { return records; };
     return std::make_unique<LauncherModel>(
-        SavedState(), false, [](const SavedState &) {}, QString(), LauncherModel::TrashOperation(),
-        [records](const QStringList &) { return records; });
+        SavedState(), false, [](const SavedState &) {}, QString(), services);
 }
 
 // The common case: a rescan that finds nothing new, changed or gone.

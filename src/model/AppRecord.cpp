@@ -2,12 +2,13 @@
 
 #include <QTimeZone>
 
-AppRecord::AppRecord(QString id, QString name, QString bundleID, QDateTime added)
+AppRecord::AppRecord(QString id, QString name, QString bundleID, QDateTime added, QStringList categories)
     : id(std::move(id))
     , name(std::move(name))
     , bundleID(std::move(bundleID))
     , added(std::move(added))
     , searchTerms(this->name)
+    , categories(std::move(categories))
 { }
 
 QDateTime AppRecord::distantPast()
@@ -18,6 +19,6 @@ QDateTime AppRecord::distantPast()
 
 size_t qHash(const AppRecord &record, size_t seed)
 {
-    return qHashMulti(
-        seed, record.id, record.name, record.bundleID, record.added.toMSecsSinceEpoch(), record.searchTerms);
+    return qHashMulti(seed, record.id, record.name, record.bundleID, record.added.toMSecsSinceEpoch(),
+        record.searchTerms, record.categories);
 }

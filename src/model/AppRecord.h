@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // One installed application as the scanner found it. Rebuilt by every scan, never stored.
@@ -11,20 +12,22 @@ struct AppRecord
 {
     AppRecord() = default;
     // Search terms always follow the name: they are computed here and cannot be passed in.
-    AppRecord(QString id, QString name, QString bundleID, QDateTime added);
+    AppRecord(QString id, QString name, QString bundleID, QDateTime added, QStringList categories = {});
 
     QString id; // bundle path, symbolic links resolved and standardised
     QString name; // never empty
     QString bundleID; // empty when the bundle has none
     QDateTime added; // creation date, or distantPast() when unreadable
     SearchTerms searchTerms;
+    // The desktop entry's categories ("System", "Utility", ...); empty for a bundle.
+    QStringList categories;
 
     QUrl url() const { return QUrl::fromLocalFile(id); }
 
     // The date used when a bundle's creation date cannot be read.
     static QDateTime distantPast();
 
-    // All five fields: a record whose name or date changed is a changed application.
+    // All fields: a record whose name, date or categories changed is a changed application.
     friend bool operator==(const AppRecord &, const AppRecord &) = default;
 };
 

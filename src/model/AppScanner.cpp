@@ -5,8 +5,8 @@
 #include "platform/DesktopEntryDiscovery.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/FileBirthTime.h"
+#include "platform/NameOrder.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -115,11 +115,10 @@ private:
         const auto desktopEntry = DesktopEntry::read(id, found.desktopFileId, m_currentDesktops);
         if (!desktopEntry)
             return;
-        DesktopEntryCategories::remember(id, desktopEntry->categories);
         if (!desktopEntry->shown || desktopEntry->name.isEmpty())
             return;
         const QDateTime added = FileBirthTime::read(found.path).value_or(AppRecord::distantPast());
-        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, added));
+        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories));
     }
 
     void add(AppRecord record)
@@ -133,23 +132,6 @@ private:
     QSet<QString> m_ids;
     QList<AppRecord> m_records;
 };
-
-// QCollator is not thread-safe and costly to create: one per thread, renewed when the
-// default locale changes. Under the C locale QCollator compares code units and ignores the
-// numeric mode, so that locale is read as English: a file browser still puts "App 2"
-// before "App 10" there.
-QCollator &collator()
-{
-    thread_local std::optional<QCollator> cached;
-    const QLocale system;
-    const QLocale locale = system.language() == QLocale::C ? QLocale(QLocale::English) : system;
-    if (!cached || cached->locale() != locale) {
-        cached.emplace(locale);
-        cached->setNumericMode(true);
-        cached->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    return *cached;
-}
 
 bool isSameOrBelow(const QString &path, const QString &folder)
 {
@@ -194,9 +176,8 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
 
 void sortByName(QList<AppRecord> &records)
 {
-    QCollator &order = collator();
     std::sort(records.begin(), records.end(),
-        [&order](const AppRecord &a, const AppRecord &b) { return order.compare(a.name, b.name) < 0; });
+        [](const AppRecord &a, const AppRecord &b) { return NameOrder::naturalLess(a.name, b.name); });
 }
 
 bool isSystemUtility(const AppRecord &record)
@@ -210,8 +191,7 @@ bool isSystemUtility(const AppRecord &record)
         if (isSameOrBelow(path, folder))
             return true;
     }
-    return DesktopEntry::isEntryFileName(path)
-        && DesktopEntryCategories::categories(path).contains(kDesktopCategorySystem);
+    return record.categories.contains(kDesktopCategorySystem);
 }
 
 } // namespace AppScanner

@@ -33,8 +33,8 @@ QList<AppRecord> scan(const QStringList &customDirectories);
 QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories);
 
 // True for applications in the system's utility folders ("/System/Applications/Utilities",
-// "/System/Library/CoreServices/Applications", at any depth) and for desktop entries whose
-// categories include "System".
+// "/System/Library/CoreServices/Applications", at any depth) and for records whose
+// desktop-entry categories include "System".
 bool isSystemUtility(const AppRecord &record);
 
 // Sorts records in place by the scan's order of names.

@@ -7,12 +7,12 @@
 
 namespace DockIconSelection {
 
-QString directory(const QVariantMap &infoDictionary)
+QString dataDirectory(const QVariantMap &infoDictionary)
 {
-    return directory(infoDictionary, HomeDirectory::dataHome());
+    return dataDirectory(infoDictionary, HomeDirectory::dataHome());
 }
 
-QString directory(const QVariantMap &infoDictionary, const QString &dataHome)
+QString dataDirectory(const QVariantMap &infoDictionary, const QString &dataHome)
 {
     const std::optional<QString> project = DevelopmentPreview::project(infoDictionary);
     if (DevelopmentPreview::enabled(infoDictionary) && project)

@@ -9,7 +9,7 @@ namespace DockIconSelection {
 // "build/preview-data" inside the project folder when "VantorPreview" is the Boolean
 // true and "VantorProject" is a text; otherwise "Tilvane-Corvel版" inside the user's
 // data home ($XDG_DATA_HOME, default ~/.local/share). Touches no file.
-QString directory(const QVariantMap &infoDictionary);
-QString directory(const QVariantMap &infoDictionary, const QString &dataHome);
+QString dataDirectory(const QVariantMap &infoDictionary);
+QString dataDirectory(const QVariantMap &infoDictionary, const QString &dataHome);
 
 } // namespace DockIconSelection

@@ -3,14 +3,11 @@
 #include "model/AppDataAccessStatus.h"
 #include "model/AppRecord.h"
 #include "model/IconCropRequest.h"
+#include "model/LauncherModelServices.h"
 #include "model/LayoutItem.h"
 #include "model/Preferences.h"
 #include "model/SavedState.h"
-#include "model/SearchTerms.h"
 #include "model/StateStore.h"
-#include "uninstall/PendingUninstall.h"
-#include "uninstall/RemovalReport.h"
-#include "uninstall/UninstallPlan.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,29 +16,28 @@
 #include <QMap>
 #include <QMarginsF>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
-#include <QSize>
 #include <QSizeF>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
-class LaunchWorkspace;
+class LauncherModelPrivate;
 class QKeyEvent;
-class QScreen;
 class QNativeGestureEvent;
+class QScreen;
 class QWheelEvent;
+class QWindow;
+struct RemovalReport;
+struct UninstallPlan;
 
-// The one observable model of the launcher. Every operation of the launcher is a member
-// of this class; each group of operations lives in its own LauncherModel*.cpp file and
-// declares its members in its own section below.
+// The one observable model of the launcher: its published fields and the operations of the
+// launcher. The page layout, the drag, the page overview and the uninstall flow are parts
+// of its own (PageLayout, DragSession, PageOverviewSession, UninstallSession); the fields
+// they store are published here under their names.
 //
 // Change tracking: a write of a published field emits objectWillChange() before the value
 // is stored, also when the value is equal; plain fields emit nothing. Setters with write
@@ -55,261 +51,216 @@ class LauncherModel : public QObject
     Q_OBJECT
 
 public:
-    // Writes the layout document; throws on failure.
+    // Writes the layout document; throws LocalizedError on failure.
     using PersistOperation = std::function<void(const SavedState &)>;
-    // Moves a custom icon file to the Trash; throws on failure.
-    using TrashOperation = std::function<void(const QString &path)>;
-
-    // The page map, draft pages, card identities and current page at the start of a page
-    // drag in the page overview, put back when the drag is not committed.
-    struct PageReorderSnapshot
-    {
-        QMap<QString, int> pages;
-        QSet<int> drafts;
-        QList<QUuid> ids;
-        int current = 0;
-    };
-
-    // The folder and the side of the last folder-side drag preview.
-    struct FolderSideTarget
-    {
-        QString id;
-        bool after = false;
-        friend bool operator==(const FolderSideTarget &, const FolderSideTarget &) = default;
-    };
+    // StateStore::save, what the program writes its layout with when a caller names nothing.
+    static PersistOperation defaultPersistOperation();
 
     // ---------------------------------------------------------------------------------
     // Construction and saving
     // ---------------------------------------------------------------------------------
-    // Finds the installed applications; runs off the main thread and touches nothing of
-    // the model.
-    using ScanOperation = std::function<QList<AppRecord>(const QStringList &customDirectories)>;
-
-    // The operations the program uses when a caller names none.
-    static PersistOperation defaultPersistOperation(); // StateStore::save
-    static TrashOperation defaultTrashOperation();
-    static ScanOperation defaultScanOperation(); // AppScanner::scan
-
     // Builds the model from a saved document: the page map (from positions when the
-    // document has none), a valid icon style, ids made unique. A live model
+    // document has none), a valid icon style, one place per id. A live model
     // (startsScanning) also brings a stored grid outside the settings' range into it,
     // saves once when the style or the grid had to change, restores a pending uninstall of
     // this home, starts the first scan and rescans every 20 seconds. With startsScanning
     // false the model writes nothing and starts no background work by itself (what tests
-    // use). An empty persist operation writes nothing.
+    // use). An empty persist operation writes nothing. Everything else the model reaches
+    // beyond itself comes in `services`.
     explicit LauncherModel(const SavedState &state = StateStore::load(), bool startsScanning = true,
         PersistOperation persist = defaultPersistOperation(),
-        QString customIconDirectory = StateStore::directory(),
-        TrashOperation trashCustomIcon = defaultTrashOperation(),
-        ScanOperation scanApplications = defaultScanOperation(), QObject *parent = nullptr);
+        QString customIconDirectory = StateStore::directory(), LauncherModelServices services = {},
+        QObject *parent = nullptr);
     ~LauncherModel() override;
     // Repairs the pages (overflow, then gaps) and writes the layout document with the
     // hidden ids sorted and a page for every top-level item. A failure becomes the toast
     // "保存设置和布局失败：…" and gives false; a later success takes back only that toast.
     bool save();
-    //
+    // The services the model was built with; views read the clock from here.
+    const LauncherModelServices &services() const;
 
     // ---------------------------------------------------------------------------------
     // Catalogue, layout and preferences (published; each write empties the visible list
     // and advances contentRevision)
     // ---------------------------------------------------------------------------------
-    const QHash<QString, AppRecord> &records() const { return m_records; }
-    void setRecords(const QHash<QString, AppRecord> &value) { publishContent(m_records, value); }
-    template <typename Change> void mutateRecords(Change &&change) { mutateContent(m_records, change); }
+    const QHash<QString, AppRecord> &records() const;
+    void setRecords(const QHash<QString, AppRecord> &value);
+    void mutateRecords(const std::function<void(QHash<QString, AppRecord> &)> &change);
 
-    const QList<LayoutItem> &items() const { return m_items; }
-    void setItems(const QList<LayoutItem> &value) { publishContent(m_items, value); }
-    template <typename Change> void mutateItems(Change &&change) { mutateContent(m_items, change); }
+    const QList<LayoutItem> &items() const;
+    void setItems(const QList<LayoutItem> &value);
+    void mutateItems(const std::function<void(QList<LayoutItem> &)> &change);
 
-    const QMap<QString, int> &itemPages() const { return m_itemPages; }
-    void setItemPages(const QMap<QString, int> &value) { publishContent(m_itemPages, value); }
-    template <typename Change> void mutateItemPages(Change &&change) { mutateContent(m_itemPages, change); }
+    const QMap<QString, int> &itemPages() const;
+    void setItemPages(const QMap<QString, int> &value);
+    void mutateItemPages(const std::function<void(QMap<QString, int> &)> &change);
 
-    const QSet<QString> &hidden() const { return m_hidden; }
-    void setHidden(const QSet<QString> &value) { publishContent(m_hidden, value); }
-    template <typename Change> void mutateHidden(Change &&change) { mutateContent(m_hidden, change); }
+    const QSet<QString> &hidden() const;
+    void setHidden(const QSet<QString> &value);
+    void mutateHidden(const std::function<void(QSet<QString> &)> &change);
 
     // Each write also rebuilds the search terms of every alias.
-    const QMap<QString, QString> &aliases() const { return m_aliases; }
+    const QMap<QString, QString> &aliases() const;
     void setAliases(const QMap<QString, QString> &value);
-    template <typename Change> void mutateAliases(Change &&change)
-    {
-        publishInPlace(m_aliases, change);
-        aliasesDidChange();
-    }
+    void mutateAliases(const std::function<void(QMap<QString, QString> &)> &change);
 
-    const Preferences &preferences() const { return m_preferences; }
-    void setPreferences(const Preferences &value) { publishContent(m_preferences, value); }
-    template <typename Change> void mutatePreferences(Change &&change)
-    {
-        mutateContent(m_preferences, change);
-    }
+    const Preferences &preferences() const;
+    void setPreferences(const Preferences &value);
+    void mutatePreferences(const std::function<void(Preferences &)> &change);
 
-    int applicationIconRevision() const { return m_applicationIconRevision; }
-    void setApplicationIconRevision(int value) { publish(m_applicationIconRevision, value); }
+    int applicationIconRevision() const;
+    void setApplicationIconRevision(int value);
 
     // ---------------------------------------------------------------------------------
     // Search, navigation and panels (published)
     // ---------------------------------------------------------------------------------
     // Each write empties the visible list, advances contentRevision and resets the
     // selection: none for an empty text, index 0 otherwise (tested untrimmed).
-    const QString &query() const { return m_query; }
+    const QString &query() const;
     void setQuery(const QString &value);
 
-    int page() const { return m_page; }
-    void setPage(int value) { publish(m_page, value); }
+    int page() const;
+    void setPage(int value);
 
-    std::optional<int> selectedIndex() const { return m_selectedIndex; }
-    void setSelectedIndex(std::optional<int> value) { publish(m_selectedIndex, value); }
+    std::optional<int> selectedIndex() const;
+    void setSelectedIndex(std::optional<int> value);
 
-    const std::optional<QString> &openFolderID() const { return m_openFolderID; }
-    void setOpenFolderID(const std::optional<QString> &value) { publish(m_openFolderID, value); }
+    const std::optional<QString> &openFolderID() const;
+    void setOpenFolderID(const std::optional<QString> &value);
 
-    bool showSettings() const { return m_showSettings; }
-    void setShowSettings(bool value) { publish(m_showSettings, value); }
+    bool showSettings() const;
+    void setShowSettings(bool value);
 
-    bool showPermissionCenter() const { return m_showPermissionCenter; }
-    void setShowPermissionCenter(bool value) { publish(m_showPermissionCenter, value); }
+    bool showPermissionCenter() const;
+    void setShowPermissionCenter(bool value);
 
-    AppDataAccessStatus appDataAccessStatus() const { return m_appDataAccessStatus; }
-    void setAppDataAccessStatus(AppDataAccessStatus value) { publish(m_appDataAccessStatus, value); }
+    AppDataAccessStatus appDataAccessStatus() const;
+    void setAppDataAccessStatus(AppDataAccessStatus value);
 
-    bool customIconBusy() const { return m_customIconBusy; }
-    void setCustomIconBusy(bool value) { publish(m_customIconBusy, value); }
+    bool customIconBusy() const;
+    void setCustomIconBusy(bool value);
 
-    bool importingCustomIcon() const { return m_importingCustomIcon; }
-    void setImportingCustomIcon(bool value) { publish(m_importingCustomIcon, value); }
+    bool importingCustomIcon() const;
+    void setImportingCustomIcon(bool value);
 
-    bool customIconSelectionPending() const { return m_customIconSelectionPending; }
-    void setCustomIconSelectionPending(bool value) { publish(m_customIconSelectionPending, value); }
+    bool customIconSelectionPending() const;
+    void setCustomIconSelectionPending(bool value);
 
-    const std::optional<IconCropRequest> &iconCropRequest() const { return m_iconCropRequest; }
-    void setIconCropRequest(const std::optional<IconCropRequest> &value)
-    {
-        publish(m_iconCropRequest, value);
-    }
+    const std::optional<IconCropRequest> &iconCropRequest() const;
+    void setIconCropRequest(const std::optional<IconCropRequest> &value);
 
     // ---------------------------------------------------------------------------------
     // Host and presentation
     // ---------------------------------------------------------------------------------
     // Plain and weak: reads as null once the launcher window is gone.
-    QWindow *presentationWindow() const { return m_presentationWindow.data(); }
-    void setPresentationWindow(QWindow *value) { m_presentationWindow = value; }
+    QWindow *presentationWindow() const;
+    void setPresentationWindow(QWindow *value);
 
-    int searchFocusToken() const { return m_searchFocusToken; }
-    void setSearchFocusToken(int value) { publish(m_searchFocusToken, value); }
+    int searchFocusToken() const;
+    void setSearchFocusToken(int value);
 
-    int searchFocusRequestToken() const { return m_searchFocusRequestToken; }
-    void setSearchFocusRequestToken(int value) { publish(m_searchFocusRequestToken, value); }
+    int searchFocusRequestToken() const;
+    void setSearchFocusRequestToken(int value);
 
-    bool searchInputFocused() const { return m_searchInputFocused; }
-    void setSearchInputFocused(bool value) { publish(m_searchInputFocused, value); }
+    bool searchInputFocused() const;
+    void setSearchInputFocused(bool value);
 
-    const std::optional<QString> &renameTarget() const { return m_renameTarget; }
-    void setRenameTarget(const std::optional<QString> &value) { publish(m_renameTarget, value); }
+    const std::optional<QString> &renameTarget() const;
+    void setRenameTarget(const std::optional<QString> &value);
 
     // Plain.
-    const std::optional<QString> &inlineRenamingFolderID() const { return m_inlineRenamingFolderID; }
-    void setInlineRenamingFolderID(const std::optional<QString> &value) { m_inlineRenamingFolderID = value; }
+    const std::optional<QString> &inlineRenamingFolderID() const;
+    void setInlineRenamingFolderID(const std::optional<QString> &value);
 
-    const std::optional<QImage> &wallpaper() const { return m_wallpaper; }
-    void setWallpaper(const std::optional<QImage> &value) { publish(m_wallpaper, value); }
+    const std::optional<QImage> &wallpaper() const;
+    void setWallpaper(const std::optional<QImage> &value);
 
-    QSizeF screenSize() const { return m_screenSize; }
-    void setScreenSize(QSizeF value) { publish(m_screenSize, value); }
+    QSizeF screenSize() const;
+    void setScreenSize(QSizeF value);
 
     // left, top, right, bottom: the room the Dock takes on each edge.
-    QMarginsF dockInsets() const { return m_dockInsets; }
-    void setDockInsets(QMarginsF value) { publish(m_dockInsets, value); }
+    QMarginsF dockInsets() const;
+    void setDockInsets(QMarginsF value);
 
-    qreal menuBarHeight() const { return m_menuBarHeight; }
-    void setMenuBarHeight(qreal value) { publish(m_menuBarHeight, value); }
+    qreal menuBarHeight() const;
+    void setMenuBarHeight(qreal value);
 
-    bool dockReserved() const { return m_dockReserved; }
-    void setDockReserved(bool value) { publish(m_dockReserved, value); }
+    bool dockReserved() const;
+    void setDockReserved(bool value);
 
     // ---------------------------------------------------------------------------------
     // Drag, page overview and edit mode (published)
     // ---------------------------------------------------------------------------------
     // Each write empties the visible list and advances contentRevision.
-    const std::optional<QString> &draggingID() const { return m_draggingID; }
-    void setDraggingID(const std::optional<QString> &value) { publishContent(m_draggingID, value); }
+    const std::optional<QString> &draggingID() const;
+    void setDraggingID(const std::optional<QString> &value);
 
-    const QSet<int> &draftPages() const { return m_draftPages; }
-    void setDraftPages(const QSet<int> &value) { publish(m_draftPages, value); }
-    template <typename Change> void mutateDraftPages(Change &&change)
-    {
-        publishInPlace(m_draftPages, change);
-    }
+    const QSet<int> &draftPages() const;
+    void setDraftPages(const QSet<int> &value);
+    void mutateDraftPages(const std::function<void(QSet<int> &)> &change);
 
-    bool showPageOverview() const { return m_showPageOverview; }
-    void setShowPageOverview(bool value) { publish(m_showPageOverview, value); }
+    bool showPageOverview() const;
+    void setShowPageOverview(bool value);
 
-    const QList<QUuid> &overviewPageIDs() const { return m_overviewPageIDs; }
-    void setOverviewPageIDs(const QList<QUuid> &value) { publish(m_overviewPageIDs, value); }
-    template <typename Change> void mutateOverviewPageIDs(Change &&change)
-    {
-        publishInPlace(m_overviewPageIDs, change);
-    }
+    const QList<QUuid> &overviewPageIDs() const;
+    void setOverviewPageIDs(const QList<QUuid> &value);
+    void mutateOverviewPageIDs(const std::function<void(QList<QUuid> &)> &change);
 
-    const std::optional<QUuid> &overviewDraggingID() const { return m_overviewDraggingID; }
-    void setOverviewDraggingID(const std::optional<QUuid> &value) { publish(m_overviewDraggingID, value); }
+    const std::optional<QUuid> &overviewDraggingID() const;
+    void setOverviewDraggingID(const std::optional<QUuid> &value);
 
     // Each write empties the visible list and advances contentRevision.
-    const std::optional<QString> &dragMergeTarget() const { return m_dragMergeTarget; }
-    void setDragMergeTarget(const std::optional<QString> &value) { publishContent(m_dragMergeTarget, value); }
+    const std::optional<QString> &dragMergeTarget() const;
+    void setDragMergeTarget(const std::optional<QString> &value);
 
     // Each write runs the edit-mode reaction (also a write of false while already off).
-    bool isEditing() const { return m_isEditing; }
+    bool isEditing() const;
     void setIsEditing(bool value);
 
     // ---------------------------------------------------------------------------------
-    // Uninstall state (published unless noted)
+    // Uninstall state (published)
     // ---------------------------------------------------------------------------------
-    const std::optional<QString> &pendingUninstallID() const { return m_pendingUninstallID; }
-    void setPendingUninstallID(const std::optional<QString> &value) { publish(m_pendingUninstallID, value); }
+    const std::optional<QString> &pendingUninstallID() const;
+    void setPendingUninstallID(const std::optional<QString> &value);
 
     // Each write calls onRemovalActivityChanged with the stored value.
-    bool isUninstalling() const { return m_isUninstalling; }
+    bool isUninstalling() const;
     void setIsUninstalling(bool value);
 
-    const std::optional<QString> &uninstallError() const { return m_uninstallError; }
-    void setUninstallError(const std::optional<QString> &value) { publish(m_uninstallError, value); }
+    const std::optional<QString> &uninstallError() const;
+    void setUninstallError(const std::optional<QString> &value);
 
-    const std::optional<UninstallPlan> &removalPlan() const { return m_removalPlan; }
-    void setRemovalPlan(const std::optional<UninstallPlan> &value) { publish(m_removalPlan, value); }
+    const std::optional<UninstallPlan> &removalPlan() const;
+    void setRemovalPlan(const std::optional<UninstallPlan> &value);
 
-    const QSet<QString> &selectedRemovalIDs() const { return m_selectedRemovalIDs; }
-    void setSelectedRemovalIDs(const QSet<QString> &value) { publish(m_selectedRemovalIDs, value); }
-    template <typename Change> void mutateSelectedRemovalIDs(Change &&change)
-    {
-        publishInPlace(m_selectedRemovalIDs, change);
-    }
+    const QSet<QString> &selectedRemovalIDs() const;
+    void setSelectedRemovalIDs(const QSet<QString> &value);
+    void mutateSelectedRemovalIDs(const std::function<void(QSet<QString> &)> &change);
 
-    bool permanentlyDelete() const { return m_permanentlyDelete; }
-    void setPermanentlyDelete(bool value) { publish(m_permanentlyDelete, value); }
+    bool permanentlyDelete() const;
+    void setPermanentlyDelete(bool value);
 
-    bool scanningRemoval() const { return m_scanningRemoval; }
-    void setScanningRemoval(bool value) { publish(m_scanningRemoval, value); }
+    bool scanningRemoval() const;
+    void setScanningRemoval(bool value);
 
     // Each write rewrites or deletes the resume file (once the constructor allowed it).
-    const std::optional<RemovalReport> &uninstallReport() const { return m_uninstallReport; }
+    const std::optional<RemovalReport> &uninstallReport() const;
     void setUninstallReport(const std::optional<RemovalReport> &value);
 
     // ---------------------------------------------------------------------------------
     // Status (published)
     // ---------------------------------------------------------------------------------
-    const std::optional<QString> &toast() const { return m_toast; }
-    void setToast(const std::optional<QString> &value) { publish(m_toast, value); }
+    const std::optional<QString> &toast() const;
+    void setToast(const std::optional<QString> &value);
 
-    const QString &previewStatus() const { return m_previewStatus; }
-    void setPreviewStatus(const QString &value) { publish(m_previewStatus, value); }
+    const QString &previewStatus() const;
+    void setPreviewStatus(const QString &value);
 
-    const QString &trackpadPinchStatus() const { return m_trackpadPinchStatus; }
-    void setTrackpadPinchStatus(const QString &value) { publish(m_trackpadPinchStatus, value); }
+    const QString &trackpadPinchStatus() const;
+    void setTrackpadPinchStatus(const QString &value);
 
-    bool launchAtLogin() const { return m_launchAtLogin; }
-    void setLaunchAtLogin(bool value) { publish(m_launchAtLogin, value); }
+    bool launchAtLogin() const;
+    void setLaunchAtLogin(bool value);
 
     // ---------------------------------------------------------------------------------
     // Host callbacks: optional, installed by the shell and the pager, called only when set.
@@ -331,7 +282,7 @@ public:
     // Change counter (plain): advances with every emptying of the visible list; surfaces
     // compare it to decide whether to rebuild what they host. Only ever grows.
     // ---------------------------------------------------------------------------------
-    qint64 contentRevision() const { return m_contentRevision; }
+    qint64 contentRevision() const;
 
     // ---------------------------------------------------------------------------------
     // Pages
@@ -380,10 +331,9 @@ public:
     // The first-run data-access probe (the permission centre's); called once after the
     // first merge when a first-run request waits for it.
     void requestAppDataAccess();
-    //
 
     // ---------------------------------------------------------------------------------
-    // Preferences
+    // Preferences and sorting
     // ---------------------------------------------------------------------------------
     // Makes an edit of the preferences take effect: clamps the grid to 4–11 columns and
     // 3–8 rows, re-flows the pages when the cells per page changed, keeps the page in
@@ -394,7 +344,11 @@ public:
     static constexpr int kMaxColumns = 11;
     static constexpr int kMinRows = 3;
     static constexpr int kMaxRows = 8;
-    //
+    // Chooses the order of the grid and commits the preferences.
+    void sort(SortMode mode);
+    // Rewrites the manual layout in name order: folders dissolved, every item (hidden and
+    // vanished ones too) placed by its title, pages filled in that order; manual sort, page 0.
+    void organizeByName();
 
     // ---------------------------------------------------------------------------------
     // Icons, tiles and wallpaper
@@ -403,13 +357,6 @@ public:
     bool hasCustomIcon() const;
     // The launcher's own icon was applied anew: every cached image and tile is stale.
     void applicationIconDidChange(const std::optional<QImage> &icon);
-
-    // Where the desktop picture of a screen comes from: a local file, or none.
-    using DesktopPictureSource = std::function<std::optional<QString>(QScreen *screen)>;
-    // Renders a picture file for a screen size; runs off the main thread, so it may touch
-    // QImage only. Null when the file cannot be rendered.
-    using WallpaperRenderOperation = std::function<QImage(const QString &path, QSize screenSize)>;
-
     // The application's picture, 128 × 128 points at the device pixel ratio, cached under
     // its id. The launcher's own bundle (by resolved path, or another copy by bundle
     // identifier) shows the launcher's current own icon, which is never cached.
@@ -426,24 +373,6 @@ public:
     void refreshWallpaper(QScreen *screen);
     // The same for a known picture (none: no desktop picture) and screen size in points.
     void refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize);
-    // Tests replace where pictures come from and how they are rendered.
-    void setDesktopPictureSource(DesktopPictureSource source) { m_desktopPictureSource = std::move(source); }
-    void setWallpaperRenderOperation(WallpaperRenderOperation render)
-    {
-        m_renderWallpaper = std::move(render);
-    }
-
-private:
-    // The desktop's own picture setting for a screen.
-    static std::optional<QString> systemDesktopPicture(QScreen *screen);
-    // The launcher's own icon: the current one, else the application's window icon, else
-    // its bundle's icon.
-    QImage ownApplicationIcon() const;
-    DesktopPictureSource m_desktopPictureSource = &LauncherModel::systemDesktopPicture;
-    WallpaperRenderOperation m_renderWallpaper;
-
-public:
-    //
 
     // ---------------------------------------------------------------------------------
     // Launching, reveal and keyboard selection
@@ -455,10 +384,6 @@ public:
     static constexpr quint16 kKeyUp = 126;
     static constexpr quint16 kKeyReturn = 36;
     static constexpr quint16 kKeyKeypadEnter = 76;
-
-    // The desktop the model starts and reveals applications through; the real one until a
-    // test installs a fake.
-    void setLaunchWorkspace(std::shared_ptr<LaunchWorkspace> workspace);
 
     // A folder opens (also in edit mode); an application launches unless edit mode is on.
     void open(const LayoutItem &item);
@@ -482,16 +407,11 @@ public:
     // Turns pages by `delta`, staying within the pages, and clears the selection.
     void pageBy(int delta);
 
-private:
-    LaunchWorkspace &launchWorkspace();
-    std::shared_ptr<LaunchWorkspace> m_launchWorkspace;
-
-public:
     // ---------------------------------------------------------------------------------
-    // Item and folder edits
+    // Item and folder edits: each saves when it changed something (unhide and resetAlias
+    // always do)
     // ---------------------------------------------------------------------------------
-    // Every edit here saves when it changed something (unhide and resetAlias always do).
-    // Where a neighbour of a moved item or a member's destination lies.
+    // Where a member taken out of a folder goes: beside this item.
     struct FolderExitDestination
     {
         QString id;
@@ -517,18 +437,8 @@ public:
     // Replaces a folder by all its members at its place and page.
     void dissolve(const QString &folderID);
 
-private:
-    // Replaces a folder of one member or none by that member and closes the open folder.
-    // Does not save: its callers do.
-    void dissolveIfNeeded(const QString &folderID);
-    // Index in items of the top-level folder with this id.
-    std::optional<qsizetype> topLevelFolderIndex(const QString &folderID) const;
-    // Index in items of the first entry with this id, of any kind.
-    std::optional<qsizetype> itemPosition(const QString &id) const;
-
-public:
     // ---------------------------------------------------------------------------------
-    // Drag previews
+    // Drag previews (the drag session's)
     // ---------------------------------------------------------------------------------
     // Starts dragging one item: keeps the drag-start layout and turns edit mode on. Refused
     // outside manual order unless the open-folder grid allows taking the item out.
@@ -553,36 +463,11 @@ public:
     void previewNativeFolderReorder(const QString &target, const QString &folderID);
     void previewFolderReorder(const QString &target, const QString &folderID);
 
-    // Runs a call after a delay; the call must still run on the main thread. Tests inject
-    // one to run delayed merge highlights when they choose; by default a single-shot timer
-    // tied to the model.
-    using DelayedCallScheduler = std::function<void(int milliseconds, std::function<void()> call)>;
-    void setDelayedCallScheduler(DelayedCallScheduler scheduler);
-
-private:
-    static qsizetype indexOfItem(const QList<LayoutItem> &items, const QString &id);
-    static qsizetype indexOfFolder(const QList<LayoutItem> &items, const QString &id);
-    // Runs the action after the delay unless the model is gone by then.
-    void runAfter(double seconds, std::function<void()> action);
-    void restoreDragStartLayout();
-    void restorePeerPagesDuringDrag();
-    void cancelMergePreview();
-    bool mergeHighlightStillArmed(const QString &dragged, const QString &target, int generation) const;
-    void showNativeMergeHighlight(const QString &target, bool targetIsFolder, bool alwaysWrite);
-    // Gives the dragged item its new place in `order` and the anchor's page, then lets full
-    // pages overflow. Returns whether the order changed.
-    bool placeDraggedItem(const QList<LayoutItem> &order, const QString &anchor, bool alwaysWriteItems);
-    void reorderInsideFolder(const QString &target, const QString &folderID, bool dropRepeats);
-
-    DelayedCallScheduler m_delayedCallScheduler;
-
-public:
     // ---------------------------------------------------------------------------------
-    // Page overview
+    // Page overview (the page-overview session's)
     // ---------------------------------------------------------------------------------
     // Ends the page overview: commits a page drag under way (finishPageReorder), hides the
-    // overview and forgets its page identities. Does not save. Defined beside the
-    // page-overview operations, whose page drag it commits.
+    // overview and forgets its page identities. Does not save.
     void closePageOverview();
     // Shows the overview with one fresh card identity per page; only while pages can be
     // managed and no icon is dragged.
@@ -603,16 +488,6 @@ public:
     void deleteEmptyOverviewPage(const QUuid &id);
 
     // ---------------------------------------------------------------------------------
-    // Sorting
-    // ---------------------------------------------------------------------------------
-    // Chooses the order of the grid ("manual", "name", "added"; any text is stored) and
-    // commits the preferences.
-    void sort(const QString &mode);
-    // Rewrites the manual layout in name order: folders dissolved, every item (hidden and
-    // vanished ones too) placed by its title, pages filled in that order; manual sort, page 0.
-    void organizeByName();
-
-    // ---------------------------------------------------------------------------------
     // Drop and edit mode
     // ---------------------------------------------------------------------------------
     // Commits a dragged item onto a target and saves: inside the drop's merge zone an
@@ -627,245 +502,60 @@ public:
     // Uninstall flow
     // ---------------------------------------------------------------------------------
     // Writes "uninstall-resume.json" while a report lists denied paths and a plan is held,
-    // deletes it otherwise; does nothing until the constructor allowed it.
+    // deletes it otherwise; does nothing until the constructor allowed it. A failure
+    // becomes the toast.
     void persistPendingUninstall();
     // "uninstall-resume.json" in the data directory of the main bundle.
     static QString pendingUninstallFile();
-    //
 
 Q_SIGNALS:
     // Emitted before every write of a published field is stored, also for an equal value.
     void objectWillChange();
 
 private:
-    // Tests reach the private repairs through this one door.
+    friend class LauncherModelPrivate;
+    // The tests of the catalogue refresh and the icons look at the model's own plain fields.
     friend class LauncherModelTestAccess;
-    friend class LauncherModelLifecycleTestAccess;
 
-    // ---------------------------------------------------------------------------------
-    // Change-tracking machinery
-    // ---------------------------------------------------------------------------------
-    template <typename T, typename V> void publish(T &field, V &&value)
-    {
-        Q_EMIT objectWillChange();
-        field = std::forward<V>(value);
-    }
-    // One write of a published collection changed in place.
-    template <typename T, typename Change> void publishInPlace(T &field, Change &&change)
-    {
-        Q_EMIT objectWillChange();
-        std::forward<Change>(change)(field);
-    }
-    // A write of a field the visible list depends on.
-    template <typename T, typename V> void publishContent(T &field, V &&value)
-    {
-        publish(field, std::forward<V>(value));
-        contentDidChange();
-    }
-    template <typename T, typename Change> void mutateContent(T &field, Change &&change)
-    {
-        publishInPlace(field, std::forward<Change>(change));
-        contentDidChange();
-    }
     // What the grid shows changed: the visible list must be computed again.
     void contentDidChange();
     // The write effect of the aliases: their search terms, then the visible list.
     void aliasesDidChange();
-    // The reaction of edit mode to every write of isEditing (filled by the edit-mode code).
+    // After a write of the preferences: the page layout counts with the new grid.
+    void preferencesDidChange();
+    // The reaction of edit mode to every write of isEditing.
     void editModeDidChange();
 
-    // ---------------------------------------------------------------------------------
-    // Private plain fields: accessors for the model's own operations
-    // ---------------------------------------------------------------------------------
-    QPointer<QObject> customIconPanel() const { return m_customIconPanel; }
-    void setCustomIconPanel(QObject *value) { m_customIconPanel = value; }
-    QPointer<QObject> desktopFilePanel() const { return m_desktopFilePanel; }
-    void setDesktopFilePanel(QObject *value) { m_desktopFilePanel = value; }
-    bool desktopFilePanelOpening() const { return m_desktopFilePanelOpening; }
-    void setDesktopFilePanelOpening(bool value) { m_desktopFilePanelOpening = value; }
-    const std::shared_ptr<QKeyEvent> &deferredSearchEvent() const { return m_deferredSearchEvent; }
-    void setDeferredSearchEvent(std::shared_ptr<QKeyEvent> value)
-    {
-        m_deferredSearchEvent = std::move(value);
-    }
-    const std::optional<PageReorderSnapshot> &pageReorderSnapshot() const { return m_pageReorderSnapshot; }
-    void setPageReorderSnapshot(const std::optional<PageReorderSnapshot> &value)
-    {
-        m_pageReorderSnapshot = value;
-    }
-    const std::optional<QList<LayoutItem>> &dragOriginalItems() const { return m_dragOriginalItems; }
-    void setDragOriginalItems(const std::optional<QList<LayoutItem>> &value) { m_dragOriginalItems = value; }
-    const std::optional<QMap<QString, int>> &dragOriginalPages() const { return m_dragOriginalPages; }
-    void setDragOriginalPages(const std::optional<QMap<QString, int>> &value) { m_dragOriginalPages = value; }
-    const std::optional<QString> &lastReorderTarget() const { return m_lastReorderTarget; }
-    void setLastReorderTarget(const std::optional<QString> &value) { m_lastReorderTarget = value; }
-    const std::optional<QString> &lastFolderReorderTarget() const { return m_lastFolderReorderTarget; }
-    void setLastFolderReorderTarget(const std::optional<QString> &value)
-    {
-        m_lastFolderReorderTarget = value;
-    }
-    const std::optional<FolderSideTarget> &lastFolderSideTarget() const { return m_lastFolderSideTarget; }
-    void setLastFolderSideTarget(const std::optional<FolderSideTarget> &value)
-    {
-        m_lastFolderSideTarget = value;
-    }
-    const std::optional<QString> &mergeCandidate() const { return m_mergeCandidate; }
-    void setMergeCandidate(const std::optional<QString> &value) { m_mergeCandidate = value; }
-    int mergeGeneration() const { return m_mergeGeneration; }
-    void setMergeGeneration(int value) { m_mergeGeneration = value; }
-    bool preservesPendingUninstall() const { return m_preservesPendingUninstall; }
-    void setPreservesPendingUninstall(bool value) { m_preservesPendingUninstall = value; }
-    int removalScanGeneration() const { return m_removalScanGeneration; }
-    void setRemovalScanGeneration(int value) { m_removalScanGeneration = value; }
-    const QHash<QString, QImage> &iconCache() const { return m_iconCache; }
-    void setIconCache(const QHash<QString, QImage> &value) { m_iconCache = value; }
-    template <typename Change> void mutateIconCache(Change &&change)
-    {
-        std::forward<Change>(change)(m_iconCache);
-    }
-    const std::optional<QImage> &currentApplicationIcon() const { return m_currentApplicationIcon; }
-    void setCurrentApplicationIcon(const std::optional<QImage> &value) { m_currentApplicationIcon = value; }
-    const QHash<QString, SearchTerms> &aliasSearch() const { return m_aliasSearch; }
-    const QString &wallpaperKey() const { return m_wallpaperKey; }
-    void setWallpaperKey(const QString &value) { m_wallpaperKey = value; }
-    int wallpaperGeneration() const { return m_wallpaperGeneration; }
-    void setWallpaperGeneration(int value) { m_wallpaperGeneration = value; }
-    int scanGeneration() const { return m_scanGeneration; }
-    void setScanGeneration(int value) { m_scanGeneration = value; }
-    bool initialAppScanCompleted() const { return m_initialAppScanCompleted; }
-    void setInitialAppScanCompleted(bool value) { m_initialAppScanCompleted = value; }
-    int appliedGridCapacity() const { return m_appliedGridCapacity; }
-    void setAppliedGridCapacity(int value) { m_appliedGridCapacity = value; }
-    bool firstLaunchPermissionFlowPending() const { return m_firstLaunchPermissionFlowPending; }
-    void setFirstLaunchPermissionFlowPending(bool value) { m_firstLaunchPermissionFlowPending = value; }
-    QTimer *scanTimer() const { return m_scanTimer; }
-    void setScanTimer(QTimer *value) { m_scanTimer = value; }
-    const PersistOperation &persistState() const { return m_persistState; }
-    const QString &customIconDirectory() const { return m_customIconDirectory; }
-    const TrashOperation &trashCustomIcon() const { return m_trashCustomIcon; }
-
-    // columns × rows of a grid, at least 1, computed without overflow: a stored grid is
-    // only clamped by the first preference commit.
-    static int gridCapacity(const Preferences &preferences);
-
-    // ---------------------------------------------------------------------------------
-    // Private members of the page and search code
-    // ---------------------------------------------------------------------------------
-    // Sort mode "manual" and an empty search text (the raw text, not trimmed).
+    // Sort mode Manual and an empty search text (the raw text, not trimmed).
     bool usesManualPages() const;
-    // An application that is catalogued and not hidden, or a folder holding one.
-    bool containsVisibleApp(const LayoutItem &item) const;
     // The first scan has been merged or the catalogue is not empty.
     bool catalogueReady() const;
-    // The repairs below never save.
+    // Renumbers the pages densely (not during a drag) and keeps the current page in range.
     bool removeEmptyPages();
+    // The page layout's other repairs, with the catalogue's visibility; none saves.
     bool movePageOverflowToEnd();
     void rebalanceFullPages();
     void appendToLastLayoutPage(const QList<LayoutItem> &newItems);
+    // Packs the layout into pages of pageSize cells in the old page order; the current page
+    // follows its first item under manual pages.
+    void repaginateForGridChange();
+    // The grid brought into the settings' limits.
+    static Preferences withClampedGrid(Preferences preferences);
 
-    // ---------------------------------------------------------------------------------
-    // Private members of construction, catalogue refresh and preferences
-    // ---------------------------------------------------------------------------------
-    // Puts back the plan and report of "uninstall-resume.json" when the plan was made
-    // for the current home; anything else is ignored silently.
-    void restorePendingUninstall();
     // The merge of one scan's result (main thread).
     void mergeScannedApplications(const QList<AppRecord> &scanned, int generation);
     // Gathers the top-level system utilities into the folder "系统工具", once per layout;
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();
-    // The grid brought into the settings' limits.
-    static Preferences withClampedGrid(Preferences preferences);
-    // Packs the layout into pages of pageSize cells, in the old page order.
-    void repaginateForGridChange(int previousCapacity);
     QList<LayoutItem> calculateVisibleItems() const;
 
-    // ---------------------------------------------------------------------------------
-    // Stored fields, in declaration order
-    // ---------------------------------------------------------------------------------
-    // Catalogue, layout and preferences.
-    QHash<QString, AppRecord> m_records;
-    QList<LayoutItem> m_items;
-    QMap<QString, int> m_itemPages;
-    QSet<QString> m_hidden;
-    QMap<QString, QString> m_aliases;
-    Preferences m_preferences;
-    int m_applicationIconRevision = 0;
-    // Search, navigation and panels.
-    QString m_query;
-    int m_page = 0;
-    std::optional<int> m_selectedIndex;
-    std::optional<QString> m_openFolderID;
-    bool m_showSettings = false;
-    bool m_showPermissionCenter = false;
-    AppDataAccessStatus m_appDataAccessStatus = AppDataAccessStatus::NotChecked;
-    bool m_customIconBusy = false;
-    bool m_importingCustomIcon = false;
-    bool m_customIconSelectionPending = false;
-    std::optional<IconCropRequest> m_iconCropRequest;
-    // Host and presentation.
-    QPointer<QWindow> m_presentationWindow;
-    QPointer<QObject> m_customIconPanel; // the reusable open panel of custom icon images
-    QPointer<QObject> m_desktopFilePanel; // the one standalone open or save panel
-    bool m_desktopFilePanelOpening = false;
-    int m_searchFocusToken = 0;
-    int m_searchFocusRequestToken = 0;
-    bool m_searchInputFocused = false;
-    std::shared_ptr<QKeyEvent> m_deferredSearchEvent;
-    std::optional<QString> m_renameTarget;
-    std::optional<QString> m_inlineRenamingFolderID;
-    std::optional<QImage> m_wallpaper;
-    QSizeF m_screenSize {1728, 1118};
-    QMarginsF m_dockInsets;
-    qreal m_menuBarHeight = 33;
-    bool m_dockReserved = false;
-    // Drag, page overview and edit mode.
-    std::optional<QString> m_draggingID;
-    QSet<int> m_draftPages;
-    bool m_showPageOverview = false;
-    QList<QUuid> m_overviewPageIDs;
-    std::optional<QUuid> m_overviewDraggingID;
-    std::optional<PageReorderSnapshot> m_pageReorderSnapshot;
-    std::optional<QList<LayoutItem>> m_dragOriginalItems;
-    std::optional<QMap<QString, int>> m_dragOriginalPages;
-    std::optional<QString> m_dragMergeTarget;
-    std::optional<QString> m_lastReorderTarget;
-    std::optional<QString> m_lastFolderReorderTarget;
-    std::optional<FolderSideTarget> m_lastFolderSideTarget;
-    std::optional<QString> m_mergeCandidate;
-    int m_mergeGeneration = 0;
-    bool m_isEditing = false;
-    // Uninstall.
-    std::optional<QString> m_pendingUninstallID;
-    bool m_isUninstalling = false;
-    std::optional<QString> m_uninstallError;
-    std::optional<UninstallPlan> m_removalPlan;
-    QSet<QString> m_selectedRemovalIDs;
-    bool m_permanentlyDelete = false;
-    bool m_scanningRemoval = false;
-    std::optional<RemovalReport> m_uninstallReport;
-    bool m_preservesPendingUninstall = false;
-    int m_removalScanGeneration = 0;
-    // Status.
-    std::optional<QString> m_toast;
-    QString m_previewStatus;
-    QString m_trackpadPinchStatus;
-    bool m_launchAtLogin = false;
-    // Caches, counters and injected operations.
-    QHash<QString, QImage> m_iconCache;
-    std::optional<QImage> m_currentApplicationIcon;
-    QHash<QString, SearchTerms> m_aliasSearch;
-    mutable std::optional<QList<LayoutItem>> m_visibleCache;
-    qint64 m_contentRevision = 0;
-    QString m_wallpaperKey;
-    int m_wallpaperGeneration = 0;
-    int m_scanGeneration = 0;
-    bool m_initialAppScanCompleted = false;
-    int m_appliedGridCapacity = 30;
-    bool m_firstLaunchPermissionFlowPending = false;
-    QPointer<QTimer> m_scanTimer;
-    PersistOperation m_persistState;
-    QString m_customIconDirectory;
-    TrashOperation m_trashCustomIcon;
-    ScanOperation m_scanApplications;
+    // The launcher's own icon: the current one, else the application's window icon, else
+    // its bundle's icon.
+    QImage ownApplicationIcon() const;
+
+    // Replaces a folder of one member or none by that member and closes the open folder.
+    // Does not save: its callers do.
+    void dissolveIfNeeded(const QString &folderID);
+
+    std::unique_ptr<LauncherModelPrivate> d;
 };

@@ -1,10 +1,8 @@
 #include "model/AppScanner.h"
 #include "model/LauncherModel.h"
+#include "model/LauncherModelPrivate.h"
+#include "platform/BackgroundTask.h"
 #include "platform/UserDefaults.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -14,36 +12,25 @@ const QString kSystemToolsFolderTitle = QStringLiteral("系统工具");
 
 void LauncherModel::scanApps()
 {
-    if (m_isUninstalling || m_draggingID || m_showPageOverview)
+    if (isUninstalling() || draggingID() || showPageOverview())
         return;
-    const int generation = ++m_scanGeneration;
-    const QStringList customDirectories = m_preferences.customDirectories;
-    // Created here, on the main thread, and only read there again: the merge is dropped
-    // when the model is gone by then.
-    const QPointer<LauncherModel> model(this);
-    const ScanOperation scan = m_scanApplications ? m_scanApplications : defaultScanOperation();
-    // Posted to the application object rather than the model: the model may be destroyed
-    // on the main thread while the scan still runs here.
-    QObject *const mainThreadReceiver = QCoreApplication::instance();
-    (void)QtConcurrent::run([scan, customDirectories, generation, model, mainThreadReceiver] {
-        QList<AppRecord> scanned = scan(customDirectories);
-        QMetaObject::invokeMethod(
-            mainThreadReceiver,
-            [model, generation, scanned = std::move(scanned)] {
-                if (model)
-                    model->mergeScannedApplications(scanned, generation);
-            },
-            Qt::QueuedConnection);
-    });
+    const int generation = ++d->m_scanGeneration;
+    BackgroundTask::run(
+        this,
+        [scan = d->m_services.scanApplications, customDirectories = d->m_preferences.customDirectories] {
+            return scan(customDirectories);
+        },
+        [this, generation](
+            const QList<AppRecord> &scanned) { mergeScannedApplications(scanned, generation); });
 }
 
 void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, int generation)
 {
-    if (generation != m_scanGeneration || m_draggingID || m_showPageOverview)
+    if (generation != d->m_scanGeneration || draggingID() || showPageOverview())
         return;
 
     QSet<QString> placed;
-    for (const LayoutItem &item : std::as_const(m_items)) {
+    for (const LayoutItem &item : items()) {
         if (item.isFolder())
             placed.unite(QSet<QString>(item.apps.cbegin(), item.apps.cend()));
         else
@@ -60,17 +47,15 @@ void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, in
         }
     }
 
-    if (catalogue != m_records) {
-        mutateIconCache([&](auto &cache) {
-            for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-                const auto found = catalogue.constFind(it.key());
-                if (found == catalogue.cend() || *found != it.value())
-                    cache.remove(it.key());
-            }
-        });
+    if (catalogue != d->m_records) {
+        for (auto it = d->m_records.cbegin(); it != d->m_records.cend(); ++it) {
+            const auto found = catalogue.constFind(it.key());
+            if (found == catalogue.cend() || *found != it.value())
+                d->m_iconCache.remove(it.key());
+        }
         setRecords(catalogue);
     }
-    setInitialAppScanCompleted(true);
+    d->m_initialAppScanCompleted = true;
 
     const bool overflowMoved = movePageOverflowToEnd();
     const bool pagesRenumbered = removeEmptyPages();
@@ -80,11 +65,11 @@ void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, in
         save();
 
     const int lastPage = pageCount() - 1;
-    if (m_page > lastPage)
+    if (d->m_page > lastPage)
         setPage(lastPage);
 
-    if (m_firstLaunchPermissionFlowPending) {
-        setFirstLaunchPermissionFlowPending(false);
+    if (d->m_firstLaunchPermissionFlowPending) {
+        d->m_firstLaunchPermissionFlowPending = false;
         // Stored before the request starts, so that it is made once even if it never ends.
         const auto defaults = UserDefaults::open();
         defaults->setValue(UserDefaults::kStartupSystemPermissionPromptRequested, true);
@@ -95,50 +80,50 @@ void LauncherModel::mergeScannedApplications(const QList<AppRecord> &scanned, in
 
 bool LauncherModel::applyDefaultSystemToolsFolderIfNeeded()
 {
-    if (m_preferences.didApplySystemToolsFolder)
+    if (d->m_preferences.didApplySystemToolsFolder)
         return false;
     mutatePreferences([](Preferences &preferences) { preferences.didApplySystemToolsFolder = true; });
 
     QSet<QString> utilities;
-    for (const AppRecord &record : std::as_const(m_records)) {
+    for (const AppRecord &record : std::as_const(d->m_records)) {
         if (AppScanner::isSystemUtility(record))
             utilities.insert(record.id);
     }
     const auto isTopLevelUtility
         = [&utilities](const LayoutItem &item) { return !item.isFolder() && utilities.contains(item.id); };
     QStringList candidates;
-    for (const LayoutItem &item : std::as_const(m_items)) {
+    for (const LayoutItem &item : items()) {
         if (isTopLevelUtility(item))
             candidates.append(item.id);
     }
     if (candidates.isEmpty())
         return true;
 
-    QList<LayoutItem> items = m_items;
-    const auto existing = std::find_if(items.cbegin(), items.cend(),
+    QList<LayoutItem> layout = items();
+    const auto existing = std::find_if(layout.cbegin(), layout.cend(),
         [](const LayoutItem &item) { return item.isFolder() && item.title == kSystemToolsFolderTitle; });
     std::optional<std::pair<QString, int>> folderPage;
-    if (existing != items.cend()) {
+    if (existing != layout.cend()) {
         LayoutItem folder = *existing;
         for (const QString &id : std::as_const(candidates)) {
             if (!folder.apps.contains(id))
                 folder.apps.append(id);
         }
-        items.removeIf(isTopLevelUtility);
-        for (LayoutItem &item : items) {
+        layout.removeIf(isTopLevelUtility);
+        for (LayoutItem &item : layout) {
             if (item.id == folder.id)
                 item = folder;
         }
     } else {
         const qsizetype index
-            = std::find_if(items.cbegin(), items.cend(), isTopLevelUtility) - items.cbegin();
-        const int page = pageForItem(items[index].id);
-        items.removeIf(isTopLevelUtility);
+            = std::find_if(layout.cbegin(), layout.cend(), isTopLevelUtility) - layout.cbegin();
+        const int page = pageForItem(layout[index].id);
+        layout.removeIf(isTopLevelUtility);
         const LayoutItem folder = LayoutItem::folder(candidates, kSystemToolsFolderTitle);
-        items.insert(std::min(index, items.size()), folder);
+        layout.insert(std::min(index, layout.size()), folder);
         folderPage = {folder.id, page};
     }
-    setItems(items);
+    setItems(layout);
     mutateItemPages([&](QMap<QString, int> &pages) {
         for (const QString &id : std::as_const(candidates))
             pages.remove(id);
@@ -147,3 +132,7 @@ bool LauncherModel::applyDefaultSystemToolsFolderIfNeeded()
     });
     return true;
 }
+
+// A stand-in: the probe of other applications' data belongs to the permission centre,
+// which has not landed yet. Until then the first-run request has nothing to start.
+void LauncherModel::requestAppDataAccess() { }

@@ -1,24 +1,7 @@
 #include "model/LauncherModel.h"
+#include "model/LauncherModelPrivate.h"
 
 #include <algorithm>
-
-std::optional<qsizetype> LauncherModel::topLevelFolderIndex(const QString &folderID) const
-{
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].isFolder() && m_items[i].id == folderID)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<qsizetype> LauncherModel::itemPosition(const QString &id) const
-{
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == id)
-            return i;
-    }
-    return std::nullopt;
-}
 
 void LauncherModel::hideApp(const QString &id)
 {
@@ -39,7 +22,7 @@ void LauncherModel::rename(const QString &id, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    if (const auto folder = topLevelFolderIndex(id)) {
+    if (const auto folder = d->m_layout.folderIndex(id)) {
         mutateItems([&](QList<LayoutItem> &items) { items[*folder].title = trimmed; });
         save();
         return;
@@ -56,12 +39,12 @@ void LauncherModel::resetAlias(const QString &id)
 
 void LauncherModel::move(const QString &id, int offset, const std::optional<QString> &folderID)
 {
-    if (m_preferences.sortMode != u"manual")
+    if (d->m_preferences.sortMode != SortMode::Manual)
         return;
 
-    const auto folder = folderID ? topLevelFolderIndex(*folderID) : std::nullopt;
-    if (folder && m_items[*folder].apps.contains(id)) {
-        const QStringList &members = m_items[*folder].apps;
+    const auto folder = folderID ? d->m_layout.folderIndex(*folderID) : std::nullopt;
+    if (folder && items()[*folder].apps.contains(id)) {
+        const QStringList &members = items()[*folder].apps;
         const qsizetype from = members.indexOf(id);
         const qint64 to = qint64(from) + offset;
         if (to < 0 || to >= members.size())
@@ -71,13 +54,13 @@ void LauncherModel::move(const QString &id, int offset, const std::optional<QStr
         return;
     }
 
-    const auto from = itemPosition(id);
+    const auto from = d->m_layout.indexOf(id);
     if (!from)
         return;
     const qint64 to = qint64(*from) + offset;
-    if (to < 0 || to >= m_items.size())
+    if (to < 0 || to >= items().size())
         return;
-    const int page = pageForItem(m_items[qsizetype(to)].id);
+    const int page = pageForItem(items()[qsizetype(to)].id);
     mutateItems([&](QList<LayoutItem> &items) { items.swapItemsAt(*from, qsizetype(to)); });
     // The neighbour keeps its own page; the moved item joins the neighbour's.
     mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(id, page); });
@@ -87,17 +70,17 @@ void LauncherModel::move(const QString &id, int offset, const std::optional<QStr
 
 void LauncherModel::moveToFolder(const QString &id, const QString &folderID)
 {
-    const auto position = itemPosition(id);
-    const auto folder = topLevelFolderIndex(folderID);
+    const auto position = d->m_layout.indexOf(id);
+    const auto folder = d->m_layout.folderIndex(folderID);
     if (!position || !folder || *position == *folder)
         return;
     // Only an application becomes a member: a folder inside a folder would take its own
     // members out of every view.
-    if (!m_items[*position].isApp())
+    if (!items()[*position].isApp())
         return;
 
     mutateItems([&](QList<LayoutItem> &items) { items.removeAt(*position); });
-    const auto target = topLevelFolderIndex(folderID);
+    const auto target = d->m_layout.folderIndex(folderID);
     if (!target) {
         save();
         return;
@@ -109,10 +92,10 @@ void LauncherModel::moveToFolder(const QString &id, const QString &folderID)
 void LauncherModel::removeFromFolder(
     const QString &id, const QString &folderID, const std::optional<FolderExitDestination> &destination)
 {
-    const auto folder = topLevelFolderIndex(folderID);
+    const auto folder = d->m_layout.folderIndex(folderID);
     if (!folder)
         return;
-    const qsizetype member = m_items[*folder].apps.indexOf(id);
+    const qsizetype member = items()[*folder].apps.indexOf(id);
     if (member < 0)
         return;
     const int folderPage = pageForItem(folderID);
@@ -120,17 +103,17 @@ void LauncherModel::removeFromFolder(
     mutateItems([&](QList<LayoutItem> &items) { items[*folder].apps.removeAt(member); });
     dissolveIfNeeded(folderID);
 
-    const auto destinationPosition = destination ? itemPosition(destination->id) : std::nullopt;
+    const auto destinationPosition = destination ? d->m_layout.indexOf(destination->id) : std::nullopt;
     qsizetype insertion = 0;
     if (destinationPosition) {
         insertion = *destinationPosition + (destination->after ? 1 : 0);
-    } else if (const auto remaining = topLevelFolderIndex(folderID)) {
+    } else if (const auto remaining = d->m_layout.folderIndex(folderID)) {
         insertion = *remaining + 1;
     } else {
         // Dissolved: right after the member that took the folder's place.
-        insertion = *folder < m_items.size() ? *folder + 1 : *folder;
+        insertion = *folder < items().size() ? *folder + 1 : *folder;
     }
-    insertion = std::min(insertion, m_items.size());
+    insertion = std::min(insertion, items().size());
 
     mutateItems([&](QList<LayoutItem> &items) { items.insert(insertion, LayoutItem::app(id)); });
     // A destination that is no longer laid out has no page of its own to give: the
@@ -142,11 +125,11 @@ void LauncherModel::removeFromFolder(
 
 void LauncherModel::dissolve(const QString &folderID)
 {
-    const auto folder = topLevelFolderIndex(folderID);
+    const auto folder = d->m_layout.folderIndex(folderID);
     if (!folder)
         return;
     const int page = pageForItem(folderID);
-    const QStringList members = m_items[*folder].apps;
+    const QStringList members = items()[*folder].apps;
 
     mutateItems([&](QList<LayoutItem> &items) { items.removeAt(*folder); });
     mutateItems([&](QList<LayoutItem> &items) {
@@ -156,18 +139,18 @@ void LauncherModel::dissolve(const QString &folderID)
     for (const QString &memberID : members)
         mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(memberID, page); });
     rebalanceFullPages();
-    if (m_openFolderID == folderID)
+    if (d->m_openFolderID == folderID)
         setOpenFolderID(std::nullopt);
     save();
 }
 
 void LauncherModel::dissolveIfNeeded(const QString &folderID)
 {
-    const auto folder = topLevelFolderIndex(folderID);
-    if (!folder || m_items[*folder].apps.size() > 1)
+    const auto folder = d->m_layout.folderIndex(folderID);
+    if (!folder || items()[*folder].apps.size() > 1)
         return;
     const int page = pageForItem(folderID);
-    const QStringList members = m_items[*folder].apps;
+    const QStringList members = items()[*folder].apps;
 
     mutateItems([&](QList<LayoutItem> &items) { items.removeAt(*folder); });
     if (!members.isEmpty()) {
@@ -176,4 +159,76 @@ void LauncherModel::dissolveIfNeeded(const QString &folderID)
         mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(members.first(), page); });
     }
     setOpenFolderID(std::nullopt);
+}
+
+// --- Drop and edit mode -------------------------------------------------------------------
+
+namespace {
+
+// The fraction of the target's width inside which an application dropped on another item
+// merges with it; wider than the preview's zone so that a highlighted merge is not missed.
+constexpr double dropMergeZoneStart = 0.24;
+constexpr double dropMergeZoneEnd = 0.76;
+
+} // namespace
+
+void LauncherModel::drop(const QString &dragged, const QString &target, double x)
+{
+    if (dragged == target || !query().isEmpty() || preferences().sortMode != SortMode::Manual)
+        return;
+    qsizetype si = -1;
+    for (qsizetype i = 0; i < items().size() && si < 0; ++i) {
+        if (items()[i].id == dragged || items()[i].apps.contains(dragged))
+            si = i;
+    }
+    const qsizetype ti = d->m_layout.indexOf(target).value_or(-1);
+    if (si < 0 || ti < 0)
+        return;
+    const LayoutItem source = items()[si];
+    const bool targetIsFolder = items()[ti].isFolder();
+
+    // NaN fails every comparison: no merge, and it counts as the leading side.
+    if (source.isApp() && x > dropMergeZoneStart && x < dropMergeZoneEnd) {
+        if (targetIsFolder) {
+            mutateItems([&](QList<LayoutItem> &layout) { layout.removeAt(si); });
+            const qsizetype folder = *d->m_layout.indexOf(target); // still laid out: only the source went
+            mutateItems([&](QList<LayoutItem> &layout) { layout[folder].apps.append(source.id); });
+        } else {
+            LayoutItem folder = LayoutItem::folder({target, source.id});
+            // The folder takes the target's place and page.
+            const int targetPage = pageForItem(target);
+            mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(folder.id, targetPage); });
+            mutateItems([&](QList<LayoutItem> &layout) { layout.removeAt(std::max(si, ti)); });
+            mutateItems([&](QList<LayoutItem> &layout) { layout.removeAt(std::min(si, ti)); });
+            mutateItems([&](QList<LayoutItem> &layout) { layout.insert(si < ti ? ti - 1 : ti, folder); });
+        }
+    } else if (source.id == dragged) {
+        mutateItems([&](QList<LayoutItem> &layout) { layout.removeAt(si); });
+        const qsizetype t = d->m_layout.indexOf(target).value_or(items().size());
+        const qsizetype pos = std::min(x >= 0.5 ? t + 1 : t, items().size());
+        mutateItems([&](QList<LayoutItem> &layout) { layout.insert(pos, source); });
+        const int targetPage = pageForItem(target);
+        mutateItemPages([&](QMap<QString, int> &pages) { pages.insert(dragged, targetPage); });
+    }
+    // A member of a folder dropped on a top-level item changes nothing, but still saves.
+    save();
+}
+
+void LauncherModel::beginEditing()
+{
+    setIsEditing(true);
+    setSelectedIndex(std::nullopt);
+}
+
+void LauncherModel::editModeDidChange()
+{
+    if (isEditing())
+        return;
+    finishDragging(false);
+    // Commits a page drag under way, hides the overview and forgets its cards.
+    closePageOverview();
+    if (!draftPages().isEmpty()) {
+        setDraftPages({});
+        save();
+    }
 }

@@ -1,8 +1,9 @@
 #include "model/FolderTile.h"
 #include "model/LauncherModel.h"
+#include "model/LauncherModelPrivate.h"
 #include "model/WallpaperRenderer.h"
 #include "platform/ApplicationIcon.h"
-#include "platform/DesktopPicture.h"
+#include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -46,14 +46,14 @@ bool LauncherModel::isOwnApplication(const QString &id) const
         return true;
     const QString ownIdentifier
         = MainBundle::infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();
-    const auto record = m_records.constFind(id);
-    return !ownIdentifier.isEmpty() && record != m_records.cend() && record->bundleID == ownIdentifier;
+    const auto record = d->m_records.constFind(id);
+    return !ownIdentifier.isEmpty() && record != d->m_records.cend() && record->bundleID == ownIdentifier;
 }
 
 QImage LauncherModel::ownApplicationIcon() const
 {
-    if (m_currentApplicationIcon && !m_currentApplicationIcon->isNull())
-        return *m_currentApplicationIcon;
+    if (d->m_currentApplicationIcon && !d->m_currentApplicationIcon->isNull())
+        return *d->m_currentApplicationIcon;
     const qreal ratio = devicePixelRatio();
     const int pixels = iconPixels(ratio);
     QImage image;
@@ -69,14 +69,14 @@ QImage LauncherModel::icon(const QString &id)
 {
     if (isOwnApplication(id))
         return ownApplicationIcon();
-    const auto cached = m_iconCache.constFind(id);
-    if (cached != m_iconCache.cend())
+    const auto cached = d->m_iconCache.constFind(id);
+    if (cached != d->m_iconCache.cend())
         return *cached;
     const qreal ratio = devicePixelRatio();
     const int pixels = iconPixels(ratio);
     QImage image = ApplicationIcon::fitted(ApplicationIcon::forPath(id, pixels), pixels);
     image.setDevicePixelRatio(ratio);
-    mutateIconCache([&](QHash<QString, QImage> &cache) { cache.insert(id, image); });
+    d->m_iconCache.insert(id, image);
     return image;
 }
 
@@ -86,33 +86,26 @@ QImage LauncherModel::tileImage(const LayoutItem &item)
         return icon(item.id);
     QStringList shown;
     for (const QString &member : item.apps) {
-        if (m_records.contains(member) && !m_hidden.contains(member))
+        if (d->m_records.contains(member) && !d->m_hidden.contains(member))
             shown << member;
     }
     const QString key = FolderTile::cacheKey(item.id, shown);
-    const auto cached = m_iconCache.constFind(key);
-    if (cached != m_iconCache.cend())
+    const auto cached = d->m_iconCache.constFind(key);
+    if (cached != d->m_iconCache.cend())
         return *cached;
     QList<QImage> icons;
     for (const QString &member : shown.mid(0, FolderTile::kMaxShownIcons))
         icons << icon(member);
     const QImage tile = FolderTile::compose(icons, devicePixelRatio());
-    mutateIconCache([&](QHash<QString, QImage> &cache) { cache.insert(key, tile); });
+    d->m_iconCache.insert(key, tile);
     return tile;
-}
-
-std::optional<QString> LauncherModel::systemDesktopPicture(QScreen *screen)
-{
-    const int screenNumber = int(QGuiApplication::screens().indexOf(screen));
-    return DesktopPicture::current(screen->geometry().size(), std::max(0, screenNumber));
 }
 
 void LauncherModel::refreshWallpaper(QScreen *screen)
 {
     if (!screen)
         return;
-    refreshWallpaper(m_desktopPictureSource ? m_desktopPictureSource(screen) : std::nullopt,
-        QSizeF(screen->geometry().size()));
+    refreshWallpaper(d->m_services.desktopPicture(screen), QSizeF(screen->geometry().size()));
 }
 
 void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize)
@@ -121,34 +114,24 @@ void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, 
         setWallpaper(std::nullopt);
         // A render still under way must not bring the old picture back, and the same
         // picture set again later must be rendered anew.
-        m_wallpaperKey.clear();
-        ++m_wallpaperGeneration;
+        d->m_wallpaperKey.clear();
+        ++d->m_wallpaperGeneration;
         return;
     }
     const QString key
         = WallpaperRenderer::requestKey(*picturePath, screenSize, WallpaperRenderer::fileDate(*picturePath));
-    if (key == m_wallpaperKey)
+    if (key == d->m_wallpaperKey)
         return;
-    m_wallpaperKey = key;
-    const int generation = ++m_wallpaperGeneration;
+    d->m_wallpaperKey = key;
+    const int generation = ++d->m_wallpaperGeneration;
 
-    const WallpaperRenderOperation render
-        = m_renderWallpaper ? m_renderWallpaper : &WallpaperRenderer::renderFile;
-    const QString path = *picturePath;
-    const QSize pixels = screenSize.toSize();
-    const QPointer<LauncherModel> model(this);
-    // The result is handed to the application object's thread and the model is only
-    // dereferenced there, so a model deleted meanwhile simply drops it.
-    (void)QtConcurrent::run([render, path, pixels, generation, model] {
-        const QImage image = render(path, pixels);
-        if (image.isNull())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, generation, image] {
-                if (model && model->m_wallpaperGeneration == generation)
-                    model->setWallpaper(image);
-            },
-            Qt::QueuedConnection);
-    });
+    BackgroundTask::run(
+        this,
+        [render = d->m_services.renderWallpaper, path = *picturePath, pixels = screenSize.toSize()] {
+            return render(path, pixels);
+        },
+        [this, generation](const QImage &image) {
+            if (!image.isNull() && d->m_wallpaperGeneration == generation)
+                setWallpaper(image);
+        });
 }

@@ -1,6 +1,8 @@
 #include "model/LauncherModel.h"
+#include "model/LauncherModelPrivate.h"
 #include "platform/ApplicationLauncher.h"
 #include "platform/LaunchWorkspace.h"
+#include "platform/LocalizedError.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,18 +23,6 @@ QStringList shownMembers(const LauncherModel &model, const LayoutItem &folder)
 
 } // namespace
 
-void LauncherModel::setLaunchWorkspace(std::shared_ptr<LaunchWorkspace> workspace)
-{
-    m_launchWorkspace = std::move(workspace);
-}
-
-LaunchWorkspace &LauncherModel::launchWorkspace()
-{
-    if (!m_launchWorkspace)
-        m_launchWorkspace = std::make_shared<DesktopLaunchWorkspace>();
-    return *m_launchWorkspace;
-}
-
 void LauncherModel::open(const LayoutItem &item)
 {
     if (item.isFolder()) {
@@ -40,16 +30,16 @@ void LauncherModel::open(const LayoutItem &item)
         setSelectedIndex(std::nullopt);
         return;
     }
-    if (!m_isEditing)
+    if (!d->m_isEditing)
         launch(item.id);
 }
 
 void LauncherModel::launch(const QString &id)
 {
-    if (m_isEditing || m_pendingUninstallID)
+    if (d->m_isEditing || pendingUninstallID())
         return;
-    const auto record = m_records.constFind(id);
-    if (record == m_records.cend())
+    const auto record = d->m_records.constFind(id);
+    if (record == d->m_records.cend())
         return;
     if (onLaunchHide)
         onLaunchHide();
@@ -60,8 +50,8 @@ void LauncherModel::launch(const QString &id)
     // context drops the call when the model is gone by then.
     QTimer::singleShot(0, this, [this, path = record->id] {
         try {
-            launchWorkspace().openApplication(path);
-        } catch (const ApplicationLaunchError &error) {
+            d->m_services.workspace->openApplication(path);
+        } catch (const LocalizedError &error) {
             if (onShow)
                 onShow();
             setToast(QStringLiteral("无法打开：") + error.localizedDescription());
@@ -71,23 +61,23 @@ void LauncherModel::launch(const QString &id)
 
 void LauncherModel::showInFinder(const QString &id)
 {
-    launchWorkspace().revealInFileManager(id);
+    d->m_services.workspace->revealInFileManager(id);
     if (onHide)
         onHide();
 }
 
 void LauncherModel::requestSearchFocus(const QKeyEvent &event)
 {
-    setDeferredSearchEvent(std::shared_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event.clone())));
-    setSearchFocusRequestToken(m_searchFocusRequestToken + 1);
+    d->m_deferredSearchEvent = std::shared_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event.clone()));
+    setSearchFocusRequestToken(d->m_searchFocusRequestToken + 1);
 }
 
 void LauncherModel::updateSearchInputFocus(bool focused)
 {
     setSearchInputFocused(focused);
-    if (!focused || !m_deferredSearchEvent)
+    if (!focused || !d->m_deferredSearchEvent)
         return;
-    std::shared_ptr<QKeyEvent> keystroke = std::exchange(m_deferredSearchEvent, nullptr);
+    std::shared_ptr<QKeyEvent> keystroke = std::exchange(d->m_deferredSearchEvent, nullptr);
     // The focus change is applied by then: the window's focus object is the search field.
     QTimer::singleShot(0, this, [this, keystroke] {
         QWindow *window = presentationWindow();
@@ -100,7 +90,7 @@ void LauncherModel::updateSearchInputFocus(bool focused)
 
 void LauncherModel::navigate(quint16 keyCode)
 {
-    const bool folderOpen = m_openFolderID.has_value();
+    const bool folderOpen = d->m_openFolderID.has_value();
     qsizetype count = 0;
     if (folderOpen) {
         const auto folder = currentFolder();
@@ -122,29 +112,29 @@ void LauncherModel::navigate(quint16 keyCode)
         step = 1;
         break;
     case kKeyDown:
-        step = m_preferences.columns;
+        step = d->m_preferences.columns;
         break;
     case kKeyUp:
-        step = -qint64(m_preferences.columns);
+        step = -qint64(d->m_preferences.columns);
         break;
     default:
         return;
     }
 
     qint64 index = 0;
-    if (m_selectedIndex) {
-        const qint64 target = qint64(*m_selectedIndex) + step;
+    if (d->m_selectedIndex) {
+        const qint64 target = qint64(*d->m_selectedIndex) + step;
         index = target < 0 ? 0 : std::min<qint64>(count - 1, target);
     } else if (!folderOpen && usesManualPages()) {
         // The first press selects the first entry of the page on screen, whatever the arrow.
         const QList<LayoutItem> &visible = visibleItems();
         const auto first = std::find_if(visible.cbegin(), visible.cend(),
-            [this](const LayoutItem &item) { return pageForItem(item.id) == m_page; });
+            [this](const LayoutItem &item) { return pageForItem(item.id) == d->m_page; });
         index = std::min<qint64>(count - 1, first == visible.cend() ? 0 : first - visible.cbegin());
     }
     setSelectedIndex(int(index));
 
-    if (folderOpen || !m_query.isEmpty())
+    if (folderOpen || !d->m_query.isEmpty())
         return;
     if (usesManualPages())
         setPage(pageForItem(visibleItems().at(index).id));
@@ -156,21 +146,21 @@ void LauncherModel::activateSelection()
 {
     if (const auto folder = currentFolder()) {
         const QStringList members = shownMembers(*this, *folder);
-        if (!m_selectedIndex || *m_selectedIndex < 0 || *m_selectedIndex >= members.size())
+        if (!d->m_selectedIndex || *d->m_selectedIndex < 0 || *d->m_selectedIndex >= members.size())
             return;
-        launch(members.at(*m_selectedIndex));
+        launch(members.at(*d->m_selectedIndex));
         return;
     }
     const QList<LayoutItem> visible = visibleItems();
-    if (m_selectedIndex && *m_selectedIndex >= 0 && *m_selectedIndex < visible.size())
-        open(visible.at(*m_selectedIndex));
-    else if (!m_query.isEmpty() && !visible.isEmpty())
+    if (d->m_selectedIndex && *d->m_selectedIndex >= 0 && *d->m_selectedIndex < visible.size())
+        open(visible.at(*d->m_selectedIndex));
+    else if (!d->m_query.isEmpty() && !visible.isEmpty())
         open(visible.first());
 }
 
 void LauncherModel::pageBy(int delta)
 {
-    const qint64 target = std::clamp<qint64>(qint64(m_page) + delta, 0, std::max(pageCount() - 1, 0));
+    const qint64 target = std::clamp<qint64>(qint64(d->m_page) + delta, 0, std::max(pageCount() - 1, 0));
     setPage(int(target));
     setSelectedIndex(std::nullopt);
 }

@@ -1,6 +1,6 @@
 #include "model/LauncherModel.h"
-
-#include <QCollator>
+#include "model/LauncherModelPrivate.h"
+#include "platform/NameOrder.h"
 
 #include <algorithm>
 #include <deque>
@@ -9,47 +9,11 @@
 
 namespace {
 
-// UTF-16 code units sort like code points except that surrogates (D800–DFFF) must come
-// after E000–FFFF; shifting both ranges fixes that without decoding.
-char16_t codePointOrderUnit(char16_t unit)
-{
-    if (unit >= 0xE000)
-        return char16_t(unit - 0x800);
-    if (unit >= 0xD800)
-        return char16_t(unit + 0x2000);
-    return unit;
-}
-
-// Plain string order: Unicode code points, case-sensitive, not localized.
-bool codePointLess(const QString &a, const QString &b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    const char16_t *left = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *right = reinterpret_cast<const char16_t *>(b.constData());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (left[i] != right[i])
-            return codePointOrderUnit(left[i]) < codePointOrderUnit(right[i]);
-    }
-    return a.size() < b.size();
-}
-
 // Below U+0300 every text is already in canonical composed form; only other scripts pay
 // for the normalisation.
 bool isCanonical(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-}
-
-// The Finder's order of names: case-insensitive, digits compared by their value. The C
-// locale would make QCollator fall back to a plain comparison without either, so it is
-// read as English.
-QCollator finderCollator()
-{
-    const QLocale system;
-    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
 }
 
 // The items sorted by a key computed once per item; equal keys keep their order.
@@ -74,14 +38,14 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
 
 QList<LayoutItem> LauncherModel::visibleItems() const
 {
-    if (!m_visibleCache)
-        m_visibleCache = calculateVisibleItems();
-    return *m_visibleCache;
+    if (!d->m_visibleCache)
+        d->m_visibleCache = calculateVisibleItems();
+    return *d->m_visibleCache;
 }
 
 QList<LayoutItem> LauncherModel::calculateVisibleItems() const
 {
-    const QString text = m_query.trimmed().toLower();
+    const QString text = d->m_query.trimmed().toLower();
 
     if (!text.isEmpty()) {
         // Pointers into the catalogue and the aliases, which stay untouched while the list
@@ -101,18 +65,18 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         };
         // Most catalogues have no hidden application and few aliases: skip those lookups
         // (each hashes a whole path) when they cannot match.
-        const bool anyHidden = !m_hidden.isEmpty();
-        const bool anyAlias = !m_aliasSearch.isEmpty();
-        for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
-            if (anyHidden && m_hidden.contains(it.key()))
+        const bool anyHidden = !d->m_hidden.isEmpty();
+        const bool anyAlias = !d->m_aliasSearch.isEmpty();
+        for (auto it = d->m_records.cbegin(); it != d->m_records.cend(); ++it) {
+            if (anyHidden && d->m_hidden.contains(it.key()))
                 continue;
             int score = it->searchTerms.score(text);
             const QString *shownName = &it->name;
             if (anyAlias) {
-                const auto aliasTerms = m_aliasSearch.constFind(it.key());
-                if (aliasTerms != m_aliasSearch.cend()) {
+                const auto aliasTerms = d->m_aliasSearch.constFind(it.key());
+                if (aliasTerms != d->m_aliasSearch.cend()) {
                     score = std::max(score, aliasTerms->score(text));
-                    shownName = &*m_aliases.constFind(it.key());
+                    shownName = &*d->m_aliases.constFind(it.key());
                 }
             }
             if (score > 0)
@@ -121,7 +85,7 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
             if (a.score != b.score)
                 return a.score > b.score;
-            return codePointLess(*a.name, *b.name);
+            return NameOrder::codePointLess(*a.name, *b.name);
         });
         QList<LayoutItem> results;
         results.reserve(qsizetype(found.size()));
@@ -130,39 +94,42 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         return results;
     }
 
+    const PageLayout::Visibility visibility = d->visibility();
     QList<LayoutItem> shown;
-    for (const LayoutItem &item : m_items) {
-        if (containsVisibleApp(item))
+    for (const LayoutItem &item : items()) {
+        if (visibility.containsVisibleApp(item))
             shown.append(item);
     }
 
-    const QString &mode = m_preferences.sortMode;
-    if (mode == u"name")
+    switch (d->m_preferences.sortMode) {
+    case SortMode::Name:
         return orderedByTitle(shown);
-    if (mode == u"added") {
+    case SortMode::Added:
         return stablyOrdered(
             shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
+    case SortMode::Manual:
+    case SortMode::Unrecognized:
+        break;
     }
-    // Manual order (and any unknown mode): page, then position in the layout.
+    // Page, then position in the layout.
     return stablyOrdered(
         shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
 }
 
 QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const
 {
-    const QCollator collator = finderCollator();
     return stablyOrdered(
-        items, [&](const LayoutItem &item) { return collator.sortKey(title(item)); },
+        items, [&](const LayoutItem &item) { return NameOrder::naturalSortKey(title(item)); },
         [](const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; });
 }
 
 QString LauncherModel::displayName(const QString &id) const
 {
-    const auto alias = m_aliases.constFind(id);
-    if (alias != m_aliases.cend())
+    const auto alias = d->m_aliases.constFind(id);
+    if (alias != d->m_aliases.cend())
         return *alias;
-    const auto record = m_records.constFind(id);
-    if (record != m_records.cend())
+    const auto record = d->m_records.constFind(id);
+    if (record != d->m_records.cend())
         return record->name;
     // A vanished application: its bundle's file name without the extension.
     QString name = id;
@@ -183,13 +150,13 @@ QString LauncherModel::title(const LayoutItem &item) const
 QDateTime LauncherModel::itemDate(const LayoutItem &item) const
 {
     if (!item.isFolder()) {
-        const auto record = m_records.constFind(item.id);
-        return record != m_records.cend() ? record->added : AppRecord::distantPast();
+        const auto record = d->m_records.constFind(item.id);
+        return record != d->m_records.cend() ? record->added : AppRecord::distantPast();
     }
     QDateTime newest = AppRecord::distantPast();
     for (const QString &member : item.apps) {
-        const auto record = m_records.constFind(member);
-        if (record != m_records.cend() && record->added > newest)
+        const auto record = d->m_records.constFind(member);
+        if (record != d->m_records.cend() && record->added > newest)
             newest = record->added;
     }
     return newest;
@@ -197,10 +164,10 @@ QDateTime LauncherModel::itemDate(const LayoutItem &item) const
 
 std::optional<LayoutItem> LauncherModel::currentFolder() const
 {
-    if (!m_openFolderID)
+    if (!d->m_openFolderID)
         return std::nullopt;
-    for (const LayoutItem &item : m_items) {
-        if (item.isFolder() && item.id == *m_openFolderID)
+    for (const LayoutItem &item : items()) {
+        if (item.isFolder() && item.id == *d->m_openFolderID)
             return item;
     }
     return std::nullopt;

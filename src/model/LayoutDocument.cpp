@@ -37,20 +37,97 @@ QJsonObject itemObject(const LayoutItem &item)
     };
 }
 
+// ---- the preferences stored as names ----
+
+// What a stored text means. A text that names no known value still means something: the
+// choice each setting falls back to, as the parts that act on it would read it.
+SortMode sortModeMeant(const QString &text)
+{
+    return SortModes::fromString(text).value_or(SortMode::Unrecognized);
+}
+
+Shortcut shortcutMeant(const QString &text)
+{
+    return Shortcuts::fromString(text).value_or(Shortcut::CommandShiftSpace);
+}
+
+// Any text but "none" names a corner: "…Left" is on the left, else the right; "top…" at
+// the top, else the bottom.
+HotCorner hotCornerMeant(const QString &text)
+{
+    if (const auto corner = HotCorners::fromString(text))
+        return *corner;
+    const bool left = text.endsWith(u"Left");
+    if (text.startsWith(u"top"))
+        return left ? HotCorner::TopLeft : HotCorner::TopRight;
+    return left ? HotCorner::BottomLeft : HotCorner::BottomRight;
+}
+
+AppIconStyle appIconStyleMeant(const QString &text)
+{
+    return AppIconStyles::fromString(text).value_or(AppIconStyle::Unrecognized);
+}
+
+PageTransitionStyle pageTransitionMeant(const QString &text)
+{
+    return PageTransitionStyles::fromString(text).value_or(PageTransitionStyle::Standard);
+}
+
+// A preference stored as the name of one of its values.
+template <typename Choice> struct NamedField
+{
+    const char *key;
+    Choice Preferences::*field;
+    Choice (*meaning)(const QString &text);
+    QString (*name)(Choice choice);
+
+    QString keyText() const { return QString::fromLatin1(key); }
+
+    // The text read for the field, kept while the field still means it; else the value's name.
+    QString storedText(const Preferences &preferences) const
+    {
+        const Choice value = preferences.*field;
+        const auto kept = preferences.unrecognizedTexts.constFind(keyText());
+        if (kept != preferences.unrecognizedTexts.cend() && meaning(*kept) == value)
+            return *kept;
+        return name(value);
+    }
+
+    // The value a stored text means; a text that is not the value's own name is kept.
+    Choice read(const QString &text, Preferences &preferences) const
+    {
+        const Choice value = meaning(text);
+        if (name(value) != text)
+            preferences.unrecognizedTexts.insert(keyText(), text);
+        return value;
+    }
+};
+
+constexpr NamedField<SortMode> kSortMode {
+    "sortMode", &Preferences::sortMode, sortModeMeant, SortModes::toString};
+constexpr NamedField<Shortcut> kShortcut {
+    "shortcut", &Preferences::shortcut, shortcutMeant, Shortcuts::toString};
+constexpr NamedField<HotCorner> kHotCorner {
+    "hotCorner", &Preferences::hotCorner, hotCornerMeant, HotCorners::toString};
+constexpr NamedField<AppIconStyle> kAppIconStyle {
+    "appIconStyle", &Preferences::appIconStyle, appIconStyleMeant, AppIconStyles::toString};
+constexpr NamedField<PageTransitionStyle> kPageTransition {
+    "pageTransition", &Preferences::pageTransition, pageTransitionMeant, PageTransitionStyles::toString};
+
 QJsonObject preferencesObject(const Preferences &preferences)
 {
     return QJsonObject {
-        {QStringLiteral("appIconStyle"), preferences.appIconStyle},
+        {QStringLiteral("appIconStyle"), kAppIconStyle.storedText(preferences)},
         {QStringLiteral("columns"), preferences.columns},
         {QStringLiteral("customDirectories"), stringArray(preferences.customDirectories)},
         {QStringLiteral("didApplySystemToolsFolder"), preferences.didApplySystemToolsFolder},
-        {QStringLiteral("hotCorner"), preferences.hotCorner},
-        {QStringLiteral("pageTransition"), preferences.pageTransition},
+        {QStringLiteral("hotCorner"), kHotCorner.storedText(preferences)},
+        {QStringLiteral("pageTransition"), kPageTransition.storedText(preferences)},
         {QStringLiteral("returnToFirstPage"), preferences.returnToFirstPage},
         {QStringLiteral("rows"), preferences.rows},
-        {QStringLiteral("shortcut"), preferences.shortcut},
+        {QStringLiteral("shortcut"), kShortcut.storedText(preferences)},
         {QStringLiteral("showNames"), preferences.showNames},
-        {QStringLiteral("sortMode"), preferences.sortMode},
+        {QStringLiteral("sortMode"), kSortMode.storedText(preferences)},
         {QStringLiteral("trackpadPinch"), preferences.trackpadPinch},
         {QStringLiteral("useWallpaper"), preferences.useWallpaper},
     };
@@ -161,18 +238,23 @@ void readPreference(const QJsonObject &object, const char *key, T &field, Reader
 Preferences readPreferences(const QJsonObject &object)
 {
     Preferences preferences;
+    const auto named = [&](const auto &field) {
+        return [&](const QJsonValue &value, const QString &where) {
+            return field.read(readString(value, where), preferences);
+        };
+    };
     readPreference(object, "columns", preferences.columns, readInt);
     readPreference(object, "rows", preferences.rows, readInt);
     readPreference(object, "showNames", preferences.showNames, readBool);
     readPreference(object, "useWallpaper", preferences.useWallpaper, readBool);
     readPreference(object, "returnToFirstPage", preferences.returnToFirstPage, readBool);
     readPreference(object, "customDirectories", preferences.customDirectories, readStringArray);
-    readPreference(object, "sortMode", preferences.sortMode, readString);
-    readPreference(object, "shortcut", preferences.shortcut, readString);
-    readPreference(object, "hotCorner", preferences.hotCorner, readString);
+    readPreference(object, "sortMode", preferences.sortMode, named(kSortMode));
+    readPreference(object, "shortcut", preferences.shortcut, named(kShortcut));
+    readPreference(object, "hotCorner", preferences.hotCorner, named(kHotCorner));
     readPreference(object, "trackpadPinch", preferences.trackpadPinch, readBool);
-    readPreference(object, "appIconStyle", preferences.appIconStyle, readString);
-    readPreference(object, "pageTransition", preferences.pageTransition, readString);
+    readPreference(object, "appIconStyle", preferences.appIconStyle, named(kAppIconStyle));
+    readPreference(object, "pageTransition", preferences.pageTransition, named(kPageTransition));
     readPreference(object, "didApplySystemToolsFolder", preferences.didApplySystemToolsFolder, readBool);
     return preferences;
 }

@@ -37,6 +37,19 @@ QList<LayoutItem> withUniqueIds(const QList<LayoutItem> &items)
             target.apps.append(member);
         }
     }
+
+    // An application keeps one place: top level wins, else the first folder that holds it.
+    QSet<QString> placed;
+    for (const LayoutItem &item : std::as_const(unique)) {
+        if (item.isApp())
+            placed.insert(item.id);
+    }
+    for (LayoutItem &item : unique) {
+        if (!item.isFolder())
+            continue;
+        item.apps.removeIf([&placed](const QString &member) { return placed.contains(member); });
+        placed.unite(QSet<QString>(item.apps.cbegin(), item.apps.cend()));
+    }
     return unique;
 }
 

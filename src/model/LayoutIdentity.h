@@ -12,7 +12,9 @@ namespace LayoutIdentity {
 // The layout with unique ids: the first top-level item of an id keeps its place and a
 // later one is dropped, except that a later folder of the same id adds the members the
 // first folder lacks. Inside a folder a member that repeats, or that is a folder id, is
-// dropped. Order is otherwise kept.
+// dropped. An application keeps one place: a top-level item of it, else the first folder
+// in layout order that holds it; it is dropped from every other folder. Order is
+// otherwise kept.
 QList<LayoutItem> withUniqueIds(const QList<LayoutItem> &items);
 
 } // namespace LayoutIdentity

@@ -3,8 +3,10 @@
 #include "model/DockIconSelection.h"
 #include "model/LayoutDocument.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/DevelopmentPreview.h"
 #include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "platform/HomeDirectory.h"
 #include "platform/MainBundle.h"
 
@@ -16,108 +18,27 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 Q_LOGGING_CATEGORY(lcStateStore, "tilvane.state")
 
 namespace StateStore {
 namespace {
 
-namespace fs = std::filesystem;
+using FileSystem::entryExists;
 
-fs::path nativePath(const QString &path)
+QByteArray readLayoutFile(const QString &path)
 {
-    return fs::path(QFile::encodeName(path).toStdString());
+    return BoundedFile::readOrThrow(path, kMaxLayoutFileBytes);
 }
 
-// lstat: a dangling symbolic link still counts as something in the way.
-bool entryExists(const QString &path)
+// Copies the legacy entry `name` into the data directory unless something is there already.
+void copyIntoDataDirectory(const Locations &locations, const QString &name)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-// stat: a link at `path` counts only when it leads to something; a dangling one is nothing.
-bool leadsSomewhere(const QString &path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
-bool isRegularFile(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void createDirectories(const QString &path)
-{
-    std::error_code error;
-    fs::create_directories(nativePath(path), error);
-    if (error)
-        throw FileError::fromErrno(FileError::Operation::CreateFolder, path, error.value());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int error = errno;
-        throw FileError(
-            FileError::Operation::Read, path, error ? FileError::describeErrno(error) : file.errorString());
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Operation::Read, path, file.errorString());
-    return data;
-}
-
-void moveEntry(const QString &from, const QString &to)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FileError::fromErrno(FileError::Operation::Move, from, errno);
-}
-
-// Removes a file, link or whole folder. Symbolic links are removed themselves; their
-// targets are never entered.
-void removeEntry(const QString &path)
-{
-    std::error_code error;
-    fs::remove_all(nativePath(path), error);
-    if (error)
-        throw FileError::fromErrno(FileError::Operation::Remove, path, error.value());
-}
-
-// Copies a file, link or folder to `to`, which must not exist. Links are copied as links
-// (never followed). The copy is assembled under a temporary name and renamed into place,
-// so that an interrupted copy never looks like a finished one to the next attempt.
-void copyEntry(const QString &from, const QString &to, const QString &temporaryName)
-{
-    if (entryExists(temporaryName))
-        removeEntry(temporaryName);
-    std::error_code error;
-    fs::copy(nativePath(from), nativePath(temporaryName),
-        fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove_all(nativePath(temporaryName), ignored);
-        throw FileError::fromErrno(FileError::Operation::Copy, from, error.value());
-    }
-    moveEntry(temporaryName, to);
-}
-
-QStringList listNames(const QString &folder)
-{
-    QStringList names;
-    std::error_code error;
-    fs::directory_iterator it(nativePath(folder), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error))
-        names.append(QFile::decodeName(it->path().filename().c_str()));
-    if (error)
-        throw FileError::fromErrno(FileError::Operation::List, folder, error.value());
-    return names;
+    const QString target = locations.directory + u'/' + name;
+    if (entryExists(target))
+        return;
+    FileSystem::copyTree(locations.legacyDirectory + u'/' + name, target,
+        locations.directory + QStringLiteral("/.") + name + QStringLiteral(".migrating"));
 }
 
 void mergeLegacyDirectory(const Locations &locations)
@@ -125,37 +46,49 @@ void mergeLegacyDirectory(const Locations &locations)
     const QString legacyFile = locations.legacyDirectory + u'/' + kLayoutFileName;
     const QString currentFile = locations.file();
     // A linked layout file is not taken: its target lies outside the legacy folder.
-    if (isRegularFile(legacyFile) && (!entryExists(currentFile) || isNewer(legacyFile, currentFile))) {
-        const QByteArray bytes = readFile(legacyFile);
+    if (FileSystem::isRegularFile(legacyFile)
+        && (!entryExists(currentFile) || isNewer(legacyFile, currentFile))) {
+        const QByteArray bytes = readLayoutFile(legacyFile);
         LayoutDocument::decodeOrThrow(bytes);
         AtomicFile::write(currentFile, bytes);
     }
-    for (const QString &name : listNames(locations.legacyDirectory)) {
+    for (const QString &name : FileSystem::listNames(locations.legacyDirectory)) {
         if (name == kLayoutFileName)
             continue;
-        const QString target = locations.directory + u'/' + name;
-        if (entryExists(target))
-            continue;
-        copyEntry(locations.legacyDirectory + u'/' + name, target,
-            locations.directory + QStringLiteral("/.") + name + QStringLiteral(".migrating"));
+        copyIntoDataDirectory(locations, name);
     }
-    removeEntry(locations.legacyDirectory);
+    FileSystem::removeTree(locations.legacyDirectory);
+}
+
+// A legacy folder that is a symbolic link is never renamed into place: the data folder
+// would be the link, and every save would write wherever it points. Its regular files
+// are copied into a real data folder instead, and the link stays where it is.
+void copyFromLinkedLegacyDirectory(const Locations &locations)
+{
+    FileSystem::createDirectories(locations.directory);
+    for (const QString &name : FileSystem::listNames(locations.legacyDirectory)) {
+        if (FileSystem::isRegularFile(locations.legacyDirectory + u'/' + name))
+            copyIntoDataDirectory(locations, name);
+    }
 }
 
 void migrateLegacy(const Locations &locations)
 {
     struct stat info;
-    // stat, not lstat: a legacy folder that is itself a link is moved or emptied as a
-    // link; removal then takes the link only.
+    // stat, not lstat: a legacy folder may be a link to one. Merged, it is emptied through
+    // the link and the removal takes the link only.
     if (::stat(QFile::encodeName(locations.legacyDirectory).constData(), &info) != 0)
         throw FileError::fromErrno(FileError::Operation::List, locations.legacyDirectory, errno);
     if (!S_ISDIR(info.st_mode))
         throw FileError::fromErrno(FileError::Operation::List, locations.legacyDirectory, ENOTDIR);
 
     const QString parent = QFileInfo(locations.directory).absolutePath();
-    createDirectories(parent);
+    FileSystem::createDirectories(parent);
     if (!entryExists(locations.directory)) {
-        moveEntry(locations.legacyDirectory, locations.directory);
+        if (FileSystem::isSymbolicLink(locations.legacyDirectory))
+            copyFromLinkedLegacyDirectory(locations);
+        else
+            FileSystem::move(locations.legacyDirectory, locations.directory);
         return;
     }
     mergeLegacyDirectory(locations);
@@ -171,10 +104,10 @@ void setAsideUnreadable(const Locations &locations, const QDateTime &now, const 
     for (int attempt = 2; entryExists(target); ++attempt)
         target = stem + u'-' + QString::number(attempt) + QStringLiteral(".json");
     try {
-        moveEntry(locations.file(), target);
+        FileSystem::move(locations.file(), target);
         qCWarning(lcStateStore).noquote()
             << QStringLiteral("Tilvane布局文件无法读取，已另存为“%1”：").arg(target) + problem;
-    } catch (const FileError &error) {
+    } catch (const LocalizedError &error) {
         qCWarning(lcStateStore).noquote() << QStringLiteral("Tilvane布局文件无法读取，也无法另存：") + problem
                 + u'；' + error.localizedDescription();
     }
@@ -229,7 +162,7 @@ void keepSinglePlace(SavedState &state, const QString &id)
 Locations Locations::forBundle(const QVariantMap &infoDictionary, const QString &dataHome)
 {
     return Locations {
-        DockIconSelection::directory(infoDictionary, dataHome),
+        DockIconSelection::dataDirectory(infoDictionary, dataHome),
         dataHome + QStringLiteral("/Vantor"),
         DevelopmentPreview::enabled(infoDictionary),
     };
@@ -265,10 +198,8 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
     std::optional<SavedState> state;
     QString problem;
     try {
-        state = LayoutDocument::decodeOrThrow(readFile(path));
-    } catch (const FileError &error) {
-        problem = error.localizedDescription();
-    } catch (const LayoutDocumentError &error) {
+        state = LayoutDocument::decodeOrThrow(readLayoutFile(path));
+    } catch (const LocalizedError &error) {
         problem = error.localizedDescription();
     }
     if (!state) {
@@ -279,7 +210,7 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
     if (migrateOwnApplication(*state)) {
         try {
             saveRewritten(locations.directory, *state);
-        } catch (const FileError &error) {
+        } catch (const LocalizedError &error) {
             qCWarning(lcStateStore).noquote() << kOwnPathSaveFailedLog + error.localizedDescription();
         }
     }
@@ -293,19 +224,17 @@ void save(const SavedState &state)
 
 void saveIn(const QString &directory, const SavedState &state)
 {
-    createDirectories(directory);
+    FileSystem::createDirectories(directory);
     AtomicFile::write(directory + u'/' + kLayoutFileName, LayoutDocument::encode(state));
 }
 
 void migrateLegacyDirectoryIfNeeded(const Locations &locations)
 {
-    if (locations.developmentPreview || !leadsSomewhere(locations.legacyDirectory))
+    if (locations.developmentPreview || !FileSystem::leadsSomewhere(locations.legacyDirectory))
         return;
     try {
         migrateLegacy(locations);
-    } catch (const FileError &error) {
-        qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
-    } catch (const LayoutDocumentError &error) {
+    } catch (const LocalizedError &error) {
         qCWarning(lcStateStore).noquote() << kLegacyMigrationFailedLog + error.localizedDescription();
     }
 }

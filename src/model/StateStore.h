@@ -23,6 +23,9 @@ inline const QString kFormerOwnApplication = QStringLiteral("/Applications/Vanto
 inline const QString kCurrentOwnApplication = QStringLiteral("/Applications/Tilvane.app");
 inline const QString kOwnPathSaveFailedLog = QStringLiteral("Tilvane迁移后的布局保存失败：");
 inline const QString kLegacyMigrationFailedLog = QStringLiteral("Tilvane数据迁移失败，保留旧目录：");
+// A real layout is a few hundred KB; a larger layout file is not read, but kept aside as
+// unreadable.
+inline constexpr qint64 kMaxLayoutFileBytes = 64 * 1024 * 1024;
 
 // Where the store reads and writes. current() describes the running program (its main
 // bundle and the environment); tests build their own inside a temporary folder.
@@ -44,8 +47,9 @@ QString file();
 
 // Migrates legacy data, reads and decodes layout.json and rewrites the former own path
 // (saving at once when it changed anything). Never fails: a missing file yields
-// SavedState(). A file that exists but cannot be read or decoded also yields
-// SavedState(), but is first renamed to "layout.unreadable-<yyyyMMdd-HHmmss>.json" beside
+// SavedState(). A file that exists but cannot be read or decoded (also one that is no
+// regular file, such as a FIFO, or that holds more than kMaxLayoutFileBytes) yields
+// SavedState() too, but is first renamed to "layout.unreadable-<yyyyMMdd-HHmmss>.json" beside
 // it (stamped with `now`), so that the next save cannot destroy the user's layout.
 SavedState load();
 
@@ -62,10 +66,12 @@ SavedState loadFrom(const Locations &locations, const QDateTime &now, const Save
 
 // Moves the legacy data directory to the data directory, or merges it into an existing
 // one, then removes it. Symbolic links inside it are copied and removed as links; their
-// targets are never entered, and a linked layout.json is not taken. An entry is copied
-// under a temporary name and renamed into place, so an interrupted copy is never
-// mistaken for a finished one by the next attempt. Any failure is logged and leaves the legacy directory for
-// the next start. Does nothing in a development preview.
+// targets are never entered, and a linked layout.json is not taken. A legacy directory
+// that is itself a link is never moved into place: when there is no data directory yet,
+// its regular files are copied into a new, real one and the link is left as it is. An
+// entry is copied under a temporary name and renamed into place, so an interrupted copy
+// is never mistaken for a finished one by the next attempt. Any failure is logged and
+// leaves the legacy directory for the next start. Does nothing in a development preview.
 void migrateLegacyDirectoryIfNeeded(const Locations &locations);
 
 // Replaces kFormerOwnApplication by kCurrentOwnApplication wherever an application id

@@ -5,11 +5,14 @@
 
 #include <optional>
 
-// Reads files that come from elsewhere (other applications' bundles) without trusting
-// their size.
+// Reads regular files without trusting them: their size, or that a name still leads to a
+// plain file (a FIFO would block the open for ever, a device would never end).
 namespace BoundedFile {
 
-// The whole file; nullopt when it cannot be opened or holds more than `maxBytes`.
+// The whole regular file at `path` (a link to one is followed). Throws FileError(Read) when
+// it cannot be opened, is no regular file, or holds more than `maxBytes`.
+QByteArray readOrThrow(const QString &path, qint64 maxBytes);
+// The same, with nullopt for every failure.
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes);
 
 } // namespace BoundedFile

@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 
 #include <gio/gdesktopappinfo.h>
 
@@ -110,37 +108,3 @@ bool DesktopEntry::isEntryFileName(QStringView name)
 {
     return name.endsWith(u".desktop");
 }
-
-namespace DesktopEntryCategories {
-namespace {
-
-QMutex mutex;
-QHash<QString, QStringList> &table()
-{
-    static QHash<QString, QStringList> categoriesByPath;
-    return categoriesByPath;
-}
-
-} // namespace
-
-void remember(const QString &path, const QStringList &categories)
-{
-    const QMutexLocker lock(&mutex);
-    table().insert(path, categories);
-}
-
-QStringList categories(const QString &path)
-{
-    {
-        const QMutexLocker lock(&mutex);
-        const auto it = table().constFind(path);
-        if (it != table().cend())
-            return *it;
-    }
-    const auto entry = DesktopEntry::read(path, QString(), {});
-    const QStringList found = entry ? entry->categories : QStringList();
-    remember(path, found);
-    return found;
-}
-
-} // namespace DesktopEntryCategories

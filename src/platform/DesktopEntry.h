@@ -37,15 +37,3 @@ struct DesktopEntry
     // (".desktop" itself and other names beginning with a dot included).
     static bool isEntryFileName(QStringView name);
 };
-
-// What the last scans learnt about the desktop entries they read, by resolved path, so that
-// questions about an application need not read its file again. Safe to use from any thread.
-namespace DesktopEntryCategories {
-
-void remember(const QString &path, const QStringList &categories);
-
-// The categories remembered for `path`; when none are, the entry is read (and remembered),
-// and an unreadable one has none.
-QStringList categories(const QString &path);
-
-} // namespace DesktopEntryCategories

@@ -2,13 +2,14 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FolderListing.h"
+#include "platform/NameOrder.h"
 #include "platform/PlainPath.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFlags>
 #include <QTextBoundaryFinder>
 
 #include <fcntl.h>
@@ -166,6 +167,30 @@ bool startsWithSeparated(const QString &candidate, const QString &head, QStringV
     return separators.contains(candidate[head.size()]);
 }
 
+// How an entry is offered: for the user to check before it is chosen, and whether it can
+// be chosen at all (or is shown for information only).
+enum class EntryFlag {
+    NeedsReview = 0x1,
+    Selectable = 0x2,
+};
+Q_DECLARE_FLAGS(EntryFlags, EntryFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(EntryFlags)
+
+// A match that the user must check unless the condition makes it certain.
+EntryFlags selectableWithReviewUnless(bool certain)
+{
+    return certain ? EntryFlags(EntryFlag::Selectable) : EntryFlag::Selectable | EntryFlag::NeedsReview;
+}
+
+// What a folder of a table is searched for.
+enum class FolderScan {
+    Plain = 0x0,
+    ByName = 0x1, // names match too, not only identifiers
+    System = 0x2, // a system folder: identifier matches only, as system entries
+};
+Q_DECLARE_FLAGS(FolderScans, FolderScan)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FolderScans)
+
 enum class IdentifierMatch { None, Weak, Strong };
 enum class NameMatch { None, Prefix, Exact, ExactLong };
 
@@ -228,8 +253,8 @@ struct Scan
         return false;
     }
 
-    void add(const QString &path, const QString &listedFolder, Category category, bool needsReview,
-        bool selectable, const std::optional<QString> &note)
+    void add(const QString &path, const QString &listedFolder, Category category, EntryFlags flags,
+        const std::optional<QString> &note)
     {
         const QString standardized = FileUrls::standardizedPath(path);
         if (standardized.isEmpty() || seen.contains(standardized) || isSymlink(standardized))
@@ -241,32 +266,37 @@ struct Scan
         roots.insert(FileUrls::standardizedPath(listedFolder));
         const FileSize size = fileSize(standardized);
         entries.append(RemovalEntry {QUrl::fromLocalFile(standardized), category, size.bytes,
-            size.approximate, needsReview, selectable, note, *identity});
+            size.approximate, flags.testFlag(EntryFlag::NeedsReview), flags.testFlag(EntryFlag::Selectable),
+            note, *identity});
     }
 
-    void scanFolder(const Folder &folder, const QString &path, int depth, Category category,
-        bool includeNames, bool isSystem)
+    void scanFolder(const Folder &folder, const QString &path, int depth, Category category, FolderScans how)
     {
+        const bool isSystem = how.testFlag(FolderScan::System);
         for (const Child &child : listChildren(folder)) {
             const QStringList candidates = candidateNames(child);
             const IdentifierMatch byIdentifier = identifierMatch(candidates);
-            const NameMatch byName = includeNames ? nameMatch(candidates) : NameMatch::None;
+            const NameMatch byName
+                = how.testFlag(FolderScan::ByName) ? nameMatch(candidates) : NameMatch::None;
             const QString childPath = path + u'/' + child.name;
             if (byIdentifier != IdentifierMatch::None || byName != NameMatch::None) {
                 if (isSystem) {
                     if (byIdentifier != IdentifierMatch::None)
-                        add(childPath, path, Category::System, true, true, kSystemNote);
+                        add(childPath, path, Category::System, EntryFlag::Selectable | EntryFlag::NeedsReview,
+                            kSystemNote);
                 } else if (byIdentifier == IdentifierMatch::Strong) {
-                    add(childPath, path, category, false, true, std::nullopt);
+                    add(childPath, path, category, EntryFlag::Selectable, std::nullopt);
                 } else if (byIdentifier == IdentifierMatch::Weak) {
-                    add(childPath, path, category, byName != NameMatch::ExactLong, true, std::nullopt);
+                    add(childPath, path, category, selectableWithReviewUnless(byName == NameMatch::ExactLong),
+                        std::nullopt);
                 } else {
-                    add(childPath, path, category, byName != NameMatch::ExactLong, true, kNameMatchNote);
+                    add(childPath, path, category, selectableWithReviewUnless(byName == NameMatch::ExactLong),
+                        kNameMatchNote);
                 }
                 continue; // a matched item is taken whole, never looked into
             }
             if (child.isDirectory && depth < kFolderScanMaxDepth)
-                scanFolder(folder.child(child.name), childPath, depth + 1, category, includeNames, isSystem);
+                scanFolder(folder.child(child.name), childPath, depth + 1, category, how);
         }
     }
 
@@ -275,7 +305,8 @@ struct Scan
         for (const Child &child : listChildren(folder)) {
             const QString childPath = path + u'/' + child.name;
             if (groupMatch(candidateNames(child))) {
-                add(childPath, path, Category::Container, true, true, kInsideGroupNote);
+                add(childPath, path, Category::Container, EntryFlag::Selectable | EntryFlag::NeedsReview,
+                    kInsideGroupNote);
                 continue;
             }
             if (child.isDirectory && depth != kGroupScanMaxDepth)
@@ -286,7 +317,7 @@ struct Scan
     // Items whose whole name starts with an identifier followed by `separators` (any
     // continuation when empty).
     void scanByIdentifierPrefix(const Folder &folder, const QString &path, QStringView separators,
-        Category category, bool needsReview, bool selectable, const std::optional<QString> &note)
+        Category category, EntryFlags flags, const std::optional<QString> &note)
     {
         for (const Child &child : listChildren(folder)) {
             const QString name = folded(child.name);
@@ -296,79 +327,17 @@ struct Scan
                                                   : startsWithSeparated(name, identifier, separators);
                   });
             if (matches)
-                add(path + u'/' + child.name, path, category, needsReview, selectable, note);
+                add(path + u'/' + child.name, path, category, flags, note);
         }
-    }
-};
-
-// Finder order: letter case ignored, runs of digits compared as numbers. Digit runs are
-// compared here rather than by the collator's numeric mode, which some locales (the C
-// locale among them) do not offer.
-class FinderOrder
-{
-public:
-    FinderOrder() { m_collator.setCaseSensitivity(Qt::CaseInsensitive); }
-
-    int compare(QStringView a, QStringView b) const
-    {
-        qsizetype i = 0;
-        qsizetype j = 0;
-        while (i < a.size() && j < b.size()) {
-            const bool digitA = isAsciiDigit(a[i]);
-            const bool digitB = isAsciiDigit(b[j]);
-            const qsizetype endA = runEnd(a, i, digitA);
-            const qsizetype endB = runEnd(b, j, digitB);
-            int result;
-            if (digitA && digitB)
-                result = compareNumbers(a.mid(i, endA - i), b.mid(j, endB - j));
-            else
-                result = m_collator.compare(a.mid(i, endA - i), b.mid(j, endB - j));
-            if (result != 0)
-                return result;
-            i = endA;
-            j = endB;
-        }
-        if (i < a.size())
-            return 1;
-        if (j < b.size())
-            return -1;
-        return 0;
-    }
-
-private:
-    QCollator m_collator;
-
-    static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-    static qsizetype runEnd(QStringView text, qsizetype from, bool digits)
-    {
-        while (from < text.size() && isAsciiDigit(text[from]) == digits)
-            ++from;
-        return from;
-    }
-
-    static int compareNumbers(QStringView a, QStringView b)
-    {
-        while (a.size() > 1 && a.front() == u'0')
-            a = a.mid(1);
-        while (b.size() > 1 && b.front() == u'0')
-            b = b.mid(1);
-        if (a.size() != b.size())
-            return a.size() < b.size() ? -1 : 1;
-        return a.compare(b);
     }
 };
 
 void sortEntries(QList<RemovalEntry> &entries)
 {
-    const FinderOrder order;
-    std::stable_sort(entries.begin(), entries.end(), [&](const RemovalEntry &a, const RemovalEntry &b) {
-        if (a.category != b.category) {
-            // Plain comparison of the category texts (all within the Basic Multilingual Plane,
-            // so UTF-16 order is scalar order).
-            return toString(a.category) < toString(b.category);
-        }
-        return order.compare(a.url.toLocalFile(), b.url.toLocalFile()) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const RemovalEntry &a, const RemovalEntry &b) {
+        if (a.category != b.category)
+            return NameOrder::codePointLess(toString(a.category), toString(b.category));
+        return NameOrder::naturalLess(a.url.toLocalFile(), b.url.toLocalFile());
     });
 }
 
@@ -397,7 +366,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     // The most specific identifier first, so that a name both identifiers begin with is
     // judged by the closer one.
     std::sort(scan.identifiers.begin(), scan.identifiers.end(), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
+        return a.size() != b.size() ? a.size() > b.size() : NameOrder::codePointLess(a, b);
     });
     QStringList nameTexts;
     for (const QString &name : names) {
@@ -405,7 +374,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         if (!text.isEmpty() && !nameTexts.contains(text))
             nameTexts.append(text);
     }
-    nameTexts.sort();
+    std::sort(nameTexts.begin(), nameTexts.end(), NameOrder::codePointLess);
     for (const QString &text : nameTexts)
         scan.names.append(MatchName {text, perceivedLength(text) >= 8});
 
@@ -415,21 +384,21 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
 
     // 1. The application itself.
     if (!applicationPath.isEmpty())
-        scan.add(applicationPath, FileUrls::parentPath(applicationPath), Category::Application, false, true,
-            std::nullopt);
+        scan.add(applicationPath, FileUrls::parentPath(applicationPath), Category::Application,
+            EntryFlag::Selectable, std::nullopt);
 
     // 2. The user's Library folders.
     if (!homePath.isEmpty()) {
         for (const UserFolder &folder : kUserLibraryFolders) {
             const QString relative = QStringLiteral("Library/") + QString::fromUtf8(folder.name);
-            scan.scanFolder(
-                openBelow(homePath, relative), homePath + u'/' + relative, 0, folder.category, true, false);
+            scan.scanFolder(openBelow(homePath, relative), homePath + u'/' + relative, 0, folder.category,
+                FolderScan::ByName);
         }
 
         // 3. Per-host preferences.
         scan.scanByIdentifierPrefix(openBelow(homePath, QStringLiteral("Library/Preferences/ByHost")),
-            library + QStringLiteral("/Preferences/ByHost"), u".", Category::Preferences, false, true,
-            std::nullopt);
+            library + QStringLiteral("/Preferences/ByHost"), u".", Category::Preferences,
+            EntryFlag::Selectable, std::nullopt);
 
         // 4. Application-group containers.
         QStringList groupList;
@@ -439,7 +408,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
             if (isPlainFileName(group))
                 groupList.append(group);
         }
-        groupList.sort();
+        std::sort(groupList.begin(), groupList.end(), NameOrder::codePointLess);
         const QString containersPath = library + QStringLiteral("/Group Containers");
         const Folder containers = openBelow(homePath, QStringLiteral("Library/Group Containers"));
         for (const QString &group : std::as_const(groupList)) {
@@ -451,7 +420,9 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
                 || S_ISLNK(status.st_mode))
                 continue;
             const QString containerPath = containersPath + u'/' + group;
-            scan.add(containerPath, containersPath, Category::Container, true, false, kGroupContainerNote);
+            // Shared with other applications: shown, never removed whole.
+            scan.add(containerPath, containersPath, Category::Container, EntryFlag::NeedsReview,
+                kGroupContainerNote);
             scan.scanGroup(containers.child(group), containerPath, 0);
         }
     }
@@ -462,13 +433,13 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     for (const char *folder : kSystemLibraryFolders) {
         const QString relative = QString::fromUtf8(folder);
         scan.scanFolder(openBelow(systemRoot, relative), systemPrefix + u'/' + relative, 0, Category::System,
-            false, true);
+            FolderScan::System);
     }
 
     // 6. Installer receipts: no separator needed after the identifier.
     const QString receipts = QStringLiteral("private/var/db/receipts");
     scan.scanByIdentifierPrefix(openBelow(systemRoot, receipts), systemPrefix + u'/' + receipts, {},
-        Category::Receipts, true, false, kReceiptNote);
+        Category::Receipts, EntryFlag::NeedsReview, kReceiptNote);
 
     // 7. The per-user cache folder: identifiers only.
     if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
@@ -476,7 +447,7 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         const QString parent = FileUrls::parentPath(cache);
         const QString name = FileUrls::lastComponent(cache);
         scan.scanFolder(name.isEmpty() ? openPath(cache) : openPath(parent).child(name), cache, 0,
-            Category::Cache, false, false);
+            Category::Cache, FolderScan::Plain);
     }
 
     sortEntries(scan.entries);

@@ -1,5 +1,7 @@
 #include "uninstall/RemovalExecutor.h"
 
+#include "platform/LocalizedError.h"
+#include "platform/NameOrder.h"
 #include "platform/SafeRemoval.h"
 #include "platform/Trash.h"
 #include "uninstall/AppManagement.h"
@@ -46,13 +48,6 @@ QString plainPath(const RemovalEntry &entry)
     return entry.url.toLocalFile();
 }
 
-bool codePointLess(const QString &a, const QString &b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
-
 // The chosen entries of the plan in removal order: the application first, then by path.
 QList<RemovalEntry> chosenEntries(const UninstallPlan &plan, const QSet<QString> &selected)
 {
@@ -66,7 +61,7 @@ QList<RemovalEntry> chosenEntries(const UninstallPlan &plan, const QSet<QString>
             return isApplication(a);
         if (isApplication(a))
             return false;
-        return codePointLess(a.id(), b.id());
+        return NameOrder::codePointLess(a.id(), b.id());
     });
     return chosen;
 }
@@ -83,11 +78,10 @@ QSet<QString> planIds(const UninstallPlan &plan)
 class Run
 {
 public:
-    Run(const UninstallPlan &plan, bool permanently, bool allowSystemAuthorization,
-        const RemovalEnvironment &environment)
+    Run(const UninstallPlan &plan, RemovalOptions options, const RemovalEnvironment &environment)
         : m_plan(plan)
-        , m_permanently(permanently)
-        , m_allow(allowSystemAuthorization)
+        , m_permanently(options.testFlag(RemovalOption::DeletePermanently))
+        , m_allow(options.testFlag(RemovalOption::AllowSystemAuthorization))
         , m_environment(environment)
     { }
 
@@ -285,7 +279,7 @@ private:
             m_removed.unite(result.removed);
             m_failures << result.failures;
             m_denied.unite(result.accessDeniedPaths);
-        } catch (const RemovalError &error) {
+        } catch (const LocalizedError &error) {
             for (const RemovalEntry &entry : entries)
                 m_failures << entry.id() + kColon + error.localizedDescription();
         }
@@ -314,7 +308,7 @@ private:
 QStringList sortedPaths(const QSet<QString> &paths)
 {
     QStringList sorted(paths.begin(), paths.end());
-    std::sort(sorted.begin(), sorted.end(), codePointLess);
+    std::sort(sorted.begin(), sorted.end(), NameOrder::codePointLess);
     return sorted;
 }
 
@@ -333,8 +327,8 @@ bool safeRemovalPath(const QUrl &url, const QUrl &application, const QSet<QStrin
     return roots.contains(parent) && !isSymlink(parent);
 }
 
-RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, bool permanently,
-    bool allowSystemAuthorization, const RemovalEnvironment &environment)
+RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, RemovalOptions options,
+    const RemovalEnvironment &environment)
 {
     const QList<RemovalEntry> chosen = chosenEntries(plan, selected);
     const QSet<QString> ids = planIds(plan);
@@ -345,17 +339,18 @@ RemovalReport execute(const UninstallPlan &plan, const QSet<QString> &selected, 
     if (!chosen.isEmpty() && running(plan.application))
         throw RemovalError(kRunningBeforeStart);
 
-    Run run(plan, permanently, allowSystemAuthorization, environment);
-    if (allowSystemAuthorization)
+    Run run(plan, options, environment);
+    if (options.testFlag(RemovalOption::AllowSystemAuthorization))
         run.probeContainers(chosen);
     run.walk(chosen);
     run.finishBatches();
     return run.report();
 }
 
-RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &selected, bool permanently,
-    bool includeDiscovered, const RemovalEnvironment &environment)
+RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &selected, RemovalOptions options,
+    const RemovalEnvironment &environment)
 {
+    const RemovalOptions eachPass = options & RemovalOption::DeletePermanently;
     constexpr int kMaxPasses = 3;
     UninstallPlan currentPlan = plan;
     QSet<QString> currentSelection = selected;
@@ -369,8 +364,10 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         RemovalReport report;
         try {
-            report = execute(currentPlan, currentSelection, permanently, pass == 0, environment);
-        } catch (const RemovalError &error) {
+            const RemovalOptions passOptions
+                = pass == 0 ? eachPass | RemovalOption::AllowSystemAuthorization : eachPass;
+            report = execute(currentPlan, currentSelection, passOptions, environment);
+        } catch (const LocalizedError &error) {
             if (pass == 0)
                 throw;
             for (const QString &path : sortedPaths(currentSelection))
@@ -384,7 +381,7 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
         trashed << report.trashedItems;
         remaining = report.remaining;
 
-        if (!includeDiscovered || !pathIsMissing(plan.application))
+        if (!options.testFlag(RemovalOption::IncludeDiscovered) || !pathIsMissing(plan.application))
             break;
         QList<RemovalEntry> discovered;
         for (const RemovalEntry &entry : report.remaining) {
@@ -404,7 +401,7 @@ RemovalReport executeCleanup(const UninstallPlan &plan, const QSet<QString> &sel
     report.removed = removed;
     report.failures = failures;
     report.remaining = remaining;
-    report.permanentlyDeleted = permanently;
+    report.permanentlyDeleted = options.testFlag(RemovalOption::DeletePermanently);
     report.trashedItems = trashed;
     report.accessDeniedPaths = denied - removed;
     return report;

@@ -1,5 +1,6 @@
 #include "uninstall/TrashPurge.h"
 
+#include "platform/LocalizedError.h"
 #include "platform/SafeRemoval.h"
 #include "platform/Trash.h"
 #include "uninstall/FileStatus.h"
@@ -110,7 +111,7 @@ TrashPurgeResult purgeTrashedItems(
             }
             failures << result.failures;
             denied.unite(result.accessDeniedPaths);
-        } catch (const RemovalError &error) {
+        } catch (const LocalizedError &error) {
             for (const RemovalEntry &entry : scriptEntries)
                 failures << entry.id() + kColon + error.localizedDescription();
         }

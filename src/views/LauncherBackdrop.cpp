@@ -1,6 +1,7 @@
 #include "views/LauncherBackdrop.h"
 
 #include "model/LauncherModel.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherDim.h"
 #include "views/ModelSync.h"
 

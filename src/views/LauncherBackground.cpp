@@ -1,6 +1,7 @@
 #include "views/LauncherBackground.h"
 
 #include "model/LauncherModel.h"
+#include "model/SortMode.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -18,12 +19,10 @@ QMenu *LauncherBackground::makeContextMenu(LauncherModel &model, QWidget *parent
     });
     menu->addAction(QStringLiteral("设置…"), menu, [&model] { model.setShowSettings(true); });
     QMenu *sorting = menu->addMenu(QStringLiteral("排序"));
-    const std::pair<const char16_t *, const char16_t *> modes[]
-        = {{u"手动排序", u"manual"}, {u"按名称", u"name"}, {u"按安装时间", u"added"}};
-    for (const auto &[title, mode] : modes) {
-        const QString sortMode = QString::fromUtf16(mode);
-        sorting->addAction(QString::fromUtf16(title), menu, [&model, sortMode] { model.sort(sortMode); });
-    }
+    const std::pair<const char16_t *, SortMode> modes[]
+        = {{u"手动排序", SortMode::Manual}, {u"按名称", SortMode::Name}, {u"按安装时间", SortMode::Added}};
+    for (const auto &[title, mode] : modes)
+        sorting->addAction(QString::fromUtf16(title), menu, [&model, mode = mode] { model.sort(mode); });
     menu->addAction(QStringLiteral("刷新应用"), menu, [&model] { model.scanApps(); });
     menu->addAction(QStringLiteral("退出Tilvane"), menu, [] { QCoreApplication::quit(); });
     return menu;

@@ -1,6 +1,7 @@
 #include "views/LauncherPresence.h"
 
 #include "model/LauncherModel.h"
+#include "uninstall/RemovalReport.h"
 
 LauncherPresence LauncherPresence::of(const LauncherModel &model, bool previewBuild)
 {

@@ -501,20 +501,16 @@ TEST_F(AppScannerTest, DesktopEntriesInTheSystemCategoryAreUtilities)
     editor.categories = {"Utility", "SystemSettings", "TextEditor"};
     write("usr/share/applications", monitor);
     write("usr/share/applications", editor);
-    DesktopEntrySpec unscanned = entry("unscanned.desktop", "Unscanned");
-    unscanned.categories = {"GTK", "System"};
-    const QString unscannedPath = write("elsewhere", unscanned);
-
     const QList<AppRecord> records = scan();
 
     ASSERT_EQ(records.size(), 2);
     EXPECT_TRUE(AppScanner::isSystemUtility(*find(records, "Monitor")));
     EXPECT_FALSE(AppScanner::isSystemUtility(*find(records, "Editor")));
-    // Not seen by a scan: read on demand.
-    EXPECT_TRUE(
-        AppScanner::isSystemUtility(AppRecord(unscannedPath, "Unscanned", "", AppRecord::distantPast())));
+    // The rule asks the record alone, never a file or what an earlier scan saw.
+    EXPECT_TRUE(AppScanner::isSystemUtility(AppRecord(
+        path("elsewhere/unscanned.desktop"), "Unscanned", "", AppRecord::distantPast(), {"GTK", "System"})));
     EXPECT_FALSE(AppScanner::isSystemUtility(
-        AppRecord(path("missing.desktop"), "Gone", "", AppRecord::distantPast())));
+        AppRecord(find(records, "Monitor")->id, "Monitor", "", AppRecord::distantPast())));
 }
 
 // The data folders of one comparison with GLib: XDG_DATA_HOME and two XDG_DATA_DIRS inside a

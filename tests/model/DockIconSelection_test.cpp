@@ -29,7 +29,7 @@ TEST(DockIconSelection, DirectoryForBundle)
         {"project not a text", {{kPreview, true}, {kProject, qint64(1)}}, kHomeDirectory},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(DockIconSelection::directory(row.info, kDataHome), row.expected) << row.name;
+        EXPECT_EQ(DockIconSelection::dataDirectory(row.info, kDataHome), row.expected) << row.name;
 }
 
 TEST(DockIconSelection, DefaultDataHomeFollowsTheEnvironment)
@@ -37,9 +37,9 @@ TEST(DockIconSelection, DefaultDataHomeFollowsTheEnvironment)
     ScopedEnvironment environment;
     environment.set("HOME", QStringLiteral("/home/b"));
     environment.set("XDG_DATA_HOME", std::nullopt);
-    EXPECT_EQ(DockIconSelection::directory({}), QStringLiteral("/home/b/.local/share/Tilvane-Corvel版"));
+    EXPECT_EQ(DockIconSelection::dataDirectory({}), QStringLiteral("/home/b/.local/share/Tilvane-Corvel版"));
     environment.set("XDG_DATA_HOME", QStringLiteral("/data/b"));
-    EXPECT_EQ(DockIconSelection::directory({}), QStringLiteral("/data/b/Tilvane-Corvel版"));
+    EXPECT_EQ(DockIconSelection::dataDirectory({}), QStringLiteral("/data/b/Tilvane-Corvel版"));
 }
 
 TEST(DockIconSelection, PreviewWithoutProjectStillSkipsTheLegacyMigration)

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-using Access = LauncherModelLifecycleTestAccess;
+using Access = LauncherModelTestAccess;
 
 namespace {
 
@@ -14,8 +14,8 @@ namespace {
 struct Catalogue
 {
     explicit Catalogue(SavedState state = grid(2, 2))
-        : model(std::make_unique<LauncherModel>(state, false, writes.operation(), QString(),
-            LauncherModel::TrashOperation(), scanner.operation()))
+        : model(std::make_unique<LauncherModel>(
+            state, false, writes.operation(), QString(), scanningWith(scanner)))
     { }
     ~Catalogue() { finishScans(); }
 
@@ -86,6 +86,23 @@ TEST(LauncherModelCatalogueRefresh, AFirstScanFillsAFreshLayoutAndGathersTheUtil
     EXPECT_EQ(std::count_if(model.items().cbegin(), model.items().cend(),
                   [](const LayoutItem &item) { return item.isFolder(); }),
         1);
+}
+
+TEST(LauncherModelCatalogueRefresh, DesktopEntriesOfTheSystemCategoryAreGatheredToo)
+{
+    const QString monitor = QStringLiteral("/usr/share/applications/monitor.desktop");
+    const QString editor = QStringLiteral("/usr/share/applications/editor.desktop");
+    Catalogue c;
+    c.scan({AppRecord(monitor, QStringLiteral("Monitor"), QStringLiteral("monitor.desktop"),
+                AppRecord::distantPast(), {QStringLiteral("System"), QStringLiteral("GTK")}),
+        AppRecord(editor, QStringLiteral("Editor"), QStringLiteral("editor.desktop"),
+            AppRecord::distantPast(), {QStringLiteral("Utility")})});
+    const QList<LayoutItem> &items = c.model->items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], LayoutItem::app(editor));
+    EXPECT_TRUE(items[1].isFolder());
+    EXPECT_EQ(items[1].title, QStringLiteral("系统工具"));
+    EXPECT_EQ(items[1].apps, QStringList {monitor});
 }
 
 TEST(LauncherModelCatalogueRefresh, AnExistingSystemToolsFolderTakesTheTopLevelUtilities)
@@ -278,11 +295,12 @@ TEST(LauncherModelCatalogueRefresh, TheScanIsGivenTheExtraFolders)
 {
     Catalogue c;
     QStringList seen;
-    c.model = std::make_unique<LauncherModel>(grid(4, 3), false, c.writes.operation(), QString(),
-        LauncherModel::TrashOperation(), [&seen](const QStringList &folders) {
-            seen = folders;
-            return QList<AppRecord> {};
-        });
+    LauncherModelServices services;
+    services.scanApplications = [&seen](const QStringList &folders) {
+        seen = folders;
+        return QList<AppRecord> {};
+    };
+    c.model = std::make_unique<LauncherModel>(grid(4, 3), false, c.writes.operation(), QString(), services);
     c.model->mutatePreferences([](Preferences &p) { p.customDirectories = {"/opt/apps", "/srv/apps"}; });
     c.model->scanApps();
     finishScans();

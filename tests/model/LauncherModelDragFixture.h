@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/LauncherModel.h"
+#include "model/StateStore.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -23,6 +25,7 @@ public:
     struct DelayedCall
     {
         int milliseconds = 0;
+        QPointer<QObject> context; // null once the context is gone: the call is dropped
         std::function<void()> call;
     };
 
@@ -42,16 +45,18 @@ public:
         state.itemPages = itemPages;
         state.preferences.columns = columns;
         state.preferences.rows = rows;
-        model = std::make_unique<LauncherModel>(state, false, [this](const SavedState &) { ++saves; });
+        LauncherModelServices services;
+        if (injectScheduler) {
+            services.scheduleDelayedCall = [this](int ms, QObject *context, std::function<void()> call) {
+                pending.append({ms, context, std::move(call)});
+            };
+        }
+        model = std::make_unique<LauncherModel>(
+            state, false, [this](const SavedState &) { ++saves; }, StateStore::directory(), services);
         QHash<QString, AppRecord> records;
         for (const QString &id : appIDs)
             records.insert(id, AppRecord(id, id, QString(), QDateTime()));
         model->setRecords(records);
-        if (injectScheduler) {
-            model->setDelayedCallScheduler([this](int ms, std::function<void()> call) {
-                pending.append({ms, std::move(call)});
-            });
-        }
     }
 
     static LayoutItem parseItem(const QString &word)
@@ -83,12 +88,15 @@ public:
         return pages.join(QStringLiteral(" | "));
     }
 
-    // Runs the delayed calls scheduled so far, oldest first.
+    // Runs the delayed calls scheduled so far, oldest first, as a timer would: a call whose
+    // context is gone is dropped.
     void runDelayedCalls()
     {
         const QList<DelayedCall> calls = std::exchange(pending, {});
-        for (const DelayedCall &call : calls)
-            call.call();
+        for (const DelayedCall &call : calls) {
+            if (call.context)
+                call.call();
+        }
     }
 
     // Makes the model ready for the page overview: edit mode on, overview open.

@@ -18,7 +18,7 @@ const QStringList withFolder {QStringLiteral("A B C D"), QStringLiteral("E F{x,y
 struct StartRow
 {
     const char *name;
-    QString sortMode;
+    SortMode sortMode;
     QString query;
     bool allowExternalRemoval;
     bool starts;
@@ -46,13 +46,13 @@ TEST_P(DragStart, StartsOnlyUnderManualOrderUnlessExternalRemovalIsAllowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DragStart,
-    ::testing::Values(StartRow {"manual", QStringLiteral("manual"), QString(), false, true},
-        StartRow {"byName", QStringLiteral("name"), QString(), false, false},
-        StartRow {"byDate", QStringLiteral("added"), QString(), false, false},
-        StartRow {"blankQuery", QStringLiteral("manual"), QStringLiteral(" "), false, false},
-        StartRow {"query", QStringLiteral("manual"), QStringLiteral("sa"), false, false},
-        StartRow {"folderGridByName", QStringLiteral("name"), QString(), true, true},
-        StartRow {"folderGridWithQuery", QStringLiteral("manual"), QStringLiteral(" "), true, true}),
+    ::testing::Values(StartRow {"manual", SortMode::Manual, QString(), false, true},
+        StartRow {"byName", SortMode::Name, QString(), false, false},
+        StartRow {"byDate", SortMode::Added, QString(), false, false},
+        StartRow {"blankQuery", SortMode::Manual, QStringLiteral(" "), false, false},
+        StartRow {"query", SortMode::Manual, QStringLiteral("sa"), false, false},
+        StartRow {"folderGridByName", SortMode::Name, QString(), true, true},
+        StartRow {"folderGridWithQuery", SortMode::Manual, QStringLiteral(" "), true, true}),
     rowName);
 
 TEST(DragPreview, ReorderAcrossPagesTakesTheTargetsPageAndPushesOverflowOn)
@@ -196,9 +196,12 @@ TEST(DragPreview, DelayedHighlightOfADeletedModelDoesNothing)
     DragFixture f(twoFullPages);
     f.model->beginDragging(QStringLiteral("A"));
     f.model->previewNativeMerge(QStringLiteral("B"), 0.25);
+    ASSERT_EQ(f.pending.size(), 1);
+    EXPECT_EQ(f.pending[0].milliseconds, 250);
+    EXPECT_EQ(f.pending[0].context, f.model.get()); // tied to the model's life
     f.model.reset();
+    EXPECT_EQ(f.pending[0].context, nullptr); // so the model's end cancels it
     f.runDelayedCalls(); // must not touch the deleted model
-    SUCCEED();
 }
 
 TEST(DragPreview, MergeOntoAFolderShowsAtOnceOverTheDragStartLayout)

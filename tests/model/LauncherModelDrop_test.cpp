@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RefusedDrop,
             QStringLiteral("A"), QStringLiteral("B")},
         RefusedRow {"sortedByName",
             [](LauncherModel &m) {
-                m.mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
             },
             QStringLiteral("A"), QStringLiteral("B")},
         RefusedRow {"ontoItself", {}, QStringLiteral("A"), QStringLiteral("A")},

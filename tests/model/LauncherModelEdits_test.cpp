@@ -110,7 +110,7 @@ TEST(LauncherModelEdits, MoveSwapsNeighboursAndThePageFollows)
     struct Row
     {
         const char *name;
-        QString sortMode;
+        SortMode sortMode;
         QString id;
         int offset;
         std::optional<QString> folder;
@@ -121,15 +121,15 @@ TEST(LauncherModelEdits, MoveSwapsNeighboursAndThePageFollows)
     // Page 0 is full (2 × 1): A, B; page 1: C, F(older) ; page 2: D.
     const Paged untouched {{"A", 0}, {"B", 0}, {"C", 1}, {"F", 1}, {"D", 2}};
     const QList<Row> rows {
-        {"the first of page 1 backwards joins page 0; the full page's repair moves B to the end", "manual",
-            appID("C"), -1, {}, {{"A", 0}, {"C", 0}, {"F", 1}, {"D", 2}, {"B", 2}}, 0, 1},
-        {"forwards within a page", "manual", appID("A"), 1, {},
+        {"the first of page 1 backwards joins page 0; the full page's repair moves B to the end",
+            SortMode::Manual, appID("C"), -1, {}, {{"A", 0}, {"C", 0}, {"F", 1}, {"D", 2}, {"B", 2}}, 0, 1},
+        {"forwards within a page", SortMode::Manual, appID("A"), 1, {},
             {{"B", 0}, {"A", 0}, {"C", 1}, {"F", 1}, {"D", 2}}, 0, 1},
-        {"the last item forwards does nothing", "manual", appID("D"), 1, {}, untouched, 1, 0},
-        {"the first item backwards does nothing", "manual", appID("A"), -1, {}, untouched, 1, 0},
-        {"an unknown item does nothing", "manual", appID("Nobody"), 1, {}, untouched, 1, 0},
-        {"another sort mode does nothing", "name", appID("A"), 1, {}, untouched, 1, 0},
-        {"a folder that does not hold the item moves it at top level", "manual", appID("A"), 1,
+        {"the last item forwards does nothing", SortMode::Manual, appID("D"), 1, {}, untouched, 1, 0},
+        {"the first item backwards does nothing", SortMode::Manual, appID("A"), -1, {}, untouched, 1, 0},
+        {"an unknown item does nothing", SortMode::Manual, appID("Nobody"), 1, {}, untouched, 1, 0},
+        {"another sort mode does nothing", SortMode::Name, appID("A"), 1, {}, untouched, 1, 0},
+        {"a folder that does not hold the item moves it at top level", SortMode::Manual, appID("A"), 1,
             QStringLiteral("F"), {{"B", 0}, {"A", 0}, {"C", 1}, {"F", 1}, {"D", 2}}, 0, 1},
     };
     for (const Row &row : rows) {

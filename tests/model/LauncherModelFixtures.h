@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/LauncherModel.h"
+#include "uninstall/RemovalReport.h"
+#include "uninstall/UninstallPlan.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -14,29 +16,6 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
-
-// The model's private page repairs, for the tests that exercise them directly.
-class LauncherModelTestAccess
-{
-public:
-    static bool removeEmptyPages(LauncherModel &model) { return model.removeEmptyPages(); }
-    static bool movePageOverflowToEnd(LauncherModel &model) { return model.movePageOverflowToEnd(); }
-    static void rebalanceFullPages(LauncherModel &model) { model.rebalanceFullPages(); }
-    static void appendToLastLayoutPage(LauncherModel &model, const QList<LayoutItem> &items)
-    {
-        model.appendToLastLayoutPage(items);
-    }
-    static bool usesManualPages(const LauncherModel &model) { return model.usesManualPages(); }
-    static bool containsVisibleApp(const LauncherModel &model, const LayoutItem &item)
-    {
-        return model.containsVisibleApp(item);
-    }
-    static void setInitialAppScanCompleted(LauncherModel &model) { model.setInitialAppScanCompleted(true); }
-    static void setPreservesPendingUninstall(LauncherModel &model)
-    {
-        model.setPreservesPendingUninstall(true);
-    }
-};
 
 // Small layouts for the model's tests: applications are named, their ids follow from the
 // name, and the catalogue holds exactly the records a test lists.

@@ -1,8 +1,10 @@
 #include "FixtureFiles.h"
 #include "IconFixtures.h"
+#include "LauncherModelTestAccess.h"
 #include "SampleApps.h"
 #include "model/FolderTile.h"
 #include "model/LauncherModel.h"
+#include "model/StateStore.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/MainBundle.h"
 
@@ -23,19 +25,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-
-// The private fields these tests look at. This test program has its own access class.
-class LauncherModelTestAccess
-{
-public:
-    static const QHash<QString, QImage> &iconCache(const LauncherModel &model) { return model.iconCache(); }
-    static void evictIcon(LauncherModel &model, const QString &id)
-    {
-        model.mutateIconCache([&](QHash<QString, QImage> &cache) { cache.remove(id); });
-    }
-    static const QString &wallpaperKey(const LauncherModel &model) { return model.wallpaperKey(); }
-    static int wallpaperGeneration(const LauncherModel &model) { return model.wallpaperGeneration(); }
-};
 
 namespace {
 
@@ -82,6 +71,36 @@ AppRecord record(const QString &id, const QString &bundleID = QString())
     return AppRecord(id, QFileInfo(id).completeBaseName(), bundleID, AppRecord::distantPast());
 }
 
+// A render operation that waits until the test lets each picture through.
+class GatedRenderer
+{
+public:
+    LauncherModelServices::WallpaperRenderOperation operation()
+    {
+        return [this](const QString &path, QSize size) {
+            gate(path)->acquire();
+            ++calls;
+            if (path.endsWith(QLatin1String(".broken")))
+                return QImage();
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colours.at(path));
+            return image;
+        };
+    }
+    std::shared_ptr<QSemaphore> gate(const QString &path)
+    {
+        auto &slot = gates[path];
+        if (!slot)
+            slot = std::make_shared<QSemaphore>();
+        return slot;
+    }
+    void release(const QString &path) { gate(path)->release(); }
+
+    std::map<QString, QColor> colours;
+    std::map<QString, std::shared_ptr<QSemaphore>> gates;
+    std::atomic<int> calls = 0;
+};
+
 class ModelIcons : public ::testing::Test
 {
 protected:
@@ -95,8 +114,20 @@ protected:
         model.setRecords(records);
     }
 
+    // The real services, but pictures come from `pictureSource` and render through `renderer`.
+    LauncherModelServices services()
+    {
+        LauncherModelServices services;
+        services.renderWallpaper = renderer.operation();
+        services.desktopPicture = [this](QScreen *screen) { return pictureSource(screen); };
+        return services;
+    }
+
     Bundles bundles;
-    LauncherModel model {SavedState(), false};
+    GatedRenderer renderer;
+    std::function<std::optional<QString>(QScreen *)> pictureSource = [](QScreen *) { return std::nullopt; };
+    LauncherModel model {
+        SavedState(), false, LauncherModel::defaultPersistOperation(), StateStore::directory(), services()};
 };
 
 TEST_F(ModelIcons, ApplicationIconsAreDrawnAt128PointsAndCached)
@@ -203,36 +234,6 @@ TEST_F(ModelIcons, HiddenAndUncataloguedMembersLeaveTheTileAndItsKey)
         QColor(Qt::blue));
 }
 
-// A render operation that waits until the test lets each picture through.
-class GatedRenderer
-{
-public:
-    LauncherModel::WallpaperRenderOperation operation()
-    {
-        return [this](const QString &path, QSize size) {
-            gate(path)->acquire();
-            ++calls;
-            if (path.endsWith(QLatin1String(".broken")))
-                return QImage();
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(colours.at(path));
-            return image;
-        };
-    }
-    std::shared_ptr<QSemaphore> gate(const QString &path)
-    {
-        auto &slot = gates[path];
-        if (!slot)
-            slot = std::make_shared<QSemaphore>();
-        return slot;
-    }
-    void release(const QString &path) { gate(path)->release(); }
-
-    std::map<QString, QColor> colours;
-    std::map<QString, std::shared_ptr<QSemaphore>> gates;
-    std::atomic<int> calls = 0;
-};
-
 class ModelWallpaper : public ModelIcons
 {
 protected:
@@ -247,7 +248,6 @@ protected:
         // Created before any render starts, so the worker threads only read the map.
         for (const QString &path : pictures)
             renderer.gate(path);
-        model.setWallpaperRenderOperation(renderer.operation());
     }
     void TearDown() override
     {
@@ -274,7 +274,6 @@ protected:
         return QTest::qWaitFor([&] { return shownColour() == colour; }, 5000);
     }
 
-    GatedRenderer renderer;
     QStringList pictures;
 };
 
@@ -368,10 +367,10 @@ TEST_F(ModelWallpaper, AScreenTakesItsPictureFromTheSourceAndItsSizeFromTheScree
     ASSERT_NE(screen, nullptr);
     QList<QScreen *> asked;
     std::optional<QString> picture = pictures[0];
-    model.setDesktopPictureSource([&](QScreen *s) {
+    pictureSource = [&](QScreen *s) {
         asked << s;
         return picture;
-    });
+    };
     renderer.release(pictures[0]);
     model.refreshWallpaper(screen);
     ASSERT_TRUE(waitForColour(Qt::red));

@@ -43,9 +43,8 @@ void runPendingTurns()
 struct LaunchFixture
 {
     explicit LaunchFixture(const Layout &layout = {.items = onPage({appItem("Mail"), appItem("Notes")}, 0)})
-        : model(build(layout))
+        : model(build(layout, {}, workspace))
     {
-        model->setLaunchWorkspace(workspace);
         model->onHide = [this] { events.append(QStringLiteral("hide")); };
         model->onLaunchHide = [this] { events.append(QStringLiteral("launchHide")); };
         model->onShow = [this] {
@@ -284,7 +283,7 @@ TEST(LauncherModelLaunching, ArrowKeysMoveTheSelectionAndThePageFollows)
     {
         const char *name;
         Layout layout;
-        QString sortMode;
+        SortMode sortMode;
         QString query;
         int page;
         std::optional<int> selected;
@@ -293,33 +292,33 @@ TEST(LauncherModelLaunching, ArrowKeysMoveTheSelectionAndThePageFollows)
         int expectedPage;
     };
     const QList<Row> rows {
-        {"first press selects the first entry of the current page", pagesOf(2, 2, {4, 4, 2}), "manual", "", 2,
-            std::nullopt, LauncherModel::kKeyDown, 8, 2},
-        {"first press with any arrow", pagesOf(2, 2, {4, 4, 2}), "manual", "", 1, std::nullopt,
+        {"first press selects the first entry of the current page", pagesOf(2, 2, {4, 4, 2}),
+            SortMode::Manual, "", 2, std::nullopt, LauncherModel::kKeyDown, 8, 2},
+        {"first press with any arrow", pagesOf(2, 2, {4, 4, 2}), SortMode::Manual, "", 1, std::nullopt,
             LauncherModel::kKeyLeft, 4, 1},
-        {"first press on a page without entries", pagesOf(2, 2, {4}), "manual", "", 3, std::nullopt,
+        {"first press on a page without entries", pagesOf(2, 2, {4}), SortMode::Manual, "", 3, std::nullopt,
             LauncherModel::kKeyRight, 0, 0},
-        {"left at the first entry stays", pagesOf(2, 2, {4}), "manual", "", 0, 0, LauncherModel::kKeyLeft, 0,
-            0},
-        {"right at the last entry stays", pagesOf(2, 2, {4, 2}), "manual", "", 1, 5, LauncherModel::kKeyRight,
-            5, 1},
-        {"down beyond the end lands on the last", pagesOf(8, 5, {20}), "manual", "", 0, 15,
+        {"left at the first entry stays", pagesOf(2, 2, {4}), SortMode::Manual, "", 0, 0,
+            LauncherModel::kKeyLeft, 0, 0},
+        {"right at the last entry stays", pagesOf(2, 2, {4, 2}), SortMode::Manual, "", 1, 5,
+            LauncherModel::kKeyRight, 5, 1},
+        {"down beyond the end lands on the last", pagesOf(8, 5, {20}), SortMode::Manual, "", 0, 15,
             LauncherModel::kKeyDown, 19, 0},
-        {"up above the start lands on the first", pagesOf(8, 5, {20}), "manual", "", 0, 5,
+        {"up above the start lands on the first", pagesOf(8, 5, {20}), SortMode::Manual, "", 0, 5,
             LauncherModel::kKeyUp, 0, 0},
-        {"a row down crosses onto the next page", pagesOf(2, 2, {4, 4}), "manual", "", 0, 3,
+        {"a row down crosses onto the next page", pagesOf(2, 2, {4, 4}), SortMode::Manual, "", 0, 3,
             LauncherModel::kKeyDown, 5, 1},
-        {"partly filled pages follow the entry's own page", pagesOf(2, 2, {1, 4}), "manual", "", 0, 0,
+        {"partly filled pages follow the entry's own page", pagesOf(2, 2, {1, 4}), SortMode::Manual, "", 0, 0,
             LauncherModel::kKeyRight, 1, 1},
-        {"sliced pages follow the index", pagesOf(6, 5, {31}), "name", "", 0, 29, LauncherModel::kKeyRight,
-            30, 1},
-        {"first press under another sort selects the first entry", pagesOf(2, 2, {4, 4}), "added", "", 1,
-            std::nullopt, LauncherModel::kKeyDown, 0, 0},
-        {"a search moves the selection but not the page", pagesOf(2, 2, {4, 4}), "manual", "P", 0, 0,
+        {"sliced pages follow the index", pagesOf(6, 5, {31}), SortMode::Name, "", 0, 29,
+            LauncherModel::kKeyRight, 30, 1},
+        {"first press under another sort selects the first entry", pagesOf(2, 2, {4, 4}), SortMode::Added, "",
+            1, std::nullopt, LauncherModel::kKeyDown, 0, 0},
+        {"a search moves the selection but not the page", pagesOf(2, 2, {4, 4}), SortMode::Manual, "P", 0, 0,
             LauncherModel::kKeyDown, 2, 0},
-        {"another key changes nothing", pagesOf(2, 2, {4, 4}), "manual", "", 1, 5, 49, 5, 1},
-        {"nothing to select", pagesOf(2, 2, {}), "manual", "", 0, std::nullopt, LauncherModel::kKeyRight,
-            std::nullopt, 0},
+        {"another key changes nothing", pagesOf(2, 2, {4, 4}), SortMode::Manual, "", 1, 5, 49, 5, 1},
+        {"nothing to select", pagesOf(2, 2, {}), SortMode::Manual, "", 0, std::nullopt,
+            LauncherModel::kKeyRight, std::nullopt, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LauncherModelFixtures.h"
+#include "LauncherModelTestAccess.h"
 #include "model/AppScanner.h"
 #include "platform/FileError.h"
 #include "support/ScopedEnvironment.h"
@@ -13,43 +14,6 @@
 #include <QThreadPool>
 
 #include <memory>
-
-// The private fields that construction, the catalogue refresh and the preference commit
-// keep for themselves.
-class LauncherModelLifecycleTestAccess
-{
-public:
-    static int scanGeneration(const LauncherModel &model) { return model.scanGeneration(); }
-    static void setScanGeneration(LauncherModel &model, int value) { model.setScanGeneration(value); }
-    static bool initialAppScanCompleted(const LauncherModel &model)
-    {
-        return model.initialAppScanCompleted();
-    }
-    static int appliedGridCapacity(const LauncherModel &model) { return model.appliedGridCapacity(); }
-    static QTimer *scanTimer(const LauncherModel &model) { return model.scanTimer(); }
-    static bool preservesPendingUninstall(const LauncherModel &model)
-    {
-        return model.preservesPendingUninstall();
-    }
-    static bool firstLaunchPermissionFlowPending(const LauncherModel &model)
-    {
-        return model.firstLaunchPermissionFlowPending();
-    }
-    static void setFirstLaunchPermissionFlowPending(LauncherModel &model)
-    {
-        model.setFirstLaunchPermissionFlowPending(true);
-    }
-    static QStringList cachedIcons(const LauncherModel &model)
-    {
-        QStringList keys = model.iconCache().keys();
-        keys.sort();
-        return keys;
-    }
-    static void cacheIcon(LauncherModel &model, const QString &key)
-    {
-        model.mutateIconCache([&](auto &cache) { cache.insert(key, QImage(1, 1, QImage::Format_ARGB32)); });
-    }
-};
 
 namespace fixtures {
 
@@ -103,7 +67,7 @@ struct FakeScanner
     }
     void release() { state->gate.release(); }
 
-    LauncherModel::ScanOperation operation() const
+    LauncherModelServices::ScanOperation operation() const
     {
         return [state = state](const QStringList &customDirectories) {
             QList<AppRecord> records;
@@ -119,6 +83,14 @@ struct FakeScanner
         };
     }
 };
+
+// The real services with `scanner` in place of the application scanner.
+inline LauncherModelServices scanningWith(const FakeScanner &scanner)
+{
+    LauncherModelServices services;
+    services.scanApplications = scanner.operation();
+    return services;
+}
 
 // Waits for every running scan and delivers the merges they posted.
 inline void finishScans()

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, OverviewOpening,
     ::testing::Values(RefusalRow {"outsideEditMode", [](LauncherModel &m) { m.setIsEditing(false); }},
         RefusalRow {"sortedByName",
             [](LauncherModel &m) {
-                m.mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
             }},
         RefusalRow {"withSearchText", [](LauncherModel &m) { m.setQuery(QStringLiteral(" ")); }},
         RefusalRow {"withAnOpenFolder", [](LauncherModel &m) { m.setOpenFolderID(QStringLiteral("F")); }},

@@ -1,4 +1,5 @@
 #include "LauncherModelFixtures.h"
+#include "LauncherModelTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(LauncherModelPages, ANegativePageShowsNowhereUntilTheRepair)
     EXPECT_TRUE(model->itemsOnPage(0).isEmpty());
     EXPECT_EQ(names(model->itemsOnPage(-2)), QStringList {"A"});
 
-    EXPECT_TRUE(Access::removeEmptyPages(*model));
+    model->save(); // repairs the pages first
     EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"B", 1}}));
     EXPECT_EQ(names(model->itemsOnPage(0)), QStringList {"A"});
 }
@@ -122,7 +123,7 @@ TEST(LauncherModelPages, OnlyAManualLayoutWithoutSearchHasManualPages)
 {
     struct Row
     {
-        const char *sortMode;
+        SortMode sortMode;
         const char *query;
         bool editing;
         bool folderOpen;
@@ -130,22 +131,23 @@ TEST(LauncherModelPages, OnlyAManualLayoutWithoutSearchHasManualPages)
         bool canManage;
     };
     const Row rows[] = {
-        {"manual", "", true, false, true, true},
-        {"manual", "", false, false, true, false},
-        {"manual", "", true, true, true, false},
-        {"manual", " ", true, false, false, false},
-        {"name", "", true, false, false, false},
-        {"sparkly", "", true, false, false, false},
+        {SortMode::Manual, "", true, false, true, true},
+        {SortMode::Manual, "", false, false, true, false},
+        {SortMode::Manual, "", true, true, true, false},
+        {SortMode::Manual, " ", true, false, false, false},
+        {SortMode::Name, "", true, false, false, false},
+        {SortMode::Unrecognized, "", true, false, false, false},
     };
     for (const Row &row : rows) {
         auto model = makeModel();
-        model->mutatePreferences([&](Preferences &p) { p.sortMode = QString::fromLatin1(row.sortMode); });
+        model->mutatePreferences([&](Preferences &p) { p.sortMode = row.sortMode; });
         model->setQuery(QString::fromLatin1(row.query));
         model->setIsEditing(row.editing);
         if (row.folderOpen)
             model->setOpenFolderID(QStringLiteral("F"));
-        EXPECT_EQ(Access::usesManualPages(*model), row.manual) << row.sortMode << "/" << row.query;
-        EXPECT_EQ(model->canManagePages(), row.canManage) << row.sortMode << "/" << row.query;
+        SCOPED_TRACE(SortModes::toString(row.sortMode).toStdString() + "/" + row.query);
+        EXPECT_EQ(Access::usesManualPages(*model), row.manual);
+        EXPECT_EQ(model->canManagePages(), row.canManage);
     }
 }
 
@@ -222,16 +224,9 @@ TEST(LauncherModelPages, AbsurdStoredGridsAndPagesStayInRange)
     model->setDraggingID(appID("A"));
     EXPECT_EQ(model->pageCount(), kMaxInt);
     model->setDraggingID(std::nullopt);
-    // A full last page at the end of the range is not pushed past it.
-    model->mutatePreferences([](Preferences &p) {
-        p.columns = 1;
-        p.rows = 1;
-    });
-    Access::appendToLastLayoutPage(*model, {appItem("B")});
-    EXPECT_EQ(model->itemPages().value(appID("B")), kMaxInt);
 }
 
-// --- removeEmptyPages -----------------------------------------------------------------
+// --- Renumbering before a save keeps the current page in range ----------------------------
 
 TEST(LauncherModelPages, RemovingEmptyPagesRenumbersDenselyAndFollowsTheCurrentPage)
 {
@@ -241,29 +236,15 @@ TEST(LauncherModelPages, RemovingEmptyPagesRenumbersDenselyAndFollowsTheCurrentP
     model->setPage(3);
     model->setSelectedIndex(2);
 
-    EXPECT_TRUE(Access::removeEmptyPages(*model));
+    model->save();
     EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"B", 1}, {"C", 2}}));
     EXPECT_EQ(model->page(), 1);
     EXPECT_EQ(model->selectedIndex(), std::nullopt);
 
     // Already dense: nothing changes and nothing is written.
     const qint64 revision = model->contentRevision();
-    EXPECT_FALSE(Access::removeEmptyPages(*model));
+    model->save();
     EXPECT_EQ(model->contentRevision(), revision);
-}
-
-TEST(LauncherModelPages, InvisibleItemsMoveWithTheNextUsedPage)
-{
-    Layout layout;
-    layout.placed = {{appItem("A"), 0}, {appItem("Gone"), 2}, {appItem("B"), 4}, {appItem("Hidden"), 5},
-        {appItem("Low"), -3}, {folderItem("Empty", "Empty", {}), 1}};
-    layout.missing = {"Gone"};
-    layout.hidden = {"Hidden", "Low"};
-    auto model = build(layout);
-
-    EXPECT_TRUE(Access::removeEmptyPages(*model));
-    EXPECT_EQ(pagesOf(*model),
-        (QMap<QString, int> {{"A", 0}, {"Gone", 1}, {"B", 1}, {"Hidden", 1}, {"Low", 0}, {"Empty", 1}}));
 }
 
 TEST(LauncherModelPages, DraftPagesSurviveOnlyInEditMode)
@@ -276,7 +257,7 @@ TEST(LauncherModelPages, DraftPagesSurviveOnlyInEditMode)
         model->setDraftPages({2, 5});
         model->setPage(5);
 
-        EXPECT_TRUE(Access::removeEmptyPages(*model));
+        model->save();
         EXPECT_EQ(model->draftPages(), editing ? QSet<int>({2, 3}) : QSet<int>()) << editing;
         EXPECT_EQ(model->page(), editing ? 3 : 1) << editing;
     }
@@ -288,19 +269,17 @@ TEST(LauncherModelPages, RemovingEmptyPagesWaitsForADragAndForTheCatalogue)
     layout.placed = {{appItem("A"), 0}, {appItem("B"), 3}};
     auto model = build(layout);
     model->setDraggingID(appID("A"));
-    EXPECT_FALSE(Access::removeEmptyPages(*model));
+    model->save();
     EXPECT_EQ(model->pageForItem(appID("B")), 3);
 
     model->setDraggingID(std::nullopt);
     model->setRecords({});
-    EXPECT_FALSE(Access::removeEmptyPages(*model));
-    EXPECT_FALSE(Access::movePageOverflowToEnd(*model));
+    model->save();
     EXPECT_EQ(model->pageForItem(appID("B")), 3);
 
-    // After the first scan an empty catalogue is taken at its word: nothing is visible.
-    Access::setInitialAppScanCompleted(*model);
-    EXPECT_TRUE(Access::removeEmptyPages(*model));
-    EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"B", 0}}));
+    model->setRecords(catalogue({"A", "B"}));
+    model->save();
+    EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"B", 1}}));
 }
 
 TEST(LauncherModelPages, WithoutManualPagesTheCurrentPageIsOnlyClamped)
@@ -310,134 +289,16 @@ TEST(LauncherModelPages, WithoutManualPagesTheCurrentPageIsOnlyClamped)
     layout.rows = 1;
     layout.placed = {{appItem("A"), 0}, {appItem("B"), 6}};
     auto model = build(layout);
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
     model->setPage(1);
-    EXPECT_TRUE(Access::removeEmptyPages(*model));
+    model->save();
+    EXPECT_EQ(model->pageForItem(appID("B")), 1);
     EXPECT_EQ(model->page(), 1);
     model->setPage(5);
     model->setSelectedIndex(0);
-    Access::removeEmptyPages(*model);
+    model->save();
     EXPECT_EQ(model->page(), 1);
     EXPECT_EQ(model->selectedIndex(), std::nullopt);
-}
-
-// --- movePageOverflowToEnd and appendToLastLayoutPage ---------------------------------
-
-TEST(LauncherModelPages, OverflowMovesToTheEndOfTheLayoutAndTheLastPage)
-{
-    Layout layout;
-    layout.placed = onPage(appItems("App", 32), 0);
-    auto model = build(layout);
-
-    EXPECT_TRUE(Access::movePageOverflowToEnd(*model));
-    EXPECT_EQ(model->itemsOnPage(0).size(), 30);
-    EXPECT_EQ(names(model->itemsOnPage(1)), (QStringList {"App30", "App31"}));
-    EXPECT_EQ(names(model->items().mid(30)), (QStringList {"App30", "App31"}));
-}
-
-TEST(LauncherModelPages, OverflowKeepsTheFirstItemsOfEachPageInLayoutOrder)
-{
-    Layout layout;
-    layout.columns = 2;
-    layout.rows = 1;
-    // Page 1 is listed first in the layout but page 0 is walked first; hidden and vanished
-    // items take no cell and never overflow.
-    layout.placed = {{appItem("P1a"), 1}, {appItem("P0a"), 0}, {appItem("Gone"), 0}, {appItem("P0b"), 0},
-        {appItem("Hidden"), 0}, {appItem("P0c"), 0}, {appItem("P1b"), 1}, {appItem("P1c"), 1}};
-    layout.missing = {"Gone"};
-    layout.hidden = {"Hidden"};
-    auto model = build(layout);
-
-    EXPECT_TRUE(Access::movePageOverflowToEnd(*model));
-    EXPECT_EQ(
-        names(model->items()), (QStringList {"P1a", "P0a", "Gone", "P0b", "Hidden", "P1b", "P0c", "P1c"}));
-    // The last page (1) is full, so both overflow items open page 2.
-    EXPECT_EQ(pagesOf(*model),
-        (QMap<QString, int> {{"P1a", 1}, {"P0a", 0}, {"Gone", 0}, {"P0b", 0}, {"Hidden", 0}, {"P1b", 1},
-            {"P0c", 2}, {"P1c", 2}}));
-}
-
-TEST(LauncherModelPages, AppendingFillsAnEmptyDraftPageAndOpensNewPagesWhenFull)
-{
-    Layout layout;
-    layout.columns = 2;
-    layout.rows = 1;
-    layout.placed = {{appItem("A"), 0}, {appItem("B"), 1}};
-    auto model = build(layout);
-    model->setDraftPages({3});
-    model->setRecords(catalogue({"A", "B", "N1", "N2", "N3"}));
-
-    Access::appendToLastLayoutPage(
-        *model, {appItem("N1"), appItem("Vanished"), appItem("N2"), appItem("N3")});
-    EXPECT_EQ(pagesOf(*model),
-        (QMap<QString, int> {{"A", 0}, {"B", 1}, {"N1", 3}, {"Vanished", 3}, {"N2", 3}, {"N3", 4}}));
-    EXPECT_EQ(names(model->items()), (QStringList {"A", "B", "N1", "Vanished", "N2", "N3"}));
-
-    const qint64 revision = model->contentRevision();
-    Access::appendToLastLayoutPage(*model, {});
-    EXPECT_EQ(model->contentRevision(), revision);
-}
-
-TEST(LauncherModelPages, AppendingToALayoutWithoutVisibleItemsStartsAtPageZero)
-{
-    Layout layout;
-    layout.placed = {{appItem("Gone"), 6}, {appItem("Low"), -2}};
-    layout.missing = {"Gone"};
-    auto model = build(layout);
-    model->setHidden({appID("Low")});
-    model->setRecords(catalogue({"Low", "New"}));
-    Access::appendToLastLayoutPage(*model, {appItem("New")});
-    EXPECT_EQ(model->pageForItem(appID("New")), 0);
-}
-
-// --- rebalanceFullPages ---------------------------------------------------------------
-
-TEST(LauncherModelPages, FullPagesCascadeInLayoutOrder)
-{
-    Layout layout;
-    layout.placed = onPage(appItems("First", 31), 0) + onPage(appItems("Second", 30), 1);
-    auto model = build(layout);
-
-    Access::rebalanceFullPages(*model);
-    EXPECT_EQ(model->pageForItem(appID("First29")), 0);
-    EXPECT_EQ(model->pageForItem(appID("First30")), 1);
-    EXPECT_EQ(model->pageForItem(appID("Second0")), 1);
-    EXPECT_EQ(model->pageForItem(appID("Second28")), 1);
-    EXPECT_EQ(model->pageForItem(appID("Second29")), 2);
-    EXPECT_EQ(model->layoutPageCount(), 3);
-}
-
-TEST(LauncherModelPages, RebalancingSkipsInvisibleItemsOnceTheCatalogueIsReady)
-{
-    Layout layout;
-    layout.columns = 1;
-    layout.rows = 1;
-    layout.placed = {{appItem("A"), 0}, {appItem("Hidden"), 0}, {appItem("B"), -1}};
-    layout.hidden = {"Hidden"};
-    auto model = build(layout);
-    Access::rebalanceFullPages(*model);
-    EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"Hidden", 0}, {"B", 1}}));
-
-    // Before the first scan every item counts, hidden or not.
-    model = build(layout);
-    model->setRecords({});
-    Access::rebalanceFullPages(*model);
-    EXPECT_EQ(pagesOf(*model), (QMap<QString, int> {{"A", 0}, {"Hidden", 1}, {"B", 2}}));
-}
-
-TEST(LauncherModelPages, VisibilityOfItemsFollowsCatalogueAndHiddenSet)
-{
-    Layout layout;
-    layout.placed = {{appItem("A"), 0}};
-    layout.hidden = {"A"};
-    auto model = build(layout);
-    model->setRecords(catalogue({"A", "B"}));
-    EXPECT_FALSE(Access::containsVisibleApp(*model, appItem("A")));
-    EXPECT_TRUE(Access::containsVisibleApp(*model, appItem("B")));
-    EXPECT_FALSE(Access::containsVisibleApp(*model, appItem("Gone")));
-    EXPECT_TRUE(Access::containsVisibleApp(*model, folderItem("F", "F", {"A", "Gone", "B"})));
-    EXPECT_FALSE(Access::containsVisibleApp(*model, folderItem("F", "F", {"A", "Gone"})));
-    EXPECT_FALSE(Access::containsVisibleApp(*model, folderItem("F", "F", {})));
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 #include "FixtureFiles.h"
 #include "LauncherModelLifecycleFixtures.h"
+#include "model/LayoutDocument.h"
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
+#include "uninstall/PendingUninstall.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <limits>
+#include <stdexcept>
 
 using namespace fixtures;
-using Access = LauncherModelLifecycleTestAccess;
+using Access = LauncherModelTestAccess;
 
 namespace {
 
@@ -25,7 +30,7 @@ struct LiveModel
         scanner.setRecords(records);
         model = std::make_unique<LauncherModel>(state, true, writes.operation(),
             customIconDirectory.isEmpty() ? home.dataDirectory() : customIconDirectory,
-            LauncherModel::defaultTrashOperation(), scanner.operation());
+            scanningWith(scanner));
     }
     ~LiveModel() { finishScans(); }
 
@@ -84,12 +89,12 @@ TEST(LauncherModelPersistence, AModelThatDoesNotScanDoesNothingByItself)
     Writes writes;
     FakeScanner scanner;
     SavedState state;
-    state.preferences.appIconStyle = QStringLiteral("custom"); // no icon: becomes corvel
+    state.preferences.appIconStyle = AppIconStyle::Custom; // no icon: becomes corvel
     state.preferences.columns = 0;
-    LauncherModel model(state, false, writes.operation(), home.dataDirectory(), {}, scanner.operation());
+    LauncherModel model(state, false, writes.operation(), home.dataDirectory(), scanningWith(scanner));
     finishScans();
 
-    EXPECT_EQ(model.preferences().appIconStyle, QStringLiteral("corvel"));
+    EXPECT_EQ(model.preferences().appIconStyle, AppIconStyle::Corvel);
     EXPECT_EQ(model.preferences().columns, 0); // kept as stored until a commit
     EXPECT_EQ(writes.count(), 0);
     EXPECT_EQ(scanner.calls(), 0);
@@ -121,13 +126,19 @@ TEST(LauncherModelPersistence, TheIconStyleIsMadeValidAndSavedOnlyWhenItChanged)
         {"", false, "corvel", 1},
     };
     for (const Row &row : rows) {
-        SavedState state;
-        state.preferences.appIconStyle = QString::fromLatin1(row.stored);
-        LiveModel live(state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
-        EXPECT_EQ(live.model->preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
-        ASSERT_EQ(live.writes.count(), row.saves) << row.stored;
+        SCOPED_TRACE(row.stored);
+        // The style as layout.json stores it, so that texts no version knows come in too.
+        const std::optional<SavedState> state = LayoutDocument::decode(
+            R"({"items": [], "hidden": [], "aliases": {}, "preferences": {"appIconStyle": ")"
+            + QByteArray(row.stored) + R"("}})");
+        ASSERT_TRUE(state);
+        LiveModel live(*state, {}, row.iconPresent ? withIcon.path() : withoutIcon.path());
+        EXPECT_EQ(AppIconStyles::toString(live.model->preferences().appIconStyle),
+            QString::fromLatin1(row.expected));
+        ASSERT_EQ(live.writes.count(), row.saves);
         if (row.saves) {
-            EXPECT_EQ(live.writes.last().preferences.appIconStyle, QString::fromLatin1(row.expected));
+            EXPECT_TRUE(LayoutDocument::encode(live.writes.last())
+                            .contains(QByteArray(QByteArray(R"("appIconStyle" : ")") + row.expected + '"')));
         }
     }
 }
@@ -201,6 +212,12 @@ TEST(LauncherModelPersistence, RepeatedIdsAreJoinedWithoutLosingAnythingDistinct
             {folderItem("G", "Nested", {"E"}), folderItem("F", "Work", {"B", "C"})}},
         {"an application id used by a folder",
             {a, LayoutItem {appID("A"), LayoutItem::Kind::Folder, "T", {}}}, {a}},
+        {"an application at top level and in a folder stays at top level",
+            {folderItem("F", "Work", {"A", "B"}), a}, {folderItem("F", "Work", {"B"}), a}},
+        {"an application in two folders stays in the first",
+            {folderItem("F", "Work", {"B", "C"}), folderItem("G", "Play", {"C", "D"})},
+            {folderItem("F", "Work", {"B", "C"}), folderItem("G", "Play", {"D"})}},
+        {"a folder left empty stays", {a, folderItem("G", "Play", {"A"})}, {a, folderItem("G", "Play", {})}},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(describe(LayoutIdentity::withUniqueIds(row.stored)), describe(row.expected)) << row.name;
@@ -212,6 +229,18 @@ TEST(LauncherModelPersistence, RepeatedIdsAreJoinedWithoutLosingAnythingDistinct
     auto model = makeModel(state);
     EXPECT_EQ(names(model->items()), (QStringList {"A", "X", "F"}));
     EXPECT_EQ(model->itemPages().size(), 3);
+
+    // Taking members out of a folder can no longer make two top-level items of one id.
+    state.items = {a, folderItem("F", "Work", {"A", "B", "C"}), folderItem("G", "Play", {"B", "D"})};
+    model = makeModel(state);
+    model->removeFromFolder(appID("B"), QStringLiteral("F"));
+    model->dissolve(QStringLiteral("G"));
+    model->dissolve(QStringLiteral("F"));
+    QStringList ids;
+    for (const LayoutItem &item : model->items())
+        ids.append(item.id);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << qPrintable(ids.join(u' '));
+    EXPECT_EQ(names(model->items()), (QStringList {"A", "C", "B", "D"}));
 }
 
 // --- Saving -------------------------------------------------------------------------------
@@ -276,11 +305,17 @@ TEST(LauncherModelPersistence, AFailedSaveShowsItsToastUntilASaveSucceeds)
     EXPECT_TRUE(model.save());
     EXPECT_EQ(model.toast(), QStringLiteral("无法打开：Paint"));
 
-    // A failure of any other kind still reaches the toast with its own text.
+    // Any failure the user can read reaches the toast with its own text…
     LauncherModel other(
-        SavedState(), false, [](const SavedState &) { throw std::runtime_error("disk gone"); });
+        SavedState(), false, [](const SavedState &) { throw LocalizedError(QStringLiteral("磁盘已移除")); });
     EXPECT_FALSE(other.save());
-    EXPECT_EQ(other.toast(), QStringLiteral("保存设置和布局失败：disk gone；请检查数据目录的空间和写入权限"));
+    EXPECT_EQ(
+        other.toast(), QStringLiteral("保存设置和布局失败：磁盘已移除；请检查数据目录的空间和写入权限"));
+    // …while a programming error is not dressed up as one.
+    LauncherModel faulty(
+        SavedState(), false, [](const SavedState &) { throw std::logic_error("state out of range"); });
+    EXPECT_THROW(faulty.save(), std::logic_error);
+    EXPECT_EQ(faulty.toast(), std::nullopt);
 }
 
 TEST(LauncherModelPersistence, TheDefaultSaveWritesLayoutJsonInTheDataDirectory)
@@ -302,7 +337,7 @@ TEST(LauncherModelPersistence, TheTrashStandInReportsFailure)
 {
     LauncherModel model(SavedState(), false);
     try {
-        LauncherModel::defaultTrashOperation()(QStringLiteral("/tmp/custom-icon-light.png"));
+        LauncherModelServices().trashCustomIcon(QStringLiteral("/tmp/custom-icon-light.png"));
         FAIL() << "the move must not be reported as done";
     } catch (const FileError &error) {
         EXPECT_FALSE(error.localizedDescription().isEmpty());
@@ -353,7 +388,7 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
         Writes writes;
         FakeScanner scanner;
         LauncherModel model(
-            SavedState(), true, writes.operation(), home->dataDirectory(), {}, scanner.operation());
+            SavedState(), true, writes.operation(), home->dataDirectory(), scanningWith(scanner));
         finishScans();
 
         EXPECT_EQ(model.removalPlan().has_value(), row.restored) << row.name;
@@ -371,6 +406,36 @@ TEST(LauncherModelPersistence, APendingUninstallIsRestoredOnlyForThisHome)
         }
         EXPECT_EQ(model.toast(), std::nullopt) << row.name;
     }
+}
+
+// A FIFO in the resume file's place would block an ordinary open until some writer came.
+TEST(LauncherModelPersistence, AResumeFileThatIsNoRegularFileIsIgnored)
+{
+    TemporaryHome home;
+    ASSERT_TRUE(QDir().mkpath(home.dataDirectory()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.resumeFile()).constData(), 0600), 0);
+    Writes writes;
+    FakeScanner scanner;
+    LauncherModel model(SavedState(), true, writes.operation(), home.dataDirectory(), scanningWith(scanner));
+    finishScans();
+    EXPECT_FALSE(model.removalPlan().has_value());
+    EXPECT_FALSE(model.uninstallReport().has_value());
+    EXPECT_EQ(model.toast(), std::nullopt);
+}
+
+TEST(LauncherModelPersistence, AResumeFileThatCannotBeWrittenIsShownInTheToast)
+{
+    LiveModel live {SavedState()};
+    finishScans();
+    // A plain file where the data directory belongs: the folder cannot be created.
+    ASSERT_TRUE(writeFixtureFile(live.home.dataDirectory(), "in the way"));
+    live.model->setRemovalPlan(planFor(live.home.path()));
+    live.model->setUninstallReport(
+        reportDenying({live.home.path() + QStringLiteral("/Library/Containers/x")}));
+    const QString prefix = QStringLiteral("无法保存待清理清单，重启前请保持当前窗口：");
+    ASSERT_TRUE(live.model->toast());
+    EXPECT_TRUE(live.model->toast()->startsWith(prefix));
+    EXPECT_GT(live.model->toast()->size(), prefix.size());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixtures;
-using Access = LauncherModelLifecycleTestAccess;
+using Access = LauncherModelTestAccess;
 
 namespace {
 
@@ -171,17 +171,18 @@ TEST(LauncherModelPreferences, TheCurrentPageFollowsItsFirstVisibleItem)
     // with 12 cells per page that is page 2.
     struct Row
     {
-        const char *sortMode;
+        SortMode sortMode;
         const char *query;
         int expectedPage;
-    } rows[] = {{"manual", "", 2}, {"name", "", 1}, {"manual", "App", 1}};
+    } rows[] = {{SortMode::Manual, "", 2}, {SortMode::Name, "", 1}, {SortMode::Manual, "App", 1}};
     for (const Row &row : rows) {
         Committed c(6, 5, onPages("App", {30, 30}));
         c.model->setPage(1);
-        c.model->mutatePreferences([&](Preferences &p) { p.sortMode = QString::fromLatin1(row.sortMode); });
+        c.model->mutatePreferences([&](Preferences &p) { p.sortMode = row.sortMode; });
         c.model->setQuery(QString::fromLatin1(row.query));
         c.commitGrid(4, 3);
-        EXPECT_EQ(c.model->page(), row.expectedPage) << row.sortMode << "/" << row.query;
+        EXPECT_EQ(c.model->page(), row.expectedPage)
+            << SortModes::toString(row.sortMode).toStdString() << "/" << row.query;
         EXPECT_EQ(c.model->selectedIndex(), std::nullopt);
     }
 

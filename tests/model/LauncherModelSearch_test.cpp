@@ -128,7 +128,7 @@ TEST(LauncherModelSearch, ManualOrderIsPageThenPosition)
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"B", "F", "A", "C"}));
 
     // An unknown sort mode orders like manual.
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("sparkly"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Unrecognized; });
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"B", "F", "A", "C"}));
 }
 
@@ -137,7 +137,7 @@ TEST(LauncherModelSearch, NameOrderIsCaseInsensitiveWithNumbersByValue)
     auto model = withApps({"app 10", "App 2", "zebra", "Beta"});
     model->setItems(model->items() + QList<LayoutItem> {folderItem("F", "Apple", {"Beta"})});
     model->setAliases({{appID("zebra"), QStringLiteral("apple")}});
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
     // "apple" (alias) and the folder "Apple" are equal names: layout order decides.
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"App 2", "app 10", "zebra", "F", "Beta"}));
     // Sorting reorders the view only.
@@ -152,7 +152,7 @@ TEST(LauncherModelSearch, AddedOrderIsNewestFirstAndFoldersTakeTheirNewestMember
     model->setHidden({appID("HiddenNew")});
     model->setItems({appItem("Old"), appItem("Mid"), folderItem("F", "F", {"Old", "HiddenNew"}),
         appItem("Twin"), appItem("New")});
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("added"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Added; });
     // The folder shows (Old is visible) and sorts by its hidden member's date.
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"F", "New", "Mid", "Twin", "Old"}));
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(LauncherModelSorting, OrganizeByNameDissolvesFoldersAndPlacesEverythingByTitle)
 {
-    Layout layout {.columns = 2, .rows = 1, .sortMode = QStringLiteral("added")};
+    Layout layout {.columns = 2, .rows = 1, .sortMode = SortMode::Added};
     layout.items = onPage({appItem("zeta"), folderItem("F", "Mid", {"Beta", "alpha"})}, 0);
     layout.items.append(onPage({appItem("App 10"), folderItem("G", "Games", {"Gone", "App 2"})}, 3));
     layout.missing = {"Gone"};
@@ -22,12 +22,12 @@ TEST(LauncherModelSorting, OrganizeByNameDissolvesFoldersAndPlacesEverythingByTi
     // Case-insensitive, numbers by value; the vanished application takes a cell too.
     EXPECT_EQ(pagedNames(*model),
         (Paged {{"alpha", 0}, {"App 2", 0}, {"App 10", 1}, {"Beta", 1}, {"Gone", 2}, {"zeta", 2}}));
-    EXPECT_EQ(model->preferences().sortMode, QStringLiteral("manual"));
+    EXPECT_EQ(model->preferences().sortMode, SortMode::Manual);
     EXPECT_EQ(model->page(), 0);
     EXPECT_FALSE(model->openFolderID().has_value());
     EXPECT_EQ(saves->count, 3); // one per folder dissolved, then the layout
     EXPECT_EQ(saves->last.items, model->items());
-    EXPECT_EQ(saves->last.preferences.sortMode, QStringLiteral("manual"));
+    EXPECT_EQ(saves->last.preferences.sortMode, SortMode::Manual);
 }
 
 TEST(LauncherModelSorting, AHiddenApplicationStillTakesACellOfTheFirstPage)
@@ -54,7 +54,7 @@ TEST(LauncherModelSorting, SortCommitsThePreferencesEvenForTheCurrentMode)
     model->onShortcutChanged = [&] { ++shortcutCalls; };
     model->setPage(7);
 
-    model->sort(QStringLiteral("manual"));
+    model->sort(SortMode::Manual);
     EXPECT_LT(model->page(), model->pageCount());
     EXPECT_EQ(saves->count, 1);
     EXPECT_EQ(shortcutCalls, 1);
@@ -69,12 +69,12 @@ TEST(LauncherModelSorting, AnotherSortOnlyReordersTheViewAndManualComesBack)
     const QList<LayoutItem> items = model->items();
     const QMap<QString, int> pages = model->itemPages();
 
-    model->sort(QStringLiteral("name"));
+    model->sort(SortMode::Name);
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"Amp", "Kit", "Zed"}));
     EXPECT_EQ(model->pageCount(), 1);
     EXPECT_EQ(model->items(), items);
 
-    model->sort(QStringLiteral("manual"));
+    model->sort(SortMode::Manual);
     EXPECT_EQ(model->items(), items);
     EXPECT_EQ(model->itemPages(), pages);
     EXPECT_EQ(model->pageCount(), 2);
@@ -87,8 +87,8 @@ TEST(LauncherModelSorting, AnUnknownModeIsStoredAndOrdersLikeManualOnSlicedPages
     layout.items.append(onPage({appItem("Amp")}, 1));
     auto model = build(layout);
 
-    model->sort(QStringLiteral("colour"));
-    EXPECT_EQ(model->preferences().sortMode, QStringLiteral("colour"));
+    model->sort(SortMode::Unrecognized);
+    EXPECT_EQ(model->preferences().sortMode, SortMode::Unrecognized);
     EXPECT_EQ(names(model->visibleItems()), (QStringList {"Zed", "Amp"}));
     EXPECT_EQ(model->pageCount(), 1);
     EXPECT_EQ(names(model->itemsOnPage(0)), (QStringList {"Zed", "Amp"}));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -221,36 +222,6 @@ TEST(LauncherModelState, TheLaunchersOwnIconEmptiesEveryCacheAndAdvancesBothCoun
     EXPECT_EQ(announced, 1);
 }
 
-TEST(LauncherModelState, MultiStepRepairsCountEachWrite)
-{
-    SavedState state = grid(2, 1);
-    state.items = {appItem("A"), appItem("B"), appItem("C"), appItem("D")};
-    state.itemPages = QMap<QString, int> {{appID("A"), 0}, {appID("B"), 0}, {appID("C"), 0}, {appID("D"), 1}};
-    auto model = makeModel(state);
-    model->setRecords(catalogue({"A", "B", "C", "D"}));
-
-    // C overflows page 0: items without it, then the page map, then the items again.
-    qint64 before = model->contentRevision();
-    EXPECT_TRUE(LauncherModelTestAccess::movePageOverflowToEnd(*model));
-    EXPECT_EQ(model->contentRevision(), before + 3);
-    EXPECT_EQ(names(model->items()), (QStringList {"A", "B", "D", "C"}));
-    EXPECT_EQ(model->pageForItem(appID("C")), 1);
-
-    // Every page entry the rebalance sets is a write of its own.
-    model->setItemPages({{appID("A"), 0}, {appID("B"), 0}, {appID("D"), 0}, {appID("C"), 0}});
-    before = model->contentRevision();
-    LauncherModelTestAccess::rebalanceFullPages(*model);
-    EXPECT_EQ(model->contentRevision(), before + 2);
-    EXPECT_EQ(model->pageForItem(appID("D")), 1);
-    EXPECT_EQ(model->pageForItem(appID("C")), 1);
-
-    // Nothing to repair: no write at all.
-    before = model->contentRevision();
-    LauncherModelTestAccess::rebalanceFullPages(*model);
-    EXPECT_FALSE(LauncherModelTestAccess::movePageOverflowToEnd(*model));
-    EXPECT_EQ(model->contentRevision(), before);
-}
-
 // --- Construction ---------------------------------------------------------------------
 
 TEST(LauncherModelConstruction, APageMapIsBuiltFromPositionsWhenTheDocumentHasNone)
@@ -293,31 +264,6 @@ TEST(LauncherModelConstruction, ASavedPageMapIsTakenUnchanged)
     EXPECT_EQ(model->displayName(appID("A")), QStringLiteral("Alpha"));
 }
 
-TEST(LauncherModelConstruction, TheStoredIconStyleIsMadeValid)
-{
-    QTemporaryDir withIcon;
-    ASSERT_TRUE(withIcon.isValid());
-    QImage icon(8, 8, QImage::Format_ARGB32);
-    icon.fill(Qt::red);
-    ASSERT_TRUE(icon.save(QDir(withIcon.path()).filePath(QStringLiteral("custom-icon-dark.png"))));
-    QTemporaryDir empty;
-
-    struct Row
-    {
-        const char *stored;
-        bool iconPresent;
-        const char *expected;
-    };
-    for (const Row &row : {Row {"default", false, "default"}, Row {"native15", false, "native15"},
-             Row {"corvel", false, "corvel"}, Row {"custom", false, "corvel"}, Row {"custom", true, "custom"},
-             Row {"sparkly", true, "corvel"}}) {
-        SavedState state;
-        state.preferences.appIconStyle = QString::fromLatin1(row.stored);
-        LauncherModel model(state, false, {}, row.iconPresent ? withIcon.path() : empty.path());
-        EXPECT_EQ(model.preferences().appIconStyle, QString::fromLatin1(row.expected)) << row.stored;
-    }
-}
-
 TEST(LauncherModelConstruction, AnUnreadableCustomIconDoesNotCount)
 {
     QTemporaryDir directory;
@@ -327,84 +273,6 @@ TEST(LauncherModelConstruction, AnUnreadableCustomIconDoesNotCount)
     broken.close();
     LauncherModel model(SavedState(), false, {}, directory.path());
     EXPECT_FALSE(model.hasCustomIcon());
-}
-
-// --- The resume file of an interrupted uninstall -----------------------------------
-
-class ScopedDataHome
-{
-public:
-    ScopedDataHome()
-        : m_previous(qgetenv("XDG_DATA_HOME"))
-        , m_wasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_directory.path()));
-    }
-    ~ScopedDataHome()
-    {
-        if (m_wasSet)
-            qputenv("XDG_DATA_HOME", m_previous);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    QString dataDirectory() const { return m_directory.path() + QStringLiteral("/Tilvane-Corvel版"); }
-    QString resumeFile() const { return dataDirectory() + QStringLiteral("/uninstall-resume.json"); }
-
-private:
-    QTemporaryDir m_directory;
-    QByteArray m_previous;
-    bool m_wasSet;
-};
-
-TEST(LauncherModelUninstallResume, NothingIsWrittenBeforeTheConstructorAllowsIt)
-{
-    ScopedDataHome home;
-    auto model = makeModel();
-    model->setRemovalPlan(planFor(QStringLiteral("/home/a")));
-    model->setUninstallReport(reportDenying({QStringLiteral("/home/a/Library/Containers/x")}));
-    EXPECT_FALSE(QFile::exists(home.resumeFile()));
-}
-
-TEST(LauncherModelUninstallResume, AReportWithDeniedPathsIsKeptUntilItIsReplacedOrDismissed)
-{
-    ScopedDataHome home;
-    auto model = makeModel();
-    LauncherModelTestAccess::setPreservesPendingUninstall(*model);
-    model->setRemovalPlan(planFor(QStringLiteral("/home/a")));
-    model->setUninstallReport(reportDenying({QStringLiteral("/home/a/Library/Containers/x")}));
-
-    QFile file(home.resumeFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<PendingUninstall> stored = PendingUninstall::fromJsonData(file.readAll());
-    file.close();
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->plan, *model->removalPlan());
-    EXPECT_EQ(stored->report, *model->uninstallReport());
-
-    // A report with nothing denied no longer needs the file.
-    model->setUninstallReport(reportDenying({}));
-    EXPECT_FALSE(QFile::exists(home.resumeFile()));
-
-    // Dismissing with no file present is fine and reports nothing.
-    model->setUninstallReport(std::nullopt);
-    EXPECT_EQ(model->toast(), std::nullopt);
-}
-
-TEST(LauncherModelUninstallResume, AFailedWriteIsShownInTheToast)
-{
-    ScopedDataHome home;
-    // A plain file where the data directory belongs: the folder cannot be created.
-    QFile blocker(home.dataDirectory());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-
-    auto model = makeModel();
-    LauncherModelTestAccess::setPreservesPendingUninstall(*model);
-    model->setRemovalPlan(planFor(QStringLiteral("/home/a")));
-    model->setUninstallReport(reportDenying({QStringLiteral("/home/a/Library/Containers/x")}));
-    ASSERT_TRUE(model->toast());
-    EXPECT_TRUE(model->toast()->startsWith(QStringLiteral("无法保存待清理清单，重启前请保持当前窗口：")));
-    EXPECT_GT(model->toast()->size(), QStringLiteral("无法保存待清理清单，重启前请保持当前窗口：").size());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -59,12 +60,12 @@ TEST(LayoutDocument, ReadsEveryFieldOfAFullDocument)
     EXPECT_FALSE(p.useWallpaper);
     EXPECT_TRUE(p.returnToFirstPage);
     EXPECT_EQ(p.customDirectories, QStringList {QStringLiteral("/opt/apps")});
-    EXPECT_EQ(p.sortMode, QStringLiteral("name"));
-    EXPECT_EQ(p.shortcut, QStringLiteral("f4"));
-    EXPECT_EQ(p.hotCorner, QStringLiteral("topLeft"));
+    EXPECT_EQ(p.sortMode, SortMode::Name);
+    EXPECT_EQ(p.shortcut, Shortcut::F4);
+    EXPECT_EQ(p.hotCorner, HotCorner::TopLeft);
     EXPECT_FALSE(p.trackpadPinch);
-    EXPECT_EQ(p.appIconStyle, QStringLiteral("native15"));
-    EXPECT_EQ(p.pageTransition, QStringLiteral("magic"));
+    EXPECT_EQ(p.appIconStyle, AppIconStyle::Native15);
+    EXPECT_EQ(p.pageTransition, PageTransitionStyle::Magic);
     EXPECT_TRUE(p.didApplySystemToolsFolder);
 }
 
@@ -79,12 +80,12 @@ TEST(LayoutDocument, EmptyPreferencesObjectReadsAsDefaults)
     EXPECT_TRUE(p.useWallpaper);
     EXPECT_FALSE(p.returnToFirstPage);
     EXPECT_TRUE(p.customDirectories.isEmpty());
-    EXPECT_EQ(p.sortMode, QStringLiteral("manual"));
-    EXPECT_EQ(p.shortcut, QStringLiteral("commandShiftSpace"));
-    EXPECT_EQ(p.hotCorner, QStringLiteral("none"));
+    EXPECT_EQ(p.sortMode, SortMode::Manual);
+    EXPECT_EQ(p.shortcut, Shortcut::CommandShiftSpace);
+    EXPECT_EQ(p.hotCorner, HotCorner::None);
     EXPECT_TRUE(p.trackpadPinch);
-    EXPECT_EQ(p.appIconStyle, QStringLiteral("corvel"));
-    EXPECT_EQ(p.pageTransition, QStringLiteral("standard"));
+    EXPECT_EQ(p.appIconStyle, AppIconStyle::Corvel);
+    EXPECT_EQ(p.pageTransition, PageTransitionStyle::Standard);
     EXPECT_FALSE(p.didApplySystemToolsFolder);
     EXPECT_FALSE(state->itemPages.has_value());
 }
@@ -97,8 +98,82 @@ TEST(LayoutDocument, EachPreferenceKeyIsReadOnItsOwn)
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->preferences.columns, 6);
     EXPECT_EQ(state->preferences.rows, 7);
-    EXPECT_EQ(state->preferences.sortMode, QStringLiteral("manual"));
-    EXPECT_EQ(state->preferences.shortcut, QStringLiteral("none"));
+    EXPECT_EQ(state->preferences.sortMode, SortMode::Manual);
+    EXPECT_EQ(state->preferences.shortcut, Shortcut::None);
+}
+
+// The settings stored as names: each known name reads as its value; any other text reads as
+// what the settings' users make of it and is written back unchanged until the setting changes.
+TEST(LayoutDocument, NamedPreferencesKeepTextsThatNameNoKnownValue)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray key;
+        QByteArray stored;
+        std::function<bool(const Preferences &)> meaning;
+        std::function<void(Preferences &)> change; // sets the field to another value
+        QByteArray writtenAfterChange;
+    };
+    const Row rows[] = {
+        {"a known sort mode", "sortMode", "added",
+            [](const Preferences &p) { return p.sortMode == SortMode::Added; },
+            [](Preferences &p) { p.sortMode = SortMode::Name; }, "name"},
+        {"an unknown sort mode", "sortMode", "colour",
+            [](const Preferences &p) { return p.sortMode == SortMode::Unrecognized; },
+            [](Preferences &p) { p.sortMode = SortMode::Manual; }, "manual"},
+        {"an unknown hot key is Ctrl+Shift+Space", "shortcut", "f5",
+            [](const Preferences &p) { return p.shortcut == Shortcut::CommandShiftSpace; },
+            [](Preferences &p) { p.shortcut = Shortcut::F4; }, "f4"},
+        {"an unknown corner at the top", "hotCorner", "topMiddle",
+            [](const Preferences &p) { return p.hotCorner == HotCorner::TopRight; },
+            [](Preferences &p) { p.hotCorner = HotCorner::None; }, "none"},
+        {"an unknown corner on the left", "hotCorner", "sideLeft",
+            [](const Preferences &p) { return p.hotCorner == HotCorner::BottomLeft; },
+            [](Preferences &p) { p.hotCorner = HotCorner::TopLeft; }, "topLeft"},
+        {"an empty corner", "hotCorner", "",
+            [](const Preferences &p) { return p.hotCorner == HotCorner::BottomRight; },
+            [](Preferences &p) { p.hotCorner = HotCorner::TopLeft; }, "topLeft"},
+        {"an unknown icon style", "appIconStyle", "sparkly",
+            [](const Preferences &p) { return p.appIconStyle == AppIconStyle::Unrecognized; },
+            [](Preferences &p) { p.appIconStyle = AppIconStyle::Corvel; }, "corvel"},
+        {"an unknown transition is the standard one", "pageTransition", "cube",
+            [](const Preferences &p) { return p.pageTransition == PageTransitionStyle::Standard; },
+            [](Preferences &p) { p.pageTransition = PageTransitionStyle::Fade; }, "fade"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // The whole member as the writer puts it: "key" : "text"
+        const auto member
+            = [&](const QByteArray &text) -> QByteArray { return '"' + row.key + R"(" : ")" + text + '"'; };
+        std::optional<SavedState> state
+            = LayoutDocument::decode(document("{\"" + row.key + R"(": ")" + row.stored + "\"}"));
+        ASSERT_TRUE(state.has_value());
+        EXPECT_TRUE(row.meaning(state->preferences));
+        EXPECT_TRUE(LayoutDocument::encode(*state).contains(member(row.stored)));
+
+        row.change(state->preferences);
+        EXPECT_TRUE(LayoutDocument::encode(*state).contains(member(row.writtenAfterChange)));
+    }
+}
+
+TEST(LayoutDocument, PreferencesCompareEveryField)
+{
+    EXPECT_EQ(Preferences(), Preferences());
+    EXPECT_EQ(LayoutDocument::decode(kFullDocument)->preferences,
+        LayoutDocument::decode(kFullDocument)->preferences);
+    const std::function<void(Preferences &)> changes[] = {
+        [](Preferences &p) { p.rows = 6; },
+        [](Preferences &p) { p.customDirectories = {QStringLiteral("/opt")}; },
+        [](Preferences &p) { p.sortMode = SortMode::Added; },
+        [](Preferences &p) { p.pageTransition = PageTransitionStyle::Flip; },
+        [](Preferences &p) { p.didApplySystemToolsFolder = true; },
+    };
+    for (const auto &change : changes) {
+        Preferences changed;
+        change(changed);
+        EXPECT_NE(changed, Preferences());
+    }
 }
 
 TEST(LayoutDocument, IntegerFields)

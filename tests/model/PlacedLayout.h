@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LauncherModelFixtures.h"
+#include "model/StateStore.h"
 
 #include <memory>
 #include <utility>
@@ -17,7 +18,7 @@ struct Layout
     QList<std::pair<LayoutItem, int>> items; // item and its page
     QStringList missing; // applications no scan finds
     QStringList hidden;
-    QString sortMode = QStringLiteral("manual");
+    SortMode sortMode = SortMode::Manual;
 };
 
 inline QList<std::pair<LayoutItem, int>> onPage(const QList<LayoutItem> &items, int page)
@@ -34,7 +35,9 @@ struct Saves
     SavedState last;
 };
 
-inline std::unique_ptr<LauncherModel> build(const Layout &layout, const std::shared_ptr<Saves> &saves = {})
+// `workspace`, when given, replaces the desktop the model launches through.
+inline std::unique_ptr<LauncherModel> build(const Layout &layout, const std::shared_ptr<Saves> &saves = {},
+    const std::shared_ptr<LaunchWorkspace> &workspace = {})
 {
     SavedState state = fixtures::grid(layout.columns, layout.rows);
     state.preferences.sortMode = layout.sortMode;
@@ -59,7 +62,10 @@ inline std::unique_ptr<LauncherModel> build(const Layout &layout, const std::sha
             saves->last = saved;
         };
     }
-    auto model = std::make_unique<LauncherModel>(state, false, persist);
+    LauncherModelServices services;
+    if (workspace)
+        services.workspace = workspace;
+    auto model = std::make_unique<LauncherModel>(state, false, persist, StateStore::directory(), services);
     model->setRecords(fixtures::catalogue(present));
     return model;
 }

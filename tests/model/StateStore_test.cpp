@@ -2,6 +2,7 @@
 #include "model/LayoutDocument.h"
 #include "model/StateStore.h"
 #include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -129,6 +132,44 @@ TEST_F(StateStoreTest, LayoutThatCannotBeReadIsAlsoKeptAside)
     EXPECT_TRUE(log.contains(QStringLiteral("无法读取")));
     StateStore::saveIn(locations.directory, sampleState());
     EXPECT_EQ(load().items, sampleState().items);
+}
+
+// Neither a FIFO (whose open would wait for a writer for ever) nor a file far larger than
+// any layout is read; both are kept aside like any unreadable layout.
+TEST_F(StateStoreTest, LayoutThatIsNoRegularFileOrTooLargeIsKeptAside)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(const QString &path)> make;
+        const char *reason;
+    } rows[] = {
+        {"a FIFO",
+            [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+            "不是普通文件"},
+        {"beyond the cap",
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(file.resize(StateStore::kMaxLayoutFileBytes + 1)); // sparse: nothing written
+            },
+            "文件过大"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(locations.directory).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(locations.directory));
+        row.make(locations.file());
+        LogCapture log;
+
+        EXPECT_TRUE(load().items.isEmpty());
+        EXPECT_FALSE(FileSystem::entryExists(locations.file()));
+        EXPECT_TRUE(
+            FileSystem::entryExists(dataPath(QStringLiteral("layout.unreadable-20261216-070000.json"))));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(row.reason))) << qPrintable(log.messages().join(u'\n'));
+        StateStore::saveIn(locations.directory, sampleState());
+        EXPECT_EQ(load().items, sampleState().items);
+    }
 }
 
 TEST_F(StateStoreTest, SaveFailureThrowsAndLeavesTheOldFile)
@@ -382,6 +423,31 @@ TEST_F(StateStoreTest, MovedLegacyDirectoryKeepsItsLinksAsLinks)
     load();
     EXPECT_TRUE(isSymbolicLink(dataPath(QStringLiteral("linked-folder"))));
     EXPECT_EQ(readFixtureFile(outside(QStringLiteral("folder/precious.txt"))), "precious");
+}
+
+TEST_F(StateStoreTest, ALinkedLegacyDirectoryIsCopiedIntoARealOneAndLeftInPlace)
+{
+    const QString target = outside(QStringLiteral("Vantor"));
+    StateStore::saveIn(target, sampleState(QStringLiteral("/Applications/Legacy.app")));
+    ASSERT_TRUE(writeFixtureFile(target + QStringLiteral("/custom-icon-dark.png"), "dark"));
+    ASSERT_TRUE(writeFixtureFile(target + QStringLiteral("/icons/a.png"), "a"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(locations.legacyDirectory).path()));
+    ASSERT_TRUE(QFile::link(target, locations.legacyDirectory));
+    const QByteArray legacyLayout = readFixtureFile(target + QStringLiteral("/layout.json"));
+
+    EXPECT_EQ(load().items, sampleState(QStringLiteral("/Applications/Legacy.app")).items);
+    EXPECT_FALSE(isSymbolicLink(locations.directory));
+    EXPECT_TRUE(QFileInfo(locations.directory).isDir());
+    EXPECT_EQ(readFixtureFile(locations.file()), legacyLayout);
+    EXPECT_EQ(readFixtureFile(dataPath(QStringLiteral("custom-icon-dark.png"))), "dark");
+    // Only the regular files come over; the link and everything behind it stay as they were.
+    EXPECT_FALSE(FileSystem::entryExists(dataPath(QStringLiteral("icons"))));
+    EXPECT_TRUE(isSymbolicLink(locations.legacyDirectory));
+    EXPECT_EQ(readFixtureFile(target + QStringLiteral("/icons/a.png")), "a");
+
+    // Saves go to the real data directory, never through the link.
+    StateStore::saveIn(locations.directory, sampleState(QStringLiteral("/Applications/New.app")));
+    EXPECT_EQ(readFixtureFile(target + QStringLiteral("/layout.json")), legacyLayout);
 }
 
 TEST_F(StateStoreTest, NothingHappensWithoutLegacyDataOrInAPreview)

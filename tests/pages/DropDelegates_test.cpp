@@ -30,18 +30,16 @@ protected:
         model->setRecords(fixtures::catalogue({"Mail", "Maps", "Notes", "Clock", "Chess"}));
         model->setItems({appItem("Mail"), appItem("Maps"), appItem("Notes"),
             folderItem(QStringLiteral("TOOLS"), QStringLiteral("Tools"), {"Clock", "Chess"})});
-        model->setDelayedCallScheduler([this](int, std::function<void()> call) { delayed << call; });
+        holdsDelayedCalls = true;
         saves = 0;
     }
 
     void runDelayed()
     {
-        const auto calls = std::exchange(delayed, {});
+        const auto calls = std::exchange(delayedCalls, {});
         for (const auto &call : calls)
             call();
     }
-
-    QList<std::function<void()>> delayed;
 };
 
 TEST(DroppedItemTest, TextIsTrimmedAndBounded)
@@ -70,7 +68,7 @@ TEST_F(DropDelegatesTest, TileRefusesDropsOutsideManualOrder)
     model->setQuery(QStringLiteral(" "));
     EXPECT_FALSE(tile.validateDrop(data.get())) << "a search of spaces counts";
     model->setQuery(QString());
-    model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+    model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
     EXPECT_FALSE(tile.validateDrop(data.get()));
     EXPECT_FALSE(tile.validateDrop(std::make_unique<QMimeData>().get()));
 }

@@ -60,7 +60,7 @@ protected:
         model->setItems({appItem("Mail"), appItem("Maps"), appItem("Notes"),
             folderItem(QStringLiteral("TOOLS"), QStringLiteral("Tools & More"), {"Clock", "Chess"}),
             folderItem(QStringLiteral("GAMES"), QStringLiteral("Games"), {"Chess2", "Go"})});
-        model->mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("manual"); });
+        model->mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Manual; });
         model->setAliases({});
         model->setQuery(QString());
     }
@@ -92,7 +92,7 @@ TEST_F(TileContextMenuTest, EntriesFollowTheirConditions)
     } rows[] = {
         {"folder under name order",
             [](LauncherModel &m) {
-                m.mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
             },
             folderItem(QStringLiteral("TOOLS"), QStringLiteral("Tools & More"), {"Clock", "Chess"}),
             std::nullopt, {"整理应用", any, "重命名文件夹…", "解散文件夹"}},
@@ -102,7 +102,7 @@ TEST_F(TileContextMenuTest, EntriesFollowTheirConditions)
         {"unremovable application, no folders, added order",
             [](LauncherModel &m) {
                 m.setItems({appItem("Mail"), appItem("Notes")});
-                m.mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("added"); });
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Added; });
             },
             appItem("Notes"), std::nullopt,
             {"整理应用", any, "打开", "在访达中显示", any, "重命名…", "在Tilvane中隐藏"}},
@@ -115,7 +115,7 @@ TEST_F(TileContextMenuTest, EntriesFollowTheirConditions)
                 "向前移动", "向后移动", "在Tilvane中隐藏", any, "移到废纸篓…"}},
         {"top-level application lists every folder, titles kept literally",
             [](LauncherModel &m) {
-                m.mutatePreferences([](Preferences &p) { p.sortMode = QStringLiteral("name"); });
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
             },
             appItem("Mail"), std::nullopt,
             {"整理应用", any, "打开", "在访达中显示", any, "重命名…", "移到文件夹 ▸ [Tools && More,Games]",

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/LauncherModelFixtures.h"
+#include "model/LauncherModelServices.h"
+#include "model/SortMode.h"
 #include "motion/FrameClock.h"
 #include "pages/TileContext.h"
 
@@ -51,11 +53,29 @@ protected:
     int saves = 0;
     int prechecks = 0;
     QStringList notRemovable;
-    std::unique_ptr<LauncherModel> model
-        = std::make_unique<LauncherModel>(SavedState(), false, [this](const SavedState &) { ++saves; });
+    // While set, the model's delayed calls (the drag's merge highlight) wait in delayedCalls
+    // until the test runs them; otherwise they run on the model's own timer.
+    bool holdsDelayedCalls = false;
+    QList<std::function<void()>> delayedCalls;
+    std::unique_ptr<LauncherModel> model = std::make_unique<LauncherModel>(
+        SavedState(), false, [this](const SavedState &) { ++saves; }, StateStore::directory(), services());
     ManualClock time {50};
     FrameClock clock {time, 60};
     TileContext context {*model, clock};
+
+private:
+    LauncherModelServices services()
+    {
+        LauncherModelServices services;
+        services.scheduleDelayedCall = [this, standard = services.scheduleDelayedCall](
+                                           int milliseconds, QObject *context, std::function<void()> call) {
+            if (holdsDelayedCalls)
+                delayedCalls << std::move(call);
+            else
+                standard(milliseconds, context, std::move(call));
+        };
+        return services;
+    }
 };
 
 } // namespace tiletest

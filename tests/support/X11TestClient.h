@@ -128,10 +128,11 @@ public:
         return true;
     }
 
+    // Returns once the server has handled the release, so that a grab by the program under
+    // test right after it cannot race it.
     void release(xcb_keycode_t keycode, quint16 state)
     {
-        xcb_ungrab_key(m_connection, keycode, m_root, state);
-        xcb_flush(m_connection);
+        free(xcb_request_check(m_connection, xcb_ungrab_key_checked(m_connection, keycode, m_root, state)));
     }
 
     // Types `keys` (xdotool's notation, e.g. "ctrl+shift+space") through the XTEST extension.

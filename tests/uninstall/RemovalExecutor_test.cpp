@@ -22,6 +22,8 @@
 using namespace RemovalTestSupport;
 using namespace TestFiles;
 using Category = RemovalEntry::Category;
+using AppManagement::RemovalOption;
+using AppManagement::RemovalOptions;
 
 namespace {
 
@@ -71,11 +73,9 @@ protected:
         return add("Applications/Tool.app", Category::Application);
     }
 
-    RemovalReport execute(const QSet<QString> &selected, bool permanently, bool allowSystemAuthorization)
+    RemovalReport execute(const QSet<QString> &selected, RemovalOptions options)
     {
-        return offMainThread([&] {
-            return AppManagement::execute(plan, selected, permanently, allowSystemAuthorization, environment);
-        });
+        return offMainThread([&] { return AppManagement::execute(plan, selected, options, environment); });
     }
 
     static QSet<QString> ids(const QList<RemovalEntry> &entries)
@@ -122,7 +122,8 @@ TEST_F(RemovalExecutorTest, AnEmptySelectionOnlyRescans)
     add("home/Library/Caches/com.example.tool");
     const RunningApplication running(path("Applications/Tool.app"));
 
-    const RemovalReport report = execute({}, true, true);
+    const RemovalReport report
+        = execute({}, RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization);
 
     EXPECT_TRUE(report.removed.isEmpty());
     EXPECT_TRUE(report.failures.isEmpty());
@@ -141,7 +142,7 @@ TEST_F(RemovalExecutorTest, RefusesASelectionOutsideTheSelectableEntries)
     for (const QSet<QString> &selected : {QSet<QString> {application.id(), path("home/elsewhere")},
              QSet<QString> {application.id(), receipt.id()}}) {
         try {
-            execute(selected, true, true);
+            execute(selected, RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization);
             ADD_FAILURE() << "no error";
         } catch (const AppManagement::RemovalError &error) {
             EXPECT_EQ(error.localizedDescription(), "所选项目包含不可移除或无效路径，请重新扫描。");
@@ -157,7 +158,7 @@ TEST_F(RemovalExecutorTest, RefusesARunningApplicationBeforeTouchingAnything)
     const RunningApplication running(path("Applications/Tool.app"));
 
     try {
-        execute({cache.id()}, true, true);
+        execute({cache.id()}, RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization);
         ADD_FAILURE() << "no error";
     } catch (const AppManagement::RemovalError &error) {
         EXPECT_EQ(error.localizedDescription(),
@@ -184,8 +185,8 @@ TEST_F(RemovalExecutorTest, PermanentWalkRemovesOnlyWhatStillIsTheScannedItem)
     makeLink(path("outside"), path("home/Library/Preferences"));
 
     const RemovalReport report = execute(
-        {application.id(), cache.id(), gone.id(), replaced.id(), linkedParent.id(), outsideRoots.id()}, true,
-        true);
+        {application.id(), cache.id(), gone.id(), replaced.id(), linkedParent.id(), outsideRoots.id()},
+        RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization);
 
     EXPECT_EQ(sorted(report.removed), (QStringList {application.id(), cache.id(), gone.id()}));
     EXPECT_EQ(report.failures,
@@ -206,7 +207,9 @@ TEST_F(RemovalExecutorTest, AFailedApplicationStopsTheWalk)
     writeFile(application.id() + "/Contents/Info.plist");
 
     for (const bool permanently : {true, false}) {
-        const RemovalReport report = execute({application.id(), cache.id()}, permanently, true);
+        const RemovalReport report = execute({application.id(), cache.id()},
+            permanently ? RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization
+                        : RemovalOptions(RemovalOption::AllowSystemAuthorization));
 
         EXPECT_TRUE(report.removed.isEmpty());
         EXPECT_EQ(report.failures, QStringList {application.id() + kChangedSinceScan});
@@ -224,7 +227,8 @@ TEST_F(RemovalExecutorTest, ABundleThatCannotGoToTheTrashLeavesEverythingElse)
 
     RemovalReport report;
     runAsNobody([&] {
-        report = AppManagement::execute(plan, {application.id(), cache.id()}, false, true, environment);
+        report = AppManagement::execute(
+            plan, {application.id(), cache.id()}, RemovalOption::AllowSystemAuthorization, environment);
     });
 
     EXPECT_TRUE(report.removed.isEmpty());
@@ -243,7 +247,8 @@ TEST_F(RemovalExecutorTest, TrashModeMovesTheApplicationAloneAndTheRestInOneBatc
     const RemovalEntry logs = add("home/Library/Logs/com.example.tool");
     const RemovalEntry unchosen = add("home/Library/Caches/com.example.tool.other");
 
-    const RemovalReport report = execute({application.id(), cache.id(), logs.id()}, false, true);
+    const RemovalReport report
+        = execute({application.id(), cache.id(), logs.id()}, RemovalOption::AllowSystemAuthorization);
 
     EXPECT_EQ(sorted(report.removed), sorted(QSet<QString> {application.id(), cache.id(), logs.id()}));
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
@@ -269,7 +274,8 @@ TEST_F(RemovalExecutorTest, DenialsWithoutAuthorisationAreReportedWithGuidance)
 
     RemovalReport report;
     runAsNobody([&] {
-        report = AppManagement::execute(plan, {cache.id(), mine.id()}, true, false, environment);
+        report = AppManagement::execute(
+            plan, {cache.id(), mine.id()}, RemovalOption::DeletePermanently, environment);
     });
 
     EXPECT_EQ(sorted(report.removed), QStringList {mine.id()});
@@ -294,8 +300,8 @@ TEST_F(RemovalExecutorTest, ADeniedApplicationTakesEverythingLeftToOneScriptRun)
 
     RemovalReport report;
     runAsNobody([&] {
-        report = AppManagement::execute(
-            plan, {application.id(), cache.id(), logs.id()}, true, true, environment);
+        report = AppManagement::execute(plan, {application.id(), cache.id(), logs.id()},
+            RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization, environment);
     });
 
     EXPECT_EQ(runs, 1);
@@ -318,14 +324,18 @@ TEST_F(RemovalExecutorTest, DeniedRelatedFilesGoToTheScriptAfterTheWalk)
     environment.administratorShell = &plain;
     RemovalReport report;
     runAsNobody([&] {
-        report = AppManagement::execute(plan, {cache.id(), mine.id()}, true, true, environment);
+        report = AppManagement::execute(plan, {cache.id(), mine.id()},
+            RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization, environment);
     });
     EXPECT_EQ(sorted(report.removed), sorted(QSet<QString> {cache.id(), mine.id()}));
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
 
     const RemovalEntry again = add("home/Library/Caches/com.example.tool.again");
     environment.administratorShell = &cancelled;
-    runAsNobody([&] { report = AppManagement::execute(plan, {again.id()}, true, true, environment); });
+    runAsNobody([&] {
+        report = AppManagement::execute(plan, {again.id()},
+            RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization, environment);
+    });
     EXPECT_TRUE(report.removed.isEmpty());
     EXPECT_EQ(report.failures, QStringList {again.id() + "：已取消管理员授权，未继续删除"});
     EXPECT_TRUE(exists(again.id() + "/file"));
@@ -340,7 +350,10 @@ TEST_F(RemovalExecutorTest, AContainerWhoseDataIsProtectedIsLeftWithGuidance)
     environment.administratorShell = &refusing;
 
     RemovalReport report;
-    runAsNobody([&] { report = AppManagement::execute(plan, {container.id()}, true, true, environment); });
+    runAsNobody([&] {
+        report = AppManagement::execute(plan, {container.id()},
+            RemovalOption::DeletePermanently | RemovalOption::AllowSystemAuthorization, environment);
+    });
 
     EXPECT_EQ(report.failures, QStringList {container.id() + "：" + RemovalFileOperations::accessGuidance()});
     EXPECT_EQ(sorted(report.accessDeniedPaths), QStringList {container.id()});
@@ -354,6 +367,11 @@ const struct TrashRoad
 {
     const char *name;
     bool allowSystemAuthorization;
+    RemovalOptions options() const
+    {
+        return allowSystemAuthorization ? RemovalOptions(RemovalOption::AllowSystemAuthorization)
+                                        : RemovalOptions();
+    }
 } kTrashRoads[] = {{"single move", false}, {"batch", true}};
 
 // A test's own tree below the fixture folder, so that rows start afresh.
@@ -429,7 +447,7 @@ TEST_F(TrashRoadTest, AFolderSwappedForALinkBetweenCheckAndMoveMovesNothing)
             };
 
             QSet<QString> selected = ids(entries);
-            const RemovalReport report = execute(selected, false, road.allowSystemAuthorization);
+            const RemovalReport report = execute(selected, road.options());
 
             ASSERT_TRUE(swapped);
             QStringList expected;
@@ -477,10 +495,8 @@ TEST_F(TrashRoadTest, ATrashThatCannotBeCreatedIsAFailureNotADenial)
             environment.trash.uid = row.asNobody ? 65534 : ::getuid();
 
             RemovalReport report;
-            const auto run = [&] {
-                report = AppManagement::execute(
-                    plan, {cache.id()}, false, road.allowSystemAuthorization, environment);
-            };
+            const auto run
+                = [&] { report = AppManagement::execute(plan, {cache.id()}, road.options(), environment); };
             if (row.asNobody)
                 runAsNobody(run);
             else
@@ -537,7 +553,7 @@ TEST_F(TrashRoadTest, RandomSwapsOfAFolderAboveThePlanNeverMoveAnythingElse)
             while (!stop)
                 exchange();
         });
-        const RemovalReport report = execute(ids(plan.entries), false, road.allowSystemAuthorization);
+        const RemovalReport report = execute(ids(plan.entries), road.options());
         stop = true;
         swapper.join();
         if (AppManagement::isSymlink(library))
@@ -623,7 +639,8 @@ TEST_F(ExecuteCleanupTest, LaterPassesTakeNewlyFoundResidualsUpToThreePasses)
     };
 
     const RemovalReport report = offMainThread([&] {
-        return AppManagement::executeCleanup(plan, {application.id(), cache.id()}, false, true, environment);
+        return AppManagement::executeCleanup(
+            plan, {application.id(), cache.id()}, RemovalOption::IncludeDiscovered, environment);
     });
 
     // Pass 0 moves the bundle and the cache (residuals 1 and 2), pass 1 moves those
@@ -645,14 +662,17 @@ TEST_F(ExecuteCleanupTest, NeverAddsEntriesThatNeedReviewOrWhileTheBundleStays)
     writeFile(path("home/Library/Caches/com.example.tool-helper/file")); // a weak match: needs review
     writeFile(path("home/Library/Logs/com.example.tool/log"));
 
-    const RemovalReport kept = offMainThread(
-        [&] { return AppManagement::executeCleanup(plan, {cache.id()}, true, true, environment); });
+    const RemovalReport kept = offMainThread([&] {
+        return AppManagement::executeCleanup(plan, {cache.id()},
+            RemovalOption::DeletePermanently | RemovalOption::IncludeDiscovered, environment);
+    });
     EXPECT_EQ(sorted(kept.removed), QStringList {cache.id()});
     EXPECT_TRUE(exists(path("home/Library/Logs/com.example.tool/log")));
 
     const RemovalEntry again = add("home/Library/Caches/com.example.tool.again");
     const RemovalReport report = offMainThread([&] {
-        return AppManagement::executeCleanup(plan, {application.id(), again.id()}, true, true, environment);
+        return AppManagement::executeCleanup(plan, {application.id(), again.id()},
+            RemovalOption::DeletePermanently | RemovalOption::IncludeDiscovered, environment);
     });
     EXPECT_EQ(sorted(report.removed),
         sorted(QSet<QString> {application.id(), again.id(), path("home/Library/Logs/com.example.tool")}));
@@ -665,7 +685,8 @@ TEST_F(ExecuteCleanupTest, TheFirstPassErrorReachesTheCaller)
 {
     addApplication();
     EXPECT_THROW(offMainThread([&] {
-        return AppManagement::executeCleanup(plan, {path("nowhere")}, true, true, environment);
+        return AppManagement::executeCleanup(plan, {path("nowhere")},
+            RemovalOption::DeletePermanently | RemovalOption::IncludeDiscovered, environment);
     }),
         AppManagement::RemovalError);
 }
@@ -693,7 +714,8 @@ TEST_F(ExecuteCleanupTest, ALaterPassThatFailsKeepsTheEarlierResults)
     };
 
     const RemovalReport report = offMainThread([&] {
-        return AppManagement::executeCleanup(plan, {application.id(), cache.id()}, false, true, environment);
+        return AppManagement::executeCleanup(
+            plan, {application.id(), cache.id()}, RemovalOption::IncludeDiscovered, environment);
     });
     if (helper > 0)
         ::kill(pid_t(helper), SIGKILL);

@@ -1,7 +1,7 @@
+#include "platform/MachOFixture.h"
 #include "platform/PropertyList.h"
 #include "uninstall/FileUrls.h"
 #include "uninstall/FixtureTree.h"
-#include "uninstall/MachOFixture.h"
 #include "uninstall/RemovalPlan.h"
 
 #include <gtest/gtest.h>

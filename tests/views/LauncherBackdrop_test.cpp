@@ -1,4 +1,5 @@
 #include "ViewTestSupport.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherBackdrop.h"
 #include "views/LauncherDim.h"
 #include "views/ModelSync.h"

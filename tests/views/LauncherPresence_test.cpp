@@ -1,4 +1,5 @@
 #include "ViewTestSupport.h"
+#include "uninstall/RemovalReport.h"
 #include "views/LauncherPresence.h"
 
 #include <gtest/gtest.h>

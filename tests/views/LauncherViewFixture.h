@@ -51,7 +51,6 @@ protected:
     LauncherViewFixture()
     {
         model->setScreenSize(QSizeF(kWindow));
-        model->setLaunchWorkspace(workspace);
         model->onHide = [this] { ++hides; };
         view = std::make_unique<LauncherView>(*model, sync, nullptr, &frameClock);
         view->resize(kWindow);
@@ -112,8 +111,14 @@ protected:
     }
 
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
+    LauncherModelServices recordingServices()
+    {
+        LauncherModelServices services;
+        services.workspace = workspace;
+        return services;
+    }
     int hides = 0;
-    std::unique_ptr<LauncherModel> model = viewtest::quietModel();
+    std::unique_ptr<LauncherModel> model = viewtest::quietModel(recordingServices());
     ModelSync sync {*model};
     ManualClock clock;
     FrameClock frameClock {clock, 60};

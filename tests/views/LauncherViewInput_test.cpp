@@ -1,4 +1,6 @@
 #include "LauncherViewFixture.h"
+#include "model/SortMode.h"
+#include "uninstall/RemovalReport.h"
 #include "views/EditingBar.h"
 #include "views/LauncherBackground.h"
 #include "views/MainColumn.h"
@@ -309,9 +311,9 @@ TEST_F(LauncherViewInputTest, BackgroundMenuOffersItsFiveEntries)
     menu->actions().at(1)->trigger();
     EXPECT_TRUE(model->showSettings());
     sorting->actions().at(1)->trigger();
-    EXPECT_EQ(model->preferences().sortMode, QStringLiteral("name"));
+    EXPECT_EQ(model->preferences().sortMode, SortMode::Name);
     sorting->actions().at(2)->trigger();
-    EXPECT_EQ(model->preferences().sortMode, QStringLiteral("added"));
+    EXPECT_EQ(model->preferences().sortMode, SortMode::Added);
     delete menu;
 }
 

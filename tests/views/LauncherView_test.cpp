@@ -1,6 +1,7 @@
 #include "LauncherViewFixture.h"
 #include "pages/IconSurface.h"
 #include "pages/PagingSurface.h"
+#include "uninstall/RemovalReport.h"
 #include "views/EmptyState.h"
 #include "views/LauncherDim.h"
 #include "views/MainColumn.h"

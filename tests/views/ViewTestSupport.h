@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LauncherModel.h"
+#include "model/LauncherModelServices.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,9 +17,10 @@
 namespace viewtest {
 
 // A model with the default state that neither scans nor saves.
-inline std::unique_ptr<LauncherModel> quietModel()
+inline std::unique_ptr<LauncherModel> quietModel(LauncherModelServices services = {})
 {
-    return std::make_unique<LauncherModel>(SavedState(), false, LauncherModel::PersistOperation());
+    return std::make_unique<LauncherModel>(
+        SavedState(), false, LauncherModel::PersistOperation(), StateStore::directory(), std::move(services));
 }
 
 inline bool near(const QColor &actual, const QColor &expected, int tolerance = 2)

@@ -1,10 +1,11 @@
+#include "FixtureFiles.h"
 #include "platform/MachOEntitlements.h"
+#include "platform/MachOFixture.h"
 #include "platform/PropertyList.h"
-#include "uninstall/FixtureTree.h"
-#include "uninstall/MachOFixture.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,19 +122,20 @@ TEST(MachOEntitlements, CorruptFieldsGiveNothing)
 
 TEST(MachOEntitlements, ReadsOnlyRegularFiles)
 {
-    FixtureTree tree;
-    const QString executable = tree.file("exe", 0, MachOFixture::thin(kXml));
+    QTemporaryDir tree;
+    const QString executable = tree.filePath(QStringLiteral("exe"));
+    ASSERT_TRUE(writeFixtureFile(executable, MachOFixture::thin(kXml)));
     EXPECT_EQ(MachOEntitlements::entitlementsDataOfFile(executable), kXml);
     const std::optional<QVariantMap> map = MachOEntitlements::readEntitlements(executable);
     ASSERT_TRUE(map);
     EXPECT_TRUE(map->value(QStringLiteral("com.apple.security.app-sandbox")).toBool());
 
-    const QString fifo = tree.path("fifo");
+    const QString fifo = tree.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(fifo)) << "a FIFO is neither read nor waited on";
-    EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(tree.path("")));
+    EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(tree.path()));
     EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(QStringLiteral("/dev/zero")));
-    EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(tree.path("missing")));
+    EXPECT_FALSE(MachOEntitlements::entitlementsDataOfFile(tree.filePath(QStringLiteral("missing"))));
 }
 
 namespace {

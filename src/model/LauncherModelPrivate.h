@@ -1,0 +1,138 @@
+#pragma once
+
+#include "model/DragSession.h"
+#include "model/LauncherModel.h"
+#include "model/ModelChanges.h"
+#include "model/PageLayout.h"
+#include "model/PageOverviewSession.h"
+#include "model/SearchTerms.h"
+#include "model/UninstallSession.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// The state LauncherModel keeps behind its interface: the fields it stores itself, the
+// parts it is made of (the page layout, the drag session, the page overview and the
+// uninstall flow), and the model's side of what those parts ask of it. Only the model's own
+// sources include this header.
+class LauncherModelPrivate final : public ModelChanges,
+                                   public DragSession::Host,
+                                   public PageOverviewSession::Host
+{
+public:
+    LauncherModelPrivate(LauncherModel &model, LauncherModel::PersistOperation persist,
+        QString customIconDirectory, LauncherModelServices services);
+
+    // A write of a published field: announced, then stored.
+    template <typename T, typename V> void publish(T &field, V &&value)
+    {
+        willChange();
+        field = std::forward<V>(value);
+    }
+    // One write of a published collection changed in place.
+    template <typename T, typename Change> void publishInPlace(T &field, Change &&change)
+    {
+        willChange();
+        std::forward<Change>(change)(field);
+    }
+    // A write of a field the visible list depends on.
+    template <typename T, typename V> void publishContent(T &field, V &&value)
+    {
+        publish(field, std::forward<V>(value));
+        contentDidChange();
+    }
+
+    // Which applications show, as the page layout needs to know.
+    PageLayout::Visibility visibility() const override;
+
+    // ModelChanges: announcements through the model's signal; content changes empty the
+    // visible list and advance the change counter.
+    void willChange() override;
+    void contentDidChange() override;
+
+    // DragSession::Host
+    QList<LayoutItem> itemsOnPage(int page) const override;
+    void runAfter(double seconds, std::function<void()> call) override;
+
+    // PageOverviewSession::Host
+    bool canManagePages() const override;
+    bool isDraggingItem() const override;
+    int page() const override;
+    void setPage(int page) override;
+    void clearSelection() override;
+    bool pageShowsItems(int page) const override;
+    void save() override;
+
+    LauncherModel &q;
+
+    // Catalogue, layout and preferences.
+    QHash<QString, AppRecord> m_records;
+    QSet<QString> m_hidden;
+    QMap<QString, QString> m_aliases;
+    Preferences m_preferences;
+    int m_applicationIconRevision = 0;
+    // Search, navigation and panels.
+    QString m_query;
+    int m_page = 0;
+    std::optional<int> m_selectedIndex;
+    std::optional<QString> m_openFolderID;
+    bool m_showSettings = false;
+    bool m_showPermissionCenter = false;
+    AppDataAccessStatus m_appDataAccessStatus = AppDataAccessStatus::NotChecked;
+    bool m_customIconBusy = false;
+    bool m_importingCustomIcon = false;
+    bool m_customIconSelectionPending = false;
+    std::optional<IconCropRequest> m_iconCropRequest;
+    // Host and presentation.
+    QPointer<QWindow> m_presentationWindow;
+    QPointer<QObject> m_customIconPanel; // the reusable open panel of custom icon images
+    QPointer<QObject> m_desktopFilePanel; // the one standalone open or save panel
+    bool m_desktopFilePanelOpening = false;
+    int m_searchFocusToken = 0;
+    int m_searchFocusRequestToken = 0;
+    bool m_searchInputFocused = false;
+    std::shared_ptr<QKeyEvent> m_deferredSearchEvent;
+    std::optional<QString> m_renameTarget;
+    std::optional<QString> m_inlineRenamingFolderID;
+    std::optional<QImage> m_wallpaper;
+    QSizeF m_screenSize {1728, 1118};
+    QMarginsF m_dockInsets;
+    qreal m_menuBarHeight = 33;
+    bool m_dockReserved = false;
+    // Edit mode.
+    bool m_isEditing = false;
+    // Status.
+    std::optional<QString> m_toast;
+    QString m_previewStatus;
+    QString m_trackpadPinchStatus;
+    bool m_launchAtLogin = false;
+    // Caches and counters.
+    QHash<QString, QImage> m_iconCache;
+    std::optional<QImage> m_currentApplicationIcon;
+    QHash<QString, SearchTerms> m_aliasSearch;
+    mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    qint64 m_contentRevision = 0;
+    QString m_wallpaperKey;
+    int m_wallpaperGeneration = 0;
+    int m_scanGeneration = 0;
+    bool m_initialAppScanCompleted = false;
+    bool m_firstLaunchPermissionFlowPending = false;
+    QPointer<QTimer> m_scanTimer;
+    // What the constructor was given.
+    LauncherModel::PersistOperation m_persistState;
+    QString m_customIconDirectory;
+    LauncherModelServices m_services;
+
+    // The parts.
+    PageLayout m_layout;
+    DragSession m_drag;
+    PageOverviewSession m_overview;
+    UninstallSession m_uninstall;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "model/AppRecord.h"
+#include "model/LayoutItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ModelChanges;
+
+// The user's layout laid out on pages: the top-level items in order, the page of each,
+// the empty draft pages, and the cells a page holds. It does the page arithmetic and the
+// repairs that keep the page map sound, and re-flows the pages when the grid changes. None
+// of its operations saves.
+//
+// Writes of the items, the page map and the draft pages are published: each one is
+// reported to `changes` before it is stored, and the items and the page map also as
+// content changes after.
+class PageLayout
+{
+public:
+    // Which applications show: catalogued and not hidden.
+    struct Visibility
+    {
+        const QHash<QString, AppRecord> &records;
+        const QSet<QString> &hidden;
+        // The first scan was merged or the catalogue is not empty. Before that the repairs
+        // leave the pages alone and the re-flows count every item.
+        bool catalogueReady;
+
+        // An application that shows, or a folder holding one.
+        bool containsVisibleApp(const LayoutItem &item) const;
+    };
+
+    // The result of renumbering the pages densely.
+    struct Renumbering
+    {
+        bool changed = false; // the page map or the draft pages changed
+        int currentPage = 0; // the followed current page, renumbered the same way
+    };
+
+    explicit PageLayout(ModelChanges &changes);
+
+    // The top-level items in order.
+    const QList<LayoutItem> &items() const { return m_items; }
+    void setItems(const QList<LayoutItem> &value);
+    // One write of the items changed in place.
+    void mutateItems(const std::function<void(QList<LayoutItem> &)> &change);
+
+    // The explicit page of top-level items, by id.
+    const QMap<QString, int> &itemPages() const { return m_itemPages; }
+    void setItemPages(const QMap<QString, int> &value);
+    void mutateItemPages(const std::function<void(QMap<QString, int> &)> &change);
+
+    // Pages that exist without items (added in the page overview).
+    const QSet<int> &draftPages() const { return m_draftPages; }
+    void setDraftPages(const QSet<int> &value);
+    void mutateDraftPages(const std::function<void(QSet<int> &)> &change);
+
+    // The cells of a page: columns × rows of a grid, at least 1, computed without overflow.
+    static int capacityOf(int columns, int rows);
+    // The cells a page holds now; the arithmetic below counts with it. Not published.
+    int capacity() const { return m_capacity; }
+    void setCapacity(int cells);
+    // The cells a page held when the page map was built; a re-flow brings it up to date.
+    int appliedCapacity() const { return m_appliedCapacity; }
+    void setAppliedCapacity(int cells);
+
+    // Pages from positions: each item's index divided by `capacity`.
+    static QMap<QString, int> pagesFromPositions(const QList<LayoutItem> &items, int capacity);
+
+    // The explicit page of an item, or its position divided by the capacity (0 when it is
+    // not laid out).
+    int pageForItem(const QString &id) const;
+    // The furthest item page or draft page, plus one, at least 1.
+    int layoutPageCount() const;
+    // Index of the first top-level item with this id, of any kind.
+    std::optional<qsizetype> indexOf(const QString &id) const;
+    // Index of the top-level folder with this id.
+    std::optional<qsizetype> folderIndex(const QString &folderID) const;
+
+    // Renumbers the used pages densely from 0: the pages of visible items, with the draft
+    // pages while `editing`. An item between used pages goes with the next used one, an item
+    // beyond them all joins the last; draft pages that are not used go. `currentPage` is
+    // renumbered the same way when `followCurrentPage`, else returned as it is. Nothing when
+    // the catalogue is not ready (and nothing is changed).
+    std::optional<Renumbering> removeEmptyPages(
+        const Visibility &visibility, bool editing, int currentPage, bool followCurrentPage);
+    // Moves the visible items beyond the capacity of their page, in page then layout order,
+    // to the end of the layout and onto the last page. Returns whether any moved.
+    bool movePageOverflowToEnd(const Visibility &visibility);
+    // Appends items at the end of the layout on the last page (draft pages included), opening
+    // new pages when it is full; invisible items take no cell.
+    void appendToLastLayoutPage(const QList<LayoutItem> &newItems, const Visibility &visibility);
+    // Lets full pages overflow onto the following pages, in layout order; each page entry it
+    // sets is a write of its own.
+    void rebalanceFullPages(const Visibility &visibility);
+    // Packs the layout into pages of the current capacity in its old page order, drops the
+    // draft pages and makes the capacity the applied one. Returns the new page of the first
+    // item shown on `currentPage`, if there is one.
+    std::optional<int> reflowForGridChange(const Visibility &visibility, int currentPage);
+
+private:
+    ModelChanges &m_changes;
+    QList<LayoutItem> m_items;
+    QMap<QString, int> m_itemPages;
+    QSet<int> m_draftPages;
+    int m_capacity = 30;
+    int m_appliedCapacity = 30;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QtConcurrent>
+
+#include <type_traits>
+#include <utility>
+
+// Work off the calling thread whose result comes back to an object that may be gone by then.
+namespace BackgroundTask {
+
+// Runs `work` on the global thread pool, then calls `deliver` with its result on the thread
+// of `context`, in a later turn of that thread's event loop. Once `context` is destroyed
+// nothing is delivered (the work itself still runs to its end). Call it on the context's
+// thread. `work` must not touch what lives on that thread.
+template <typename Work, typename Deliver> void run(QObject *context, Work work, Deliver deliver)
+{
+    using Result = std::invoke_result_t<Work>;
+    // A child of the context: it dies with it, and with it the delivery.
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, watcher, [watcher, deliver = std::move(deliver)]() mutable {
+            watcher->deleteLater();
+            deliver(watcher->result());
+        });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+} // namespace BackgroundTask

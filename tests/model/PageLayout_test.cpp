@@ -1,0 +1,290 @@
+#include "CountingChanges.h"
+#include "PlacedLayout.h"
+#include "model/PageLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace fixtures;
+using placed::onPage;
+
+namespace {
+
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+// A page layout with explicit pages and a catalogue of every application it names, except
+// the `missing` ones; `hidden` ones are hidden.
+class PageLayoutTest : public ::testing::Test
+{
+protected:
+    void place(const QList<std::pair<LayoutItem, int>> &placed, const QStringList &missing = {},
+        const QStringList &hiddenNames = {}, int columns = 6, int rows = 5)
+    {
+        QList<LayoutItem> items;
+        QMap<QString, int> pages;
+        QStringList present;
+        for (const auto &[item, page] : placed) {
+            items.append(item);
+            pages.insert(item.id, page);
+            for (const QString &id : item.isFolder() ? item.apps : QStringList {item.id}) {
+                const QString name = id.section(u'/', -1).chopped(4);
+                if (!missing.contains(name))
+                    present.append(name);
+            }
+        }
+        for (const QString &name : hiddenNames)
+            hidden.insert(appID(name));
+        records = catalogue(present);
+        layout.setCapacity(PageLayout::capacityOf(columns, rows));
+        layout.setItems(items);
+        layout.setItemPages(pages);
+        changes = {};
+    }
+
+    PageLayout::Visibility visibility() const { return {records, hidden, catalogueReady}; }
+
+    // Each item's name (a folder's id) with its page.
+    QMap<QString, int> pagesByName() const
+    {
+        QMap<QString, int> pages;
+        for (const LayoutItem &item : layout.items())
+            pages.insert(item.isFolder() ? item.id : item.id.section(u'/', -1).chopped(4),
+                layout.pageForItem(item.id));
+        return pages;
+    }
+
+    CountingChanges changes;
+    PageLayout layout {changes};
+    QHash<QString, AppRecord> records;
+    QSet<QString> hidden;
+    bool catalogueReady = true;
+};
+
+// --- removeEmptyPages -----------------------------------------------------------------------
+
+TEST_F(PageLayoutTest, RemovingEmptyPagesRenumbersDenselyAndTheFollowedPageWithThem)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 3}, {appItem("C"), 7}});
+    const auto renumbering = layout.removeEmptyPages(visibility(), false, 3, true);
+    ASSERT_TRUE(renumbering);
+    EXPECT_TRUE(renumbering->changed);
+    EXPECT_EQ(renumbering->currentPage, 1);
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 0}, {"B", 1}, {"C", 2}}));
+
+    // Already dense: nothing changes and nothing is written.
+    changes = {};
+    const auto again = layout.removeEmptyPages(visibility(), false, 5, false);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->changed);
+    EXPECT_EQ(again->currentPage, 5); // not followed: handed back as it is
+    EXPECT_EQ(changes.announced, 0);
+}
+
+TEST_F(PageLayoutTest, InvisibleItemsMoveWithTheNextUsedPage)
+{
+    place({{appItem("A"), 0}, {appItem("Gone"), 2}, {appItem("B"), 4}, {appItem("Hidden"), 5},
+              {appItem("Low"), -3}, {folderItem("Empty", "Empty", {}), 1}},
+        {"Gone"}, {"Hidden", "Low"});
+    ASSERT_TRUE(layout.removeEmptyPages(visibility(), false, 0, true)->changed);
+    EXPECT_EQ(pagesByName(),
+        (QMap<QString, int> {{"A", 0}, {"Gone", 1}, {"B", 1}, {"Hidden", 1}, {"Low", 0}, {"Empty", 1}}));
+}
+
+TEST_F(PageLayoutTest, DraftPagesSurviveOnlyInEditMode)
+{
+    for (bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "not editing");
+        place({{appItem("A"), 0}, {appItem("B"), 1}});
+        layout.setDraftPages({2, 5});
+        const auto renumbering = layout.removeEmptyPages(visibility(), editing, 5, true);
+        ASSERT_TRUE(renumbering);
+        EXPECT_TRUE(renumbering->changed);
+        EXPECT_EQ(layout.draftPages(), editing ? QSet<int>({2, 3}) : QSet<int>());
+        EXPECT_EQ(renumbering->currentPage, editing ? 3 : 1);
+    }
+}
+
+TEST_F(PageLayoutTest, RepairsWaitForTheCatalogue)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 3}});
+    records.clear();
+    catalogueReady = false;
+    EXPECT_FALSE(layout.removeEmptyPages(visibility(), false, 0, true));
+    EXPECT_FALSE(layout.movePageOverflowToEnd(visibility()));
+    EXPECT_EQ(changes.announced, 0);
+
+    // After the first scan an empty catalogue is taken at its word: nothing is visible.
+    catalogueReady = true;
+    EXPECT_TRUE(layout.removeEmptyPages(visibility(), false, 0, true)->changed);
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 0}, {"B", 0}}));
+}
+
+// --- movePageOverflowToEnd and appendToLastLayoutPage -----------------------------------------
+
+TEST_F(PageLayoutTest, OverflowMovesToTheEndOfTheLayoutAndTheLastPage)
+{
+    place(onPage(appItems("App", 32), 0));
+    EXPECT_TRUE(layout.movePageOverflowToEnd(visibility()));
+    EXPECT_EQ(layout.pageForItem(appID("App29")), 0);
+    EXPECT_EQ(layout.pageForItem(appID("App30")), 1);
+    EXPECT_EQ(layout.pageForItem(appID("App31")), 1);
+    EXPECT_EQ(names(layout.items().mid(30)), (QStringList {"App30", "App31"}));
+}
+
+TEST_F(PageLayoutTest, OverflowKeepsTheFirstItemsOfEachPageInLayoutOrder)
+{
+    // Page 1 is listed first in the layout but page 0 is walked first; hidden and vanished
+    // items take no cell and never overflow.
+    place({{appItem("P1a"), 1}, {appItem("P0a"), 0}, {appItem("Gone"), 0}, {appItem("P0b"), 0},
+              {appItem("Hidden"), 0}, {appItem("P0c"), 0}, {appItem("P1b"), 1}, {appItem("P1c"), 1}},
+        {"Gone"}, {"Hidden"}, 2, 1);
+    EXPECT_TRUE(layout.movePageOverflowToEnd(visibility()));
+    EXPECT_EQ(
+        names(layout.items()), (QStringList {"P1a", "P0a", "Gone", "P0b", "Hidden", "P1b", "P0c", "P1c"}));
+    // The last page (1) is full, so both overflow items open page 2.
+    EXPECT_EQ(pagesByName(),
+        (QMap<QString, int> {{"P1a", 1}, {"P0a", 0}, {"Gone", 0}, {"P0b", 0}, {"Hidden", 0}, {"P1b", 1},
+            {"P0c", 2}, {"P1c", 2}}));
+}
+
+TEST_F(PageLayoutTest, AppendingFillsAnEmptyDraftPageAndOpensNewPagesWhenFull)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 1}}, {}, {}, 2, 1);
+    layout.setDraftPages({3});
+    records = catalogue({"A", "B", "N1", "N2", "N3"});
+
+    layout.appendToLastLayoutPage(
+        {appItem("N1"), appItem("Vanished"), appItem("N2"), appItem("N3")}, visibility());
+    EXPECT_EQ(pagesByName(),
+        (QMap<QString, int> {{"A", 0}, {"B", 1}, {"N1", 3}, {"Vanished", 3}, {"N2", 3}, {"N3", 4}}));
+    EXPECT_EQ(names(layout.items()), (QStringList {"A", "B", "N1", "Vanished", "N2", "N3"}));
+
+    changes = {};
+    layout.appendToLastLayoutPage({}, visibility());
+    EXPECT_EQ(changes.announced, 0);
+}
+
+TEST_F(PageLayoutTest, AppendingStartsAtPageZeroWithoutVisibleItemsAndNeverPassesTheLastPage)
+{
+    place({{appItem("Gone"), 6}, {appItem("Low"), -2}}, {"Gone"}, {"Low"});
+    records = catalogue({"Low", "New"});
+    layout.appendToLastLayoutPage({appItem("New")}, visibility());
+    EXPECT_EQ(layout.pageForItem(appID("New")), 0);
+
+    // A full last page at the end of the range is not pushed past it.
+    place({{appItem("A"), kMaxInt}}, {}, {}, 1, 1);
+    records = catalogue({"A", "B"});
+    layout.appendToLastLayoutPage({appItem("B")}, visibility());
+    EXPECT_EQ(layout.itemPages().value(appID("B")), kMaxInt);
+}
+
+// --- rebalanceFullPages -----------------------------------------------------------------------
+
+TEST_F(PageLayoutTest, FullPagesCascadeInLayoutOrder)
+{
+    place(onPage(appItems("First", 31), 0) + onPage(appItems("Second", 30), 1));
+    layout.rebalanceFullPages(visibility());
+    EXPECT_EQ(layout.pageForItem(appID("First29")), 0);
+    EXPECT_EQ(layout.pageForItem(appID("First30")), 1);
+    EXPECT_EQ(layout.pageForItem(appID("Second0")), 1);
+    EXPECT_EQ(layout.pageForItem(appID("Second28")), 1);
+    EXPECT_EQ(layout.pageForItem(appID("Second29")), 2);
+    EXPECT_EQ(layout.layoutPageCount(), 3);
+}
+
+TEST_F(PageLayoutTest, RebalancingSkipsInvisibleItemsOnceTheCatalogueIsReady)
+{
+    const QList<std::pair<LayoutItem, int>> placed {
+        {appItem("A"), 0}, {appItem("Hidden"), 0}, {appItem("B"), -1}};
+    place(placed, {}, {"Hidden"}, 1, 1);
+    layout.rebalanceFullPages(visibility());
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 0}, {"Hidden", 0}, {"B", 1}}));
+
+    // Before the first scan every item counts, hidden or not.
+    place(placed, {}, {"Hidden"}, 1, 1);
+    records.clear();
+    catalogueReady = false;
+    layout.rebalanceFullPages(visibility());
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 0}, {"Hidden", 1}, {"B", 2}}));
+}
+
+TEST_F(PageLayoutTest, MultiStepRepairsCountEachWrite)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 0}, {appItem("C"), 0}, {appItem("D"), 1}}, {}, {}, 2, 1);
+
+    // C overflows page 0: items without it, then the page map, then the items again.
+    EXPECT_TRUE(layout.movePageOverflowToEnd(visibility()));
+    EXPECT_EQ(changes.announced, 3);
+    EXPECT_EQ(changes.contentChanges, 3);
+    EXPECT_EQ(names(layout.items()), (QStringList {"A", "B", "D", "C"}));
+    EXPECT_EQ(layout.pageForItem(appID("C")), 1);
+
+    // Every page entry the rebalance sets is a write of its own.
+    layout.setItemPages({{appID("A"), 0}, {appID("B"), 0}, {appID("D"), 0}, {appID("C"), 0}});
+    changes = {};
+    layout.rebalanceFullPages(visibility());
+    EXPECT_EQ(changes.contentChanges, 2);
+    EXPECT_EQ(layout.pageForItem(appID("D")), 1);
+    EXPECT_EQ(layout.pageForItem(appID("C")), 1);
+
+    // Nothing to repair: no write at all.
+    changes = {};
+    layout.rebalanceFullPages(visibility());
+    EXPECT_FALSE(layout.movePageOverflowToEnd(visibility()));
+    EXPECT_EQ(changes.announced, 0);
+}
+
+TEST_F(PageLayoutTest, DraftPagesAreAnnouncedButAreNoContent)
+{
+    layout.setDraftPages({1});
+    layout.mutateDraftPages([](QSet<int> &drafts) { drafts.insert(4); });
+    EXPECT_EQ(changes.announced, 2);
+    EXPECT_EQ(changes.contentChanges, 0);
+    EXPECT_EQ(layout.layoutPageCount(), 5);
+}
+
+// --- The re-flow for a grid change ------------------------------------------------------------
+
+TEST_F(PageLayoutTest, AReflowPacksThePagesInTheirOldOrderAndFollowsTheCurrentPage)
+{
+    // 3 × 1 pages: old page 1 holds C, D; old page 0 holds A, B; a hidden item sits on page 1.
+    place(
+        {{appItem("C"), 1}, {appItem("A"), 0}, {appItem("Hidden"), 1}, {appItem("D"), 1}, {appItem("B"), 0}},
+        {}, {"Hidden"}, 3, 1);
+    layout.setAppliedCapacity(3);
+    layout.setDraftPages({4});
+    layout.setCapacity(PageLayout::capacityOf(2, 1));
+
+    const std::optional<int> anchor = layout.reflowForGridChange(visibility(), 1);
+    EXPECT_EQ(names(layout.items()), (QStringList {"A", "B", "C", "Hidden", "D"}));
+    // Invisible items take no cell: C and D share page 1 with the hidden item.
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 0}, {"B", 0}, {"C", 1}, {"Hidden", 1}, {"D", 1}}));
+    EXPECT_EQ(anchor, 1); // C, the first item shown on old page 1
+    EXPECT_TRUE(layout.draftPages().isEmpty());
+    EXPECT_EQ(layout.appliedCapacity(), 2);
+    EXPECT_EQ(layout.reflowForGridChange(visibility(), 9), std::nullopt);
+}
+
+TEST_F(PageLayoutTest, VisibilityFollowsCatalogueAndHiddenSet)
+{
+    records = catalogue({"A", "B"});
+    hidden = {appID("A")};
+    const PageLayout::Visibility shows = visibility();
+    EXPECT_FALSE(shows.containsVisibleApp(appItem("A")));
+    EXPECT_TRUE(shows.containsVisibleApp(appItem("B")));
+    EXPECT_FALSE(shows.containsVisibleApp(appItem("Gone")));
+    EXPECT_TRUE(shows.containsVisibleApp(folderItem("F", "F", {"A", "Gone", "B"})));
+    EXPECT_FALSE(shows.containsVisibleApp(folderItem("F", "F", {"A", "Gone"})));
+    EXPECT_FALSE(shows.containsVisibleApp(folderItem("F", "F", {})));
+}
+
+TEST_F(PageLayoutTest, CapacityNeverOverflowsOrReachesZero)
+{
+    EXPECT_EQ(PageLayout::capacityOf(6, 5), 30);
+    EXPECT_EQ(PageLayout::capacityOf(0, 5), 1);
+    EXPECT_EQ(PageLayout::capacityOf(-5, -6), 1);
+    EXPECT_EQ(PageLayout::capacityOf(kMaxInt, kMaxInt), kMaxInt);
+}
+
+} // namespace
