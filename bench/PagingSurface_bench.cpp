@@ -61,7 +61,8 @@ struct Launcher
         SavedState state;
         state.preferences.columns = columns;
         state.preferences.rows = rows;
-        state.preferences.pageTransition = style;
+        state.preferences.pageTransition
+            = PageTransitionStyles::fromString(style).value_or(PageTransitionStyle::Standard);
         QHash<QString, AppRecord> records;
         for (int index = 0; index < 3 * iconsPerPage; ++index) {
             const QString id = QStringLiteral("/Applications/App %1.app").arg(index);

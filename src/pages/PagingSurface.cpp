@@ -3,13 +3,13 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
-#include "pages/DragImageView.h"
 #include "pages/IconSurface.h"
 #include "pages/PageHost.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageStrip.h"
 #include "pages/PageVisibility.h"
+#include "pages/PagerIconDrag.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -47,7 +47,7 @@ void installAccessibleFace()
 // The pages follow the stored page of each item only in manual order without a search.
 bool usesManualPages(const LauncherModel &model)
 {
-    return model.preferences().sortMode == u"manual" && model.query().isEmpty();
+    return model.preferences().sortMode == SortMode::Manual && model.query().isEmpty();
 }
 
 // The shown members of folder `folderID`: catalogued and not hidden, in stored order.
@@ -89,6 +89,7 @@ PagingSurface::PagingSurface(FrameClock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
     , m_frames([this](double time) { return frameStep(time); }, clock)
+    , m_iconDrag(std::make_unique<PagerIconDrag>(*this))
     , m_strip(new PageStrip(this))
     , m_cubeStage(new PageStrip(this))
 {
@@ -99,6 +100,8 @@ PagingSurface::PagingSurface(FrameClock &clock, QWidget *parent)
 
 PagingSurface::~PagingSurface()
 {
+    // A drag (or its flight) must not outlive the surface that runs it.
+    m_iconDrag->cancelForTeardown();
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -117,8 +120,7 @@ PageTransitionStyle PagingSurface::transitionStyle() const
 {
     if (!m_model)
         return PageTransitionStyle::Standard;
-    return PageTransitionStyles::fromString(m_model->preferences().pageTransition)
-        .value_or(PageTransitionStyle::Standard);
+    return m_model->preferences().pageTransition;
 }
 
 int PagingSurface::currentPage() const
@@ -480,7 +482,7 @@ void PagingSurface::scheduleMergeTargetRefresh()
     QMetaObject::invokeMethod(
         this,
         [surface, model] {
-            if (!surface || !model || !model->draggingID() || surface->m_completingIconDrop)
+            if (!surface || !model || !model->draggingID() || surface->m_iconDrag->completingIconDrop())
                 return;
             surface->setNativeMergeTarget(model->dragMergeTarget());
         },
@@ -524,9 +526,22 @@ void PagingSurface::setNativeMergeTarget(const std::optional<QString> &id)
         cell->setNativeMergePreview(true);
 }
 
+void PagingSurface::beginIconDrag(IconSurface &source, const QPixmap &image, const QMouseEvent &event)
+{
+    m_iconDrag->beginIconDrag(source, image, event);
+}
+
+bool PagingSurface::hasIconDragImage() const
+{
+    return m_iconDrag->hasDragImage();
+}
+
 void PagingSurface::finishIconDrag(bool commit)
 {
-    if (!m_iconDragImage)
-        return;
-    Q_UNUSED(commit);
+    m_iconDrag->finishIconDrag(commit);
+}
+
+std::optional<std::pair<QString, bool>> PagingSurface::insertionTarget(QPointF windowPoint) const
+{
+    return m_iconDrag->insertionTarget(windowPoint);
 }

@@ -125,7 +125,8 @@ struct Pager
     explicit Pager(int pages = 3, int perPage = 5, const QString &style = QStringLiteral("standard"))
     {
         SavedState state = fixtures::grid(4, 3);
-        state.preferences.pageTransition = style;
+        state.preferences.pageTransition
+            = PageTransitionStyles::fromString(style).value_or(PageTransitionStyle::Standard);
         QMap<QString, int> itemPages;
         QStringList names;
         for (int page = 0; page < pages; ++page) {

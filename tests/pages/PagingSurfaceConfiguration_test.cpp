@@ -1,4 +1,5 @@
 #include "PagerFixture.h"
+#include "uninstall/RemovalReport.h"
 #include "pages/PageVisibility.h"
 
 #include <QAccessible>
@@ -130,7 +131,7 @@ TEST(PagingSurfaceConfiguration, AStyleChangeDiscardsEveryHostAndAnIconSizeChang
     EXPECT_EQ(hostsOf(pager), before);
     EXPECT_EQ(renders(pager), QList<int>({2, 2, 2}));
 
-    pager.model->mutatePreferences([](Preferences &preferences) { preferences.pageTransition = "fade"; });
+    pager.model->mutatePreferences([](Preferences &preferences) { preferences.pageTransition = PageTransitionStyle::Fade; });
     pager.configure();
     ASSERT_EQ(pager.surface->hosts().size(), 3);
     for (int index = 0; index < 3; ++index) {
