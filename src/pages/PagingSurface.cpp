@@ -10,6 +10,7 @@
 #include "pages/PageStrip.h"
 #include "pages/PageVisibility.h"
 #include "pages/PagerIconDrag.h"
+#include "uninstall/RemovalReport.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
