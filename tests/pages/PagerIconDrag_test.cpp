@@ -56,11 +56,13 @@ TEST(PagerIconDrag, ADragStartsOnlyInManualOrderWithoutASearchWhileTheSurfaceTak
     const Row rows[] = {
         {"manual order", [](LauncherModel &) {}, true},
         {"sorted by name",
-            [](LauncherModel &m) { m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; }); },
+            [](LauncherModel &m) {
+                m.mutatePreferences([](Preferences &p) { p.sortMode = SortMode::Name; });
+            },
             false},
         {"search text", [](LauncherModel &m) { m.setQuery(QStringLiteral("p0")); }, false},
-        {"a panel takes the input", [](LauncherModel &m) { m.setRenameTarget(appID(QStringLiteral("p0a1"))); },
-            false},
+        {"a panel takes the input",
+            [](LauncherModel &m) { m.setRenameTarget(appID(QStringLiteral("p0a1"))); }, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -88,7 +90,8 @@ TEST(PagerIconDrag, TheFloatingIconFollowsThePointerAndTheDraggedItemIsTheModels
     scene.move(QPoint(300, 250));
     const QRect image = scene.drag().dragImage()->geometry();
     EXPECT_EQ(image.size(), QSize(60, 60));
-    EXPECT_EQ(scene.drag().overlay()->mapTo(scene.surface.get(), image.center() + QPoint(1, 1)), QPoint(300, 250));
+    EXPECT_EQ(
+        scene.drag().overlay()->mapTo(scene.surface.get(), image.center() + QPoint(1, 1)), QPoint(300, 250));
 }
 
 TEST(PagerIconDrag, HoldingAtAPageEdgeFlipsOnePagePerVisitAndNeverPastTheLast)
@@ -327,7 +330,8 @@ TEST(PagerIconDrag, OtherKeysPassAndAReleaseInsideCommitsThroughThePoll)
     EXPECT_TRUE(scene.surface->hasIconDragImage());
 
     scene.move(kRightOfThird);
-    scene.pointer = DragWindowSystem::PointerState {false, scene.surface->mapToGlobal(QPointF(kRightOfThird))};
+    scene.pointer
+        = DragWindowSystem::PointerState {false, scene.surface->mapToGlobal(QPointF(kRightOfThird))};
     scene.wait(0.08);
     EXPECT_FALSE(scene.surface->hasIconDragImage());
     EXPECT_EQ(scene.order(), drag5({"p0a1", "p0a2", "p0a0", "p0a3", "p0a4"}));
