@@ -161,8 +161,9 @@ BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
 void BM_PagePicture(benchmark::State &state)
 {
     Launcher launcher(QStringLiteral("standard"));
+    QImage canvas;
     for (auto _ : state) {
-        const PageSnapshot snapshot = PageSnapshot::of(launcher.surface->hosts().at(1));
+        const PageSnapshot snapshot = PageSnapshot::of(launcher.surface->hosts().at(1), canvas);
         benchmark::DoNotOptimize(snapshot.contentRects().size());
     }
 }

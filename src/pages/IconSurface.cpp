@@ -8,6 +8,7 @@
 #include "pages/FolderArtworkView.h"
 #include "pages/IconCellMetrics.h"
 #include "pages/IconDragHandler.h"
+#include "pages/PixmapTiles.h"
 #include "pages/RemovalBadge.h"
 
 #include <QDrag>
@@ -828,8 +829,11 @@ void IconSurface::paintContent(QPainter &painter, double now) const
                     Transform3D::rotation(angle, 0, 0, 1) * Transform3D::scale(scale, scale), frame.center()),
                 true);
         }
-        painter.drawPixmap(
-            aspectFit(image().deviceIndependentSize(), frame), image(), QRectF(image().rect()));
+        // The picture's edges are transparent: drawn without antialiasing and in tiles, it
+        // stays cheap when it is scaled or turned.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        PixmapTiles::draw(
+            painter, aspectFit(image().deviceIndependentSize(), frame), image(), QRectF(image().rect()));
         painter.restore();
     }
     if (m_showName && !m_caption.isEmpty()) {

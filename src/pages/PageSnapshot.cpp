@@ -1,25 +1,24 @@
 #include "pages/PageSnapshot.h"
 
+#include "pages/PixmapTiles.h"
+
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // The side of the squares that are tested for content, in device pixels.
 constexpr int blockSide = 16;
+static_assert(blockSide == 16, "a square's line is read as eight pairs of pixels");
 // The largest piece drawn with one affine map in a projective placement, in points: a tile
 // fits in one, so that no seam runs through an icon, and the affine stand-in stays within a
 // few pixels of the exact map for the flip's perspective.
 constexpr double largestPiece = 384;
-// The height of the bands a piece is drawn in, in device pixels. The raster engine hands
-// drawing of 96 lines or more to its worker threads and waits for them; for pieces as small
-// as ours that waiting costs far more than the drawing, most of all on a busy machine.
-constexpr int bandHeight = 64;
 
 // The affine map closest to `map` over `piece`: fitted to the four corners of the piece
 // (least squares), so that its error is split between the corners and the middle instead of
@@ -55,24 +54,26 @@ PageSnapshot::PageSnapshot(const QImage &image)
         m_pieces.append({rect, QPixmap::fromImage(premultiplied.copy(rect), Qt::NoFormatConversion)});
 }
 
-PageSnapshot PageSnapshot::of(QWidget *page)
+PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
 {
     if (!page || page->width() <= 0 || page->height() <= 0)
         return {};
     const qreal ratio = page->devicePixelRatioF();
     const QSize pixels = (QSizeF(page->size()) * ratio).toSize();
-    // Zeroed memory from the system is the transparent ground; no fill is needed, and the
-    // parts the page leaves empty are never written.
-    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
-    void *memory = std::calloc(std::size_t(bytesPerLine) * pixels.height(), 1);
-    if (!memory)
-        return {};
-    QImage image(
-        static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
-        QImage::Format_ARGB32_Premultiplied, [](void *data) { std::free(data); }, memory);
-    image.setDevicePixelRatio(ratio);
-    page->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return PageSnapshot(image);
+    if (canvas.size() != pixels || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
+        canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+    }
+    canvas.setDevicePixelRatio(ratio);
+    page->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+    PageSnapshot snapshot(canvas);
+    // Outside the pieces the canvas is transparent already: clearing them leaves all of it so.
+    for (const Piece &piece : std::as_const(snapshot.m_pieces)) {
+        for (int y = piece.source.top(); y <= piece.source.bottom(); ++y)
+            std::memset(canvas.scanLine(y) + std::size_t(piece.source.left()) * 4, 0,
+                std::size_t(piece.source.width()) * 4);
+    }
+    return snapshot;
 }
 
 QList<QRect> PageSnapshot::contentRects() const
@@ -92,20 +93,26 @@ QList<QRect> PageSnapshot::findContent(const QImage &image)
         return {};
     const int columns = (width + blockSide - 1) / blockSide;
     const int rows = (height + blockSide - 1) / blockSide;
-    std::vector<bool> filled(std::size_t(columns) * rows, false);
+    std::vector<unsigned char> filled(std::size_t(columns) * rows, 0);
+    const int wholeColumns = width / blockSide;
     for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        const std::size_t rowStart = std::size_t(y / blockSide) * columns;
-        for (int column = 0; column < columns; ++column) {
-            if (filled[rowStart + column])
+        unsigned char *row = filled.data() + std::size_t(y / blockSide) * columns;
+        // Premultiplied: a fully transparent pixel is all zero, so one OR over a square's line
+        // tells whether it holds anything, eight bytes at a time.
+        // A line of an odd width starts on four bytes only: the pairs are copied out, which
+        // compiles to plain loads without assuming their alignment.
+        const uchar *line = image.constScanLine(y);
+        for (int column = 0; column < wholeColumns; ++column) {
+            if (row[column])
                 continue;
-            const int end = std::min((column + 1) * blockSide, width);
-            for (int x = column * blockSide; x < end; ++x) {
-                if (line[x] >> 24) {
-                    filled[rowStart + column] = true;
-                    break;
-                }
-            }
+            quint64 p[blockSide / 2];
+            std::memcpy(p, line + std::size_t(column) * blockSide * 4, sizeof p);
+            row[column] = (p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) != 0;
+        }
+        if (wholeColumns < columns && !row[wholeColumns]) {
+            const uchar *tail = line + std::size_t(wholeColumns) * blockSide * 4;
+            const uchar *end = line + std::size_t(width) * 4;
+            row[wholeColumns] = std::any_of(tail, end, [](uchar byte) { return byte != 0; });
         }
     }
 
@@ -184,8 +191,7 @@ void PageSnapshot::draw(QPainter &painter, const QTransform &placement, double o
         painter.setWorldTransform(placement * base);
     const int pieceSide = std::max(int(largestPiece * m_ratio), blockSide);
     for (const Piece &piece : m_pieces) {
-        // A piece larger than a tile is cut, so that the affine stand-in stays close; each
-        // part is drawn in bands with that one map, which join without a seam.
+        // A piece larger than a tile is cut, so that the affine stand-in stays close.
         for (int y = 0; y < piece.source.height(); y += pieceSide) {
             for (int x = 0; x < piece.source.width(); x += pieceSide) {
                 const QRect part
@@ -195,13 +201,10 @@ void PageSnapshot::draw(QPainter &painter, const QTransform &placement, double o
                         QSizeF(part.size()) / m_ratio);
                     painter.setWorldTransform(localAffine(placement, target) * base);
                 }
-                for (int band = part.top(); band <= part.bottom(); band += bandHeight) {
-                    const QRect source(
-                        part.left(), band, part.width(), std::min(bandHeight, part.bottom() + 1 - band));
-                    painter.drawPixmap(QRectF(QPointF(piece.source.topLeft() + source.topLeft()) / m_ratio,
-                                           QSizeF(source.size()) / m_ratio),
-                        piece.picture, QRectF(source));
-                }
+                PixmapTiles::draw(painter,
+                    QRectF(QPointF(piece.source.topLeft() + part.topLeft()) / m_ratio,
+                        QSizeF(part.size()) / m_ratio),
+                    piece.picture, QRectF(part));
             }
         }
     }

@@ -24,8 +24,9 @@ public:
     explicit PageSnapshot(const QImage &image);
 
     // The picture of `page` with its children, on a transparent ground, at the device
-    // pixel ratio of its screen.
-    static PageSnapshot of(QWidget *page);
+    // pixel ratio of its screen. `canvas` is the memory it is painted in: kept from one
+    // picture to the next it need not be cleared or mapped anew (it is left transparent).
+    static PageSnapshot of(QWidget *page, QImage &canvas);
 
     bool isNull() const { return m_size.isEmpty(); }
     // The size of the page in points.

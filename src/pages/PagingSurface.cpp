@@ -4,6 +4,7 @@
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
 #include "pages/IconSurface.h"
+#include "pages/ManualOrder.h"
 #include "pages/PageHost.h"
 #include "pages/PagePresentation.h"
 #include "pages/PageRenderer.h"
@@ -43,12 +44,6 @@ void installAccessibleFace()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-// The pages follow the stored page of each item only in manual order without a search.
-bool usesManualPages(const LauncherModel &model)
-{
-    return model.preferences().sortMode == SortMode::Manual && model.query().isEmpty();
 }
 
 // The shown members of folder `folderID`: catalogued and not hidden, in stored order.
@@ -189,7 +184,7 @@ PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &m
     if (selection) {
         const QList<LayoutItem> visible = model.visibleItems();
         if (*selection >= 0 && *selection < visible.size()) {
-            const int selectedPage = usesManualPages(model) ? model.pageForItem(visible.at(*selection).id)
+            const int selectedPage = ManualOrder::acceptsReordering(model) ? model.pageForItem(visible.at(*selection).id)
                                                             : *selection / model.pageSize();
             if (selectedPage == page)
                 key.selected = selection;

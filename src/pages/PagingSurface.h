@@ -13,6 +13,7 @@
 #include "pages/PagingEngine.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -365,6 +366,7 @@ private:
     // The pictures of pages, while the pages move; which live page repainted since.
     bool m_drawsPictures = false;
     QHash<const PageHost *, PageSnapshot> m_snapshots;
+    QImage m_snapshotCanvas;
     bool m_takingSnapshot = false;
     bool m_picturesOutdated = false;
     QTimer *m_snapshotWarmup = nullptr;

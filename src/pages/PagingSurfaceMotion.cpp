@@ -374,7 +374,7 @@ const PageSnapshot &PagingSurface::snapshotOf(int index)
     if (found != m_snapshots.end() && !found->isNull())
         return *found;
     m_takingSnapshot = true;
-    PageSnapshot snapshot = PageSnapshot::of(m_hosts.at(index));
+    PageSnapshot snapshot = PageSnapshot::of(m_hosts.at(index), m_snapshotCanvas);
     m_takingSnapshot = false;
     return *m_snapshots.insert(host, std::move(snapshot));
 }

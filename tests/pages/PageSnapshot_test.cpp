@@ -2,6 +2,7 @@
 #include "pages/PageSnapshot.h"
 #include "pages/PageTransitionGeometry.h"
 #include "pages/PageVisuals.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -70,22 +71,6 @@ QImage iconPage(QSize size)
     return image;
 }
 
-// The share of pixels of `a` and `b` that differ by more than `tolerance` in any channel.
-double differingShare(const QImage &a, const QImage &b, int tolerance)
-{
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
-                || std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
-                ++differing;
-        }
-    }
-    return double(differing) / (qint64(a.width()) * a.height());
-}
-
 TEST(PageSnapshot, AMovedPictureIsDrawnExactly)
 {
     const QSize size(960, 560);
@@ -99,7 +84,7 @@ TEST(PageSnapshot, AMovedPictureIsDrawnExactly)
     QPainter reference(&expected);
     reference.drawImage(QPoint(-300, 0), page);
     reference.end();
-    EXPECT_EQ(differingShare(drawn, expected, 0), 0);
+    EXPECT_EQ(PixelDifference::between(drawn, expected).share, 0);
 }
 
 struct FaceRow
@@ -139,8 +124,8 @@ TEST(PageSnapshot, ACubeFaceDrawnInPiecesMatchesTheExactPerspective)
         reference.drawImage(QPoint(0, 0), page);
         reference.end();
         // Off by a pixel at most along the edges of the icons, never more.
-        EXPECT_LT(differingShare(drawn, exact, 24), 0.01);
-        EXPECT_LT(differingShare(drawn, exact, 160), 0.002);
+        EXPECT_LT(PixelDifference::between(drawn, exact, 24).share, 0.01);
+        EXPECT_LT(PixelDifference::between(drawn, exact, 160).share, 0.002);
     }
 }
 
@@ -154,7 +139,8 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     QPalette palette = child->palette();
     palette.setColor(QPalette::Window, Qt::red);
     child->setPalette(palette);
-    const PageSnapshot snapshot = PageSnapshot::of(&page);
+    QImage canvas;
+    const PageSnapshot snapshot = PageSnapshot::of(&page, canvas);
     ASSERT_FALSE(snapshot.isNull());
     EXPECT_EQ(snapshot.size(), QSizeF(300, 200));
     EXPECT_EQ(snapshot.contentRects(), QList<QRect>({QRect(32, 48, 32, 16)}));
@@ -165,6 +151,11 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
     EXPECT_EQ(image.pixelColor(45, 55), QColor(Qt::red));
     EXPECT_EQ(qAlpha(image.pixel(61, 55)), 0);
+
+    // The canvas is kept for the next picture and holds nothing of the last one.
+    child->setGeometry(200, 120, 20, 10);
+    const PageSnapshot moved = PageSnapshot::of(&page, canvas);
+    EXPECT_EQ(moved.contentRects(), QList<QRect>({QRect(192, 112, 32, 32)}));
 }
 
 } // namespace

@@ -131,7 +131,8 @@ TEST(PagingSurfaceConfiguration, AStyleChangeDiscardsEveryHostAndAnIconSizeChang
     EXPECT_EQ(hostsOf(pager), before);
     EXPECT_EQ(renders(pager), QList<int>({2, 2, 2}));
 
-    pager.model->mutatePreferences([](Preferences &preferences) { preferences.pageTransition = PageTransitionStyle::Fade; });
+    pager.model->mutatePreferences(
+        [](Preferences &preferences) { preferences.pageTransition = PageTransitionStyle::Fade; });
     pager.configure();
     ASSERT_EQ(pager.surface->hosts().size(), 3);
     for (int index = 0; index < 3; ++index) {
@@ -233,6 +234,37 @@ TEST(PagingSurfaceConfiguration, WhileAnItemIsDraggedPagesCarryNoRevision)
         EXPECT_EQ(pager.surface->renderKeys().value(page).revision, 0u);
         EXPECT_EQ(pager.surface->renderKeys().value(page).draggedID, std::optional<QString>(dragged));
     }
+}
+
+// The cells of page `page` that show the merge highlight, by item id.
+QStringList highlighted(const Pager &pager, int page)
+{
+    QStringList ids;
+    for (IconSurface *cell : pager.page(page)->cells) {
+        if (cell->folderState() == 1)
+            ids.append(cell->itemID());
+    }
+    return ids;
+}
+
+TEST(PagingSurfaceConfiguration, AfterARebuildDuringADragTheMergeHighlightLandsOnTheNewCell)
+{
+    Pager pager(2);
+    const QString target = fixtures::appID("p0a3");
+    pager.model->beginDragging(fixtures::appID("p0a1"));
+    pager.model->setDragMergeTarget(target);
+    pager.configure();
+    // Once the rebuilt page is in place, not inside the configuration.
+    EXPECT_EQ(highlighted(pager, 0), QStringList());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(highlighted(pager, 0), QStringList({target}));
+
+    // A preview that reorders the page makes new cells: the highlight follows its item.
+    pager.model->mutateItems([](QList<LayoutItem> &items) { items.swapItemsAt(0, 3); });
+    pager.configure();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(highlighted(pager, 0), QStringList({target}));
+    EXPECT_EQ(pager.page(0)->cells.first()->itemID(), target);
 }
 
 struct OverlayRow

@@ -1,5 +1,6 @@
 #include "PagerFixture.h"
 #include "pages/PageTransitionGeometry.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -191,24 +193,101 @@ TEST(PagingSurfaceMotion, UnderReduceMotionPagesJumpAndFadeIn)
     EXPECT_TRUE(pager.surface->showsLivePages());
 }
 
+// The angles of the turning icons of page `index`, at the pager's time.
+QList<double> iconAngles(Pager &pager, int index)
+{
+    QList<double> angles;
+    for (const PageRotationTarget &target : PagingSurface::pageIconTargets(pager.surface->hosts().at(index)))
+        angles.append(target.angle(pager.clock.now()));
+    return angles;
+}
+
+TEST(PagingSurfaceMotion, TheMagicStyleTurnsTheIconsOfTheStartPageAndItsNeighboursOnly)
+{
+    Pager pager(4, 3, QStringLiteral("magic"));
+    // A quarter of the way to page 1: a quarter turn for pages 0 and 1, none further on.
+    pager.surface->apply({PagingEngine::Action::move(0, -200)});
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        const double expected = index <= 1 ? std::numbers::pi / 2 : 0;
+        for (double angle : iconAngles(pager, index))
+            EXPECT_NEAR(angle, expected, 1e-9);
+    }
+
+    // The settle turns them along the strip's spring, a whole turn once page 1 rests.
+    pager.surface->apply({PagingEngine::Action::settle(1, 0)});
+    pager.advance(0.05);
+    const double halfway = iconAngles(pager, 1).first();
+    EXPECT_GT(halfway, std::numbers::pi / 2);
+    EXPECT_LT(halfway, 2 * std::numbers::pi);
+    pager.settleDown();
+    for (double angle : iconAngles(pager, 0))
+        EXPECT_NEAR(angle, 2 * std::numbers::pi, 1e-9);
+
+    // Leaving the magic look (here for Reduce Motion) puts every icon back upright at the
+    // next update of the pages' looks.
+    pager.surface->apply({PagingEngine::Action::move(1, -200)});
+    ASSERT_NE(iconAngles(pager, 2).first(), 0);
+    ReducedMotion reduced(true);
+    pager.surface->reset();
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        for (double angle : iconAngles(pager, index))
+            EXPECT_EQ(angle, 0);
+    }
+}
+
+struct TiltRow
+{
+    const char *label;
+    const char *style;
+    int page;
+    QPoint wheel;
+    Qt::ScrollPhase phase;
+    bool reduceMotion;
+    double degrees; // the tilt at its peak; 0: no tilt
+};
+
+TEST(PagingSurfaceMotion, AWheelNotchPastTheFirstOrLastPageTiltsThatPagesIconsInTheMagicStyle)
+{
+    const TiltRow rows[] = {
+        {"past the last page", "magic", 4, QPoint(0, -120), Qt::NoScrollPhase, false, 10},
+        {"before the first page", "magic", 0, QPoint(0, 120), Qt::NoScrollPhase, false, -10},
+        {"sideways past the last page", "magic", 4, QPoint(-120, 10), Qt::NoScrollPhase, false, 10},
+        {"in the middle the page turns", "magic", 2, QPoint(0, -120), Qt::NoScrollPhase, false, 0},
+        {"a touchpad's scroll with phases", "magic", 4, QPoint(0, -120), Qt::ScrollBegin, false, 0},
+        {"another style", "depth", 4, QPoint(0, -120), Qt::NoScrollPhase, false, 0},
+        {"under Reduce Motion", "magic", 4, QPoint(0, -120), Qt::NoScrollPhase, true, 0},
+    };
+    for (const TiltRow &row : rows) {
+        SCOPED_TRACE(row.label);
+        ReducedMotion reduced(row.reduceMotion);
+        Pager pager(5, 3, QString::fromLatin1(row.style));
+        pager.model->setPage(row.page);
+        pager.surface->reset();
+        const QWheelEvent event(QPointF(400, 300), QPointF(400, 300), QPoint(), row.wheel, Qt::NoButton,
+            Qt::NoModifier, row.phase, false);
+        pager.surface->scroll(event);
+        const double now = pager.clock.now();
+        const QList<PageRotationTarget> targets
+            = PagingSurface::pageIconTargets(pager.surface->hosts().at(row.page));
+        ASSERT_FALSE(targets.isEmpty());
+        for (const PageRotationTarget &target : targets) {
+            EXPECT_EQ(target.hasAnimation(PageRotationTarget::kEdgeTiltKey, now), row.degrees != 0);
+            if (row.degrees == 0)
+                continue;
+            // There at 38 % of 0.26 s, back at rest when the 0.26 s are over.
+            EXPECT_NEAR(target.angle(now + 0.38 * 0.26), row.degrees * std::numbers::pi / 180, 1e-9);
+            EXPECT_NEAR(target.angle(now + 0.26), 0, 1e-9);
+        }
+        EXPECT_EQ(pager.model->page(), row.degrees == 0 && row.page == 2 ? 3 : row.page);
+    }
+}
+
 // The grabbed picture of `widget` at the size it has.
 QImage picture(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
 }
 
 TEST(PagingSurfaceMotion, MovingPagesAreDrawnFromTheirPicturesWhereTheLivePagesWouldBe)
@@ -220,8 +299,8 @@ TEST(PagingSurfaceMotion, MovingPagesAreDrawnFromTheirPicturesWhereTheLivePagesW
     ASSERT_FALSE(pager.surface->showsLivePages());
     const QImage frame = picture(pager.surface.get());
     ASSERT_EQ(frame.size(), QSize(800, 600));
-    EXPECT_EQ(largestDifference(frame.copy(0, 0, 400, 600), first.copy(400, 0, 400, 600)), 0);
-    EXPECT_EQ(largestDifference(frame.copy(400, 0, 400, 600), second.copy(0, 0, 400, 600)), 0);
+    EXPECT_EQ(PixelDifference::between(frame.copy(0, 0, 400, 600), first.copy(400, 0, 400, 600)).largest, 0);
+    EXPECT_EQ(PixelDifference::between(frame.copy(400, 0, 400, 600), second.copy(0, 0, 400, 600)).largest, 0);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRectF>
+
+class QPainter;
+
+// Draws pixmaps under any affine transform the way QPainter::drawPixmap does, cut into tiles
+// that each cover fewer than 96 lines of the device. The raster engine hands the drawing of
+// 96 lines or more to its worker threads and waits for them; for pictures the size of an
+// icon or a page's piece that hand-over costs far more than the drawing, most of all on a
+// busy machine. Tiles drawn with one transform join without a seam.
+namespace PixmapTiles {
+
+// Draws the `source` part of `pixmap` (in its pixels) into `target` (in the painter's
+// coordinates) with the painter's transform, opacity and hints.
+void draw(QPainter &painter, const QRectF &target, const QPixmap &pixmap, const QRectF &source);
+
+} // namespace PixmapTiles
