@@ -1,6 +1,6 @@
 #include "PanelTestSupport.h"
 #include "motion/FrameClock.h"
-#include "views/FolderMembersGrid.h"
+#include "pages/FolderGridSurface.h"
 #include "views/FolderNameEditor.h"
 #include "views/FolderOutsideDrop.h"
 #include "views/FolderPanel.h"
@@ -266,7 +266,7 @@ TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
     EXPECT_EQ(panel().titleButton()->height(), 34);
     EXPECT_EQ(panel().titleButton()->y(), 24);
     EXPECT_EQ(panel().grid()->geometry(), QRect(0, 24 + 34 + 8, 632, 506));
-    EXPECT_EQ(panel().grid()->ids().size(), 9);
+    EXPECT_EQ(panel().pageGrid()->ids().size(), 9);
     PageDotControl *dots = panel().pageDots();
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->geometry().top(), 24 + 34 + 8 + 506 + 12);
@@ -279,7 +279,7 @@ TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 1);
     EXPECT_EQ(dots->selection(), 1);
-    EXPECT_EQ(panel().grid()->ids(), QStringList {appID(QStringLiteral("M9"))});
+    EXPECT_EQ(panel().pageGrid()->ids(), QStringList {appID(QStringLiteral("M9"))});
     EXPECT_EQ(view->folderPage(kFolderID), 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(FolderLayerTest, AFolderOfOnePageHasNoDotsAndAShrunkFolderShowsItsLastPag
     model->setPage(model->page()); // any change of the model brings the panel up to date
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 2);
-    EXPECT_EQ(panel().grid()->ids().size(), 2);
+    EXPECT_EQ(panel().pageGrid()->ids().size(), 2);
 
     const QStringList members = model->items().first().apps;
     const auto keepMembers = [&](int count) {

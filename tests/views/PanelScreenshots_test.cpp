@@ -3,7 +3,7 @@
 #include "PictureFixtures.h"
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
-#include "views/FolderMembersGrid.h"
+#include "pages/FolderGridSurface.h"
 #include "views/FolderPanel.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
