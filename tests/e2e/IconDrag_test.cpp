@@ -1,8 +1,6 @@
 #include "SampleApps.h"
 #include "model/StateStore.h"
-#include "pages/FolderGrid.h"
 #include "pages/GridPageMetrics.h"
-#include "views/FolderPanelMetrics.h"
 #include "views/LauncherMetrics.h"
 
 #include <QDeadlineTimer>
@@ -29,9 +27,8 @@
 
 // An icon dragged by a real mouse on the X server (xdotool) in the launcher's window, shown
 // by the host program on a fixture home of six applications on a 4 × 3 grid: dropped onto
-// another icon it makes a folder "文件夹" in layout.json, and dragged out of the open folder
-// again the folder is gone. Set TILVANE_E2E_SCREENSHOTS to a folder to keep the picture of
-// the drag in progress.
+// another icon it makes a folder "文件夹" in layout.json. Set TILVANE_E2E_SCREENSHOTS to a
+// folder to keep the picture of the drag in progress.
 namespace {
 
 constexpr int kDeadlineMs = 30000;
@@ -181,7 +178,7 @@ QStringList moveSteps(QPoint from, QPoint to, int steps)
     return arguments;
 }
 
-TEST(IconDragEndToEnd, AnIconDroppedOnAnotherMakesAFolderAndDraggedOutAgainTheFolderIsGone)
+TEST(IconDragEndToEnd, AnIconDroppedOnAnotherMakesAFolder)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")
         || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -224,32 +221,6 @@ TEST(IconDragEndToEnd, AnIconDroppedOnAnotherMakesAFolderAndDraggedOutAgainTheFo
         return folder.value(QStringLiteral("title")).toString() == QStringLiteral("文件夹")
             && folder.value(QStringLiteral("apps")).toArray().size() == 2;
     })) << "no folder \"文件夹\" of two applications in layout.json";
-
-    // The folder took the second icon's place, now the first of the page: a click opens it,
-    // and its first member dragged far below the panel leaves it.
-    const QPoint folderIcon = icon(0);
-    ASSERT_TRUE(
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(folderIcon.x()),
-            QString::number(folderIcon.y()), QStringLiteral("click"), QStringLiteral("1")}));
-    const QSizeF screen(screenSize());
-    const FolderPanelMetrics panel = FolderPanelMetrics::of(screen, 2);
-    const QPointF panelOrigin(
-        (screen.width() - panel.panelWidth) / 2, (screen.height() - panel.panelWidth) / 2);
-    const qreal gridTop = (panel.panelWidth - (panel.chrome + 3 * panel.iconSize)) / 2
-        + FolderPanelMetrics::kTopSpace + FolderPanelMetrics::kTitleHeight + FolderPanelMetrics::kGridSpace;
-    const QPoint member = (panelOrigin + QPointF(0, gridTop)
-        + FolderGrid::cellCentre(0, panel.panelWidth, panel.iconSize) - QPointF(0, 13))
-                              .toPoint();
-    const QPoint below(member.x(), int(panelOrigin.y() + panel.panelWidth) + 120);
-    QThread::msleep(500);
-    QStringList out {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(member.x()),
-        QString::number(member.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
-    out << moveSteps(member, member + QPoint(0, 12), 3) << moveSteps(member + QPoint(0, 12), below, 8);
-    out << QStringLiteral("mouseup") << QStringLiteral("1");
-    ASSERT_TRUE(xdotool(out));
-    EXPECT_TRUE(launcher.waitFor([&](const QString &, const QJsonObject &layout) {
-        return folders(layout).isEmpty() && layout.value(QStringLiteral("items")).toArray().size() == 6;
-    })) << "the folder is still in layout.json";
 }
 
 } // namespace

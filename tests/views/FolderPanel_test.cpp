@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 #include "motion/FrameClock.h"
 #include "pages/FolderGridSurface.h"
+#include "pages/PagingSurface.h"
 #include "views/FolderNameEditor.h"
 #include "views/FolderOutsideDrop.h"
 #include "views/FolderPanel.h"

@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
 #include "pages/FolderGridSurface.h"
+#include "pages/PagingSurface.h"
 #include "views/FolderPanel.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
