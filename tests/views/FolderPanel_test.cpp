@@ -412,7 +412,8 @@ TEST_F(FolderLayerTest, AClickInsideThePanelWhileEditingCommitsBeforeItEndsEditM
     QStringList order;
     QObject::connect(model.get(), &LauncherModel::objectWillChange, view.get(),
         [&] { order << QStringLiteral("%1/%2").arg(model->items().first().title).arg(model->isEditing()); });
-    click(inWindow(panel().grid(), QPointF(300, 100)));
+    // On the grid where no icon is (the folder fills its first row only).
+    click(inWindow(panel().grid(), QPointF(300, 250)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(title(), QStringLiteral("项目"));
     EXPECT_FALSE(model->isEditing());
