@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+class CustomIconPicker;
 class LaunchWorkspace;
 class QObject;
 class QScreen;
@@ -38,11 +39,14 @@ struct LauncherModelServices
 
     // The real services: the freedesktop Trash, the application scanner, the desktop's
     // launcher and file manager, the desktop picture setting, the wallpaper renderer, a
-    // single-shot timer and the steady clock.
+    // single-shot timer and the steady clock. No custom-icon picker: that is a dialog,
+    // which the shell installs.
     LauncherModelServices();
 
     // Clears the custom icon files.
     TrashOperation trashCustomIcon;
+    // Where the user picks the pictures of custom icons; none: no picture can be picked.
+    std::shared_ptr<CustomIconPicker> customIconPicker;
     // Fills the catalogue.
     ScanOperation scanApplications;
     // Starts applications and reveals them in the file manager.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -61,8 +62,14 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
     const qreal ratio = page->devicePixelRatioF();
     const QSize pixels = (QSizeF(page->size()) * ratio).toSize();
     if (canvas.size() != pixels || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
-        canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
+        // Zeroed memory from the system is the transparent ground: a new canvas needs no fill.
+        const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
+        void *memory = std::calloc(std::size_t(bytesPerLine) * pixels.height(), 1);
+        if (!memory)
+            return {};
+        canvas = QImage(
+            static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+            QImage::Format_ARGB32_Premultiplied, [](void *data) { std::free(data); }, memory);
     }
     canvas.setDevicePixelRatio(ratio);
     page->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);

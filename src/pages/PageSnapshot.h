@@ -24,8 +24,9 @@ public:
     explicit PageSnapshot(const QImage &image);
 
     // The picture of `page` with its children, on a transparent ground, at the device
-    // pixel ratio of its screen. `canvas` is the memory it is painted in: kept from one
-    // picture to the next it need not be cleared or mapped anew (it is left transparent).
+    // pixel ratio of its screen. `canvas` is the memory it is painted in, made when it has
+    // not the page's size: kept for the next picture it need not be mapped anew (it is left
+    // transparent); dropping it frees it.
     static PageSnapshot of(QWidget *page, QImage &canvas);
 
     bool isNull() const { return m_size.isEmpty(); }

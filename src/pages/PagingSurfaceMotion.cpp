@@ -428,6 +428,8 @@ void PagingSurface::warmSnapshots()
                     snapshotOf(index);
             }
             keepSnapshotsNear(page);
+            // A canvas the size of a page is kept for a batch of pictures only.
+            m_snapshotCanvas = QImage();
         });
     }
     m_snapshotWarmup->start();
