@@ -3,7 +3,6 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
-#include "pages/DragImageView.h"
 #include "pages/IconSurface.h"
 #include "pages/ManualOrder.h"
 #include "pages/PageHost.h"
@@ -11,6 +10,7 @@
 #include "pages/PageRenderer.h"
 #include "pages/PageStrip.h"
 #include "pages/PageVisibility.h"
+#include "pages/PagerIconDrag.h"
 #include "uninstall/RemovalReport.h"
 
 #include <QAccessible>
@@ -85,6 +85,7 @@ PagingSurface::PagingSurface(FrameClock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
     , m_frames([this](double time) { return frameStep(time); }, clock)
+    , m_iconDrag(std::make_unique<PagerIconDrag>(*this))
     , m_strip(new PageStrip(this))
     , m_cubeStage(new PageStrip(this))
 {
@@ -95,6 +96,8 @@ PagingSurface::PagingSurface(FrameClock &clock, QWidget *parent)
 
 PagingSurface::~PagingSurface()
 {
+    // A drag (or its flight) must not outlive the surface that runs it.
+    m_iconDrag->cancelForTeardown();
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -475,7 +478,7 @@ void PagingSurface::scheduleMergeTargetRefresh()
     QMetaObject::invokeMethod(
         this,
         [surface, model] {
-            if (!surface || !model || !model->draggingID() || surface->m_completingIconDrop)
+            if (!surface || !model || !model->draggingID() || surface->m_iconDrag->completingIconDrop())
                 return;
             surface->setNativeMergeTarget(model->dragMergeTarget());
         },
@@ -519,9 +522,22 @@ void PagingSurface::setNativeMergeTarget(const std::optional<QString> &id)
         cell->setNativeMergePreview(true);
 }
 
+void PagingSurface::beginIconDrag(IconSurface &source, const QPixmap &image, const QMouseEvent &event)
+{
+    m_iconDrag->beginIconDrag(source, image, event);
+}
+
+bool PagingSurface::hasIconDragImage() const
+{
+    return m_iconDrag->hasDragImage();
+}
+
 void PagingSurface::finishIconDrag(bool commit)
 {
-    if (!m_iconDragImage)
-        return;
-    Q_UNUSED(commit);
+    m_iconDrag->finishIconDrag(commit);
+}
+
+std::optional<std::pair<QString, bool>> PagingSurface::insertionTarget(QPointF windowPoint) const
+{
+    return m_iconDrag->insertionTarget(windowPoint);
 }

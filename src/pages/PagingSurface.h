@@ -5,6 +5,7 @@
 #include "motion/AnimatedValue.h"
 #include "motion/FrameDriver.h"
 #include "motion/Spring.h"
+#include "pages/IconDragHandler.h"
 #include "pages/PageContent.h"
 #include "pages/PageRotationTarget.h"
 #include "pages/PageSnapshot.h"
@@ -24,8 +25,8 @@
 #include <memory>
 #include <optional>
 
-class DragImageView;
 class IconSurface;
+class PagerIconDrag;
 class FrameClock;
 class LauncherModel;
 class PageHost;
@@ -54,7 +55,7 @@ class QWheelEvent;
 // ends edit mode or hides the launcher and a drag of 8 points turns pages.
 //
 // Main thread only. The surface holds the model weakly.
-class PagingSurface : public QWidget
+class PagingSurface : public QWidget, public IconDragHandler
 {
     Q_OBJECT
 
@@ -166,10 +167,18 @@ public:
     // ---------------------------------------------------------------------------------
     // Icon dragging hooks
     // ---------------------------------------------------------------------------------
+    // Takes over the drag of an icon of its pages (see PagerIconDrag).
+    void beginIconDrag(IconSurface &source, const QPixmap &image, const QMouseEvent &event) override;
     // Whether an icon drag's floating image exists.
-    bool hasIconDragImage() const { return !m_iconDragImage.isNull(); }
+    bool hasIconDragImage() const;
     // Ends an icon drag, committing its preview or not; nothing without a drag image.
     void finishIconDrag(bool commit);
+    // The item before or after which a point of the surface's window (`windowPoint`) would
+    // insert on the current page (id, after); nothing outside the surface, on an empty page
+    // or without a model.
+    std::optional<std::pair<QString, bool>> insertionTarget(QPointF windowPoint) const;
+    // The icon drag of the pages.
+    PagerIconDrag &iconDrag() const { return *m_iconDrag; }
     // Moves the merge highlight to the cell of `id` on the current page, or only clears it
     // (no id, or no such cell there).
     void setNativeMergeTarget(const std::optional<QString> &id);
@@ -187,6 +196,8 @@ public:
     // ---------------------------------------------------------------------------------
     // State, for the icon drag and for tests
     // ---------------------------------------------------------------------------------
+    // The clock the surface's animations and drags read.
+    FrameClock &frameClock() const { return m_clock; }
     PagingEngine &engine() { return m_engine; }
     const PagingEngine &engine() const { return m_engine; }
     const QList<PageHost *> &hosts() const { return m_hosts; }
@@ -281,6 +292,7 @@ private:
 
     FrameClock &m_clock;
     FrameDriver m_frames;
+    std::unique_ptr<PagerIconDrag> m_iconDrag;
     std::shared_ptr<PageRenderer> m_renderer;
 
     PageStrip *m_strip;
@@ -314,9 +326,7 @@ private:
     std::optional<double> m_mouseTranslation;
     bool m_inputEnabled = true;
     std::optional<QPointF> m_nativeDragStart;
-    QPointer<DragImageView> m_iconDragImage;
     QPointer<IconSurface> m_nativeMergeTile;
-    bool m_completingIconDrop = false;
     int m_spinStartPage = 0;
     bool m_spinTouchedByMove = false;
     double m_cubeDirection = 1;

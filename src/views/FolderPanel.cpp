@@ -1,7 +1,11 @@
 #include "views/FolderPanel.h"
 
 #include "model/LauncherModel.h"
-#include "views/FolderMembersGrid.h"
+#include "pages/FolderGridSurface.h"
+#include "pages/FolderPager.h"
+#include "pages/PageHost.h"
+#include "pages/PagePresentation.h"
+#include "pages/PagingSurface.h"
 #include "views/FolderNameEditor.h"
 #include "views/LauncherInk.h"
 #include "views/LauncherView.h"
@@ -64,7 +68,6 @@ FolderPanel::FolderPanel(LauncherView &view, QWidget *parent, FrameClock *clock)
         if (m_folder)
             m_view.beginInlineFolderRename(*m_folder);
     });
-    m_grid = new FolderMembersGrid(m_model, this);
     m_dots = new PageDotControl(view.pageDotHover(), this, clock);
     m_dots->hide();
     connect(m_dots, &PageDotControl::dotClicked, this, &FolderPanel::showPage);
@@ -83,6 +86,16 @@ QAbstractButton *FolderPanel::titleButton() const
 FolderNameEditor *FolderPanel::titleEditor() const
 {
     return m_editor.data();
+}
+
+FolderGridSurface *FolderPanel::pageGrid() const
+{
+    if (!m_grid)
+        return nullptr;
+    const int page = m_grid->engine().page();
+    if (page < 0 || page >= m_grid->hosts().size())
+        return nullptr;
+    return qobject_cast<FolderGridSurface *>(m_grid->hosts().at(page)->hosting()->content());
 }
 
 PageDotControl *FolderPanel::pageDots() const
@@ -166,11 +179,28 @@ void FolderPanel::layOut()
     setRadius(m_metrics.cornerRadius);
     const qreal gridTop = contentTop() + FolderPanelMetrics::kTopSpace + FolderPanelMetrics::kTitleHeight
         + FolderPanelMetrics::kGridSpace;
-    m_grid->setGeometry(QRectF(0, gridTop, m_metrics.panelWidth, m_metrics.gridHeight).toAlignedRect()
-        & QRect(QPoint(0, 0), square));
-    const QStringList page
-        = m_shown.mid(m_page * FolderPanelMetrics::kPageSize, FolderPanelMetrics::kPageSize);
-    m_grid->show(page, m_metrics.iconSize, m_metrics.panelWidth);
+    const QString folderID = m_folder->id;
+    // The pager reports the page it settles on (a wheel or a swipe over it), which the view
+    // remembers for the folder.
+    const FolderPager pager {m_model, folderID, m_page,
+        [this, folderID](int page) {
+            if (!m_folder || m_folder->id != folderID || page == m_page)
+                return;
+            m_view.setFolderPage(folderID, page);
+            scheduleRefresh();
+        },
+        m_metrics.iconSize, m_metrics.panelWidth};
+    const QRect frame = QRectF(0, gridTop, m_metrics.panelWidth, m_metrics.gridHeight).toAlignedRect()
+        & QRect(QPoint(0, 0), square);
+    if (!m_grid) {
+        m_grid = pager.makeView(m_view.tileContext(), this);
+        m_grid->setGeometry(frame);
+        m_grid->lower();
+        m_grid->show();
+    } else {
+        m_grid->setGeometry(frame);
+    }
+    pager.updateView(*m_grid);
 }
 
 void FolderPanel::updateTitleRow(bool editing)

@@ -10,12 +10,13 @@
 
 #include <optional>
 
-class FolderMembersGrid;
+class FolderGridSurface;
 class FolderNameEditor;
 class FrameClock;
 class LauncherModel;
 class LauncherView;
 class PageDotControl;
+class PagingSurface;
 class QAbstractButton;
 
 // The square glass panel of the open folder, the content of the launcher's open-folder
@@ -47,11 +48,13 @@ public:
     // The page shown.
     int page() const { return m_page; }
 
-    // The title row's button (while not editing) and field (while editing), the grid, and the
-    // dots (shown from two pages on); null when absent.
+    // The title row's button (while not editing) and field (while editing), the folder's
+    // pager, the grid of the page shown, and the dots (shown from two pages on); null when
+    // absent.
     QAbstractButton *titleButton() const;
     FolderNameEditor *titleEditor() const;
-    FolderMembersGrid *grid() const { return m_grid; }
+    PagingSurface *grid() const { return m_grid; }
+    FolderGridSurface *pageGrid() const;
     PageDotControl *pageDots() const;
     // Where a tap ends edit mode: the panel between its top and bottom spaces.
     QRectF tapArea() const;
@@ -99,6 +102,6 @@ private:
     bool m_pressedInTapArea = false;
     QAbstractButton *m_title = nullptr;
     QPointer<FolderNameEditor> m_editor;
-    FolderMembersGrid *m_grid = nullptr;
+    PagingSurface *m_grid = nullptr;
     PageDotControl *m_dots = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "PagerFixture.h"
+#include "uninstall/RemovalReport.h"
 #include "pages/PageVisibility.h"
 
 #include <QAccessible>

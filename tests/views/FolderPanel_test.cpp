@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 #include "motion/FrameClock.h"
-#include "views/FolderMembersGrid.h"
+#include "pages/FolderGridSurface.h"
+#include "pages/PagingSurface.h"
 #include "views/FolderNameEditor.h"
 #include "views/FolderOutsideDrop.h"
 #include "views/FolderPanel.h"
@@ -266,7 +267,7 @@ TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
     EXPECT_EQ(panel().titleButton()->height(), 34);
     EXPECT_EQ(panel().titleButton()->y(), 24);
     EXPECT_EQ(panel().grid()->geometry(), QRect(0, 24 + 34 + 8, 632, 506));
-    EXPECT_EQ(panel().grid()->ids().size(), 9);
+    EXPECT_EQ(panel().pageGrid()->ids().size(), 9);
     PageDotControl *dots = panel().pageDots();
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->geometry().top(), 24 + 34 + 8 + 506 + 12);
@@ -279,7 +280,7 @@ TEST_F(FolderLayerTest, ThePanelIsASquareCentredOnTheDimWithItsTitleGridAndDots)
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 1);
     EXPECT_EQ(dots->selection(), 1);
-    EXPECT_EQ(panel().grid()->ids(), QStringList {appID(QStringLiteral("M9"))});
+    EXPECT_EQ(panel().pageGrid()->ids(), QStringList {appID(QStringLiteral("M9"))});
     EXPECT_EQ(view->folderPage(kFolderID), 1);
 }
 
@@ -290,7 +291,7 @@ TEST_F(FolderLayerTest, AFolderOfOnePageHasNoDotsAndAShrunkFolderShowsItsLastPag
     model->setPage(model->page()); // any change of the model brings the panel up to date
     ASSERT_TRUE(settle());
     EXPECT_EQ(panel().page(), 2);
-    EXPECT_EQ(panel().grid()->ids().size(), 2);
+    EXPECT_EQ(panel().pageGrid()->ids().size(), 2);
 
     const QStringList members = model->items().first().apps;
     const auto keepMembers = [&](int count) {
@@ -411,7 +412,8 @@ TEST_F(FolderLayerTest, AClickInsideThePanelWhileEditingCommitsBeforeItEndsEditM
     QStringList order;
     QObject::connect(model.get(), &LauncherModel::objectWillChange, view.get(),
         [&] { order << QStringLiteral("%1/%2").arg(model->items().first().title).arg(model->isEditing()); });
-    click(inWindow(panel().grid(), QPointF(300, 100)));
+    // On the grid where no icon is (the folder fills its first row only).
+    click(inWindow(panel().grid(), QPointF(300, 250)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(title(), QStringLiteral("项目"));
     EXPECT_FALSE(model->isEditing());
