@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppRecord.h"
+#include "model/UninstallEngine.h"
 
 #include <QImage>
 #include <QList>
@@ -38,7 +39,7 @@ struct LauncherModelServices
 
     // The real services: the freedesktop Trash, the application scanner, the desktop's
     // launcher and file manager, the desktop picture setting, the wallpaper renderer, a
-    // single-shot timer and the steady clock.
+    // single-shot timer, the steady clock and the uninstaller.
     LauncherModelServices();
 
     // Clears the custom icon files.
@@ -54,4 +55,6 @@ struct LauncherModelServices
     DelayedCallScheduler scheduleDelayedCall;
     // The time that timed behaviours read (holds, hovers, debounces); never null.
     const Clock *clock;
+    // The uninstaller's precheck, scan, removal and purge.
+    UninstallEngine uninstallEngine;
 };
