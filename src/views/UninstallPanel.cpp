@@ -114,6 +114,7 @@ UninstallPanel::UninstallPanel(LauncherModel &model, ModelSync &sync, QString id
     choice->setSpacing(0);
     auto *presets = new QHBoxLayout;
     presets->setContentsMargins(24, 15, 24, 0);
+    presets->setSpacing(8);
     m_fullPreset = capsuleButton(
         QStringLiteral("完整清理"), LauncherInk::white(0.08), Qt::white, 12, 7, 8, 13, m_choiceBox);
     m_applicationOnlyPreset = capsuleButton(
@@ -144,6 +145,7 @@ UninstallPanel::UninstallPanel(LauncherModel &model, ModelSync &sync, QString id
     m_footer = new QWidget(this);
     auto *footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(24, 24, 24, 24);
+    footer->setSpacing(8);
     m_allBox = checkBox(QStringLiteral("全部"), 13, QFont::Normal, m_footer);
     m_permanentBox = checkBox(kPermanentAction, 13, QFont::Normal, m_footer);
     m_permanentBox->setToolTip(kPermanentTooltip);

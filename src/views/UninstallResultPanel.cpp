@@ -55,7 +55,8 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &colour, 
 QFont monospaced(int size)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(size);
+    // Sizes are in points of one device-independent pixel, as SystemFont's.
+    font.setPixelSize(size);
     return font;
 }
 
@@ -220,6 +221,7 @@ void UninstallResultPanel::rebuild()
     // 4. Actions.
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(20, 20, 20, 20);
+    actions->setSpacing(8);
     if (!m_report.trashedItems.isEmpty()) {
         QColor fill = red();
         fill.setAlphaF(0.1f);
