@@ -151,3 +151,16 @@ void DestructiveAlert::wheelEvent(QWheelEvent *event)
 {
     event->accept();
 }
+
+void DestructiveAlertSlot::ask(const QString &title, const QString &message, const QString &actionText,
+    QWidget *window, std::function<void()> action)
+{
+    if (m_alert)
+        return;
+    m_alert = new DestructiveAlert(title, message, actionText, window);
+    QObject::connect(m_alert, &DestructiveAlert::cancelled, m_alert, [this] { m_alert = nullptr; });
+    QObject::connect(m_alert, &DestructiveAlert::accepted, m_alert, [this, action = std::move(action)] {
+        m_alert = nullptr;
+        action();
+    });
+}

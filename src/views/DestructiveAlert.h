@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -53,4 +56,26 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_action;
     bool m_closed = false;
+};
+
+// The one confirmation a panel may have up at a time. It raises the alert over the panel's
+// window, runs the action only on the destructive answer, and takes the alert down with the
+// panel that owns it.
+class DestructiveAlertSlot
+{
+public:
+    DestructiveAlertSlot() = default;
+    DestructiveAlertSlot(const DestructiveAlertSlot &) = delete;
+    DestructiveAlertSlot &operator=(const DestructiveAlertSlot &) = delete;
+    ~DestructiveAlertSlot() { delete m_alert; }
+
+    // Raises the alert over `window`, unless one is up already; `action` runs once it closed
+    // with the destructive answer.
+    void ask(const QString &title, const QString &message, const QString &actionText, QWidget *window,
+        std::function<void()> action);
+    // The alert while it is up (a closed one no longer counts, even before it is deleted).
+    DestructiveAlert *current() const { return m_alert; }
+
+private:
+    QPointer<DestructiveAlert> m_alert;
 };

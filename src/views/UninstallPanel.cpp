@@ -191,17 +191,6 @@ UninstallPanel::UninstallPanel(LauncherModel &model, ModelSync &sync, QString id
     this->sync();
 }
 
-DestructiveAlert *UninstallPanel::alert() const
-{
-    return m_alert;
-}
-
-UninstallPanel::~UninstallPanel()
-{
-    // The alert lives on the launcher window; it goes with the panel that raised it.
-    delete m_alert;
-}
-
 QList<RemovalEntry> UninstallPanel::entries() const
 {
     return m_model.removalPlan() ? m_model.removalPlan()->entries : QList<RemovalEntry>();
@@ -370,15 +359,8 @@ void UninstallPanel::remove()
 
 void UninstallPanel::askPermanentDeletion()
 {
-    if (m_alert)
-        return;
-    m_alert = new DestructiveAlert(kAlertTitle, kAlertMessage, kPermanentAction, window());
-    // A closed alert is no longer up, even before it is deleted.
-    connect(m_alert, &DestructiveAlert::cancelled, this, [this] { m_alert = nullptr; });
-    connect(m_alert, &DestructiveAlert::accepted, this, [this] {
-        m_alert = nullptr;
-        m_model.confirmUninstall();
-    });
+    m_alert.ask(
+        kAlertTitle, kAlertMessage, kPermanentAction, window(), [this] { m_model.confirmUninstall(); });
 }
 
 void UninstallPanel::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstall/RemovalEntry.h"
+#include "views/DestructiveAlert.h"
 #include "views/NativeGlassPanel.h"
 
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class ActivitySpinner;
-class DestructiveAlert;
 class LauncherModel;
 class ModelSync;
 class QCheckBox;
@@ -50,7 +50,6 @@ public:
     // The panel for the application `id`, following `model` through `sync`; both must
     // outlive it.
     UninstallPanel(LauncherModel &model, ModelSync &sync, QString id, QWidget *parent = nullptr);
-    ~UninstallPanel() override;
 
     const QString &id() const { return m_id; }
     QSize sizeHint() const override;
@@ -77,7 +76,7 @@ public:
     QCheckBox *entryBox(const QString &id) const { return m_entryBoxes.value(id); }
     RoundSymbolButton *revealButton(const QString &id) const { return m_revealButtons.value(id); }
     // The permanent-deletion alert while it is up.
-    DestructiveAlert *alert() const;
+    DestructiveAlert *alert() const { return m_alert.current(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -119,5 +118,5 @@ private:
     QHash<RemovalEntry::Category, QCheckBox *> m_categoryBoxes;
     QHash<QString, QCheckBox *> m_entryBoxes;
     QHash<QString, RoundSymbolButton *> m_revealButtons;
-    QPointer<DestructiveAlert> m_alert;
+    DestructiveAlertSlot m_alert;
 };

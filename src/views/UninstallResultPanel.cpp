@@ -111,16 +111,6 @@ UninstallResultPanel::UninstallResultPanel(LauncherModel &model, ModelSync &sync
     this->sync();
 }
 
-DestructiveAlert *UninstallResultPanel::alert() const
-{
-    return m_alert;
-}
-
-UninstallResultPanel::~UninstallResultPanel()
-{
-    delete m_alert;
-}
-
 QSize UninstallResultPanel::sizeHint() const
 {
     QLayout *stack = layout();
@@ -383,30 +373,16 @@ void UninstallResultPanel::showActivity()
 
 void UninstallResultPanel::askResidualDeletion()
 {
-    if (m_alert)
-        return;
-    m_alert = new DestructiveAlert(QStringLiteral("一次性永久删除全部残留？"),
-        UninstallResultTexts::residualDeletionMessage(m_report), QStringLiteral("全部永久删除"), window());
-    // A closed alert is no longer up, even before it is deleted.
-    connect(m_alert, &DestructiveAlert::cancelled, this, [this] { m_alert = nullptr; });
-    connect(m_alert, &DestructiveAlert::accepted, this, [this] {
-        m_alert = nullptr;
-        m_model.cleanAllResiduals();
-    });
+    m_alert.ask(QStringLiteral("一次性永久删除全部残留？"),
+        UninstallResultTexts::residualDeletionMessage(m_report), QStringLiteral("全部永久删除"), window(),
+        [this] { m_model.cleanAllResiduals(); });
 }
 
 void UninstallResultPanel::askTrashPurge()
 {
-    if (m_alert)
-        return;
-    m_alert = new DestructiveAlert(QStringLiteral("彻底删除本次移入废纸篓的项目？"),
-        UninstallResultTexts::trashPurgeMessage(m_report), QStringLiteral("彻底删除"), window());
-    // A closed alert is no longer up, even before it is deleted.
-    connect(m_alert, &DestructiveAlert::cancelled, this, [this] { m_alert = nullptr; });
-    connect(m_alert, &DestructiveAlert::accepted, this, [this] {
-        m_alert = nullptr;
-        m_model.purgeCurrentUninstallTrash();
-    });
+    m_alert.ask(QStringLiteral("彻底删除本次移入废纸篓的项目？"),
+        UninstallResultTexts::trashPurgeMessage(m_report), QStringLiteral("彻底删除"), window(),
+        [this] { m_model.purgeCurrentUninstallTrash(); });
 }
 
 // The system has no pane for this here: the permission centre closes and the launcher

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstall/RemovalReport.h"
+#include "views/DestructiveAlert.h"
 #include "views/NativeGlassPanel.h"
 
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class ActivitySpinner;
-class DestructiveAlert;
 class ElidedLabel;
 class LauncherModel;
 class ModelSync;
@@ -35,7 +35,6 @@ class UninstallResultPanel : public NativeGlassPanel
 public:
     // The panel of `model`'s report, following it through `sync`; both must outlive it.
     UninstallResultPanel(LauncherModel &model, ModelSync &sync, QWidget *parent = nullptr);
-    ~UninstallResultPanel() override;
 
     QSize sizeHint() const override;
 
@@ -71,7 +70,7 @@ public:
     QPushButton *doneButton() const { return m_doneButton; }
     ActivitySpinner *spinner() const { return m_spinner; }
     // The confirmation up now, if any.
-    DestructiveAlert *alert() const;
+    DestructiveAlert *alert() const { return m_alert.current(); }
 
 private:
     void sync();
@@ -107,5 +106,5 @@ private:
     QPushButton *m_cleanAllButton = nullptr;
     QPushButton *m_doneButton = nullptr;
     ActivitySpinner *m_spinner = nullptr;
-    QPointer<DestructiveAlert> m_alert;
+    DestructiveAlertSlot m_alert;
 };
