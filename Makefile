@@ -17,8 +17,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Without a display (a server, a container) the program runs on a virtual X server.
 run: build
-	$(BUILD_DIR)/Tilvane.app/Contents/MacOS/tilvane
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: running Tilvane on a virtual X server (Xvfb)"; \
+	  exec xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/Tilvane.app/Contents/MacOS/tilvane; \
+	else \
+	  exec $(BUILD_DIR)/Tilvane.app/Contents/MacOS/tilvane; \
+	fi
 
 test: build sanitized-test
 	@scripts/run-tests $(BUILD_DIR) $(JOBS)

@@ -1,6 +1,6 @@
+#include "model/CustomIconFile.h"
 #include "settings/ApplicationIconArtwork.h"
 #include "settings/BundledIconArtwork.h"
-#include "settings/CustomIconFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>

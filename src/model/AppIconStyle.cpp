@@ -24,4 +24,19 @@ std::optional<AppIconStyle> fromString(const QString &name)
     return NamedChoices::choiceNamed(kNames, name);
 }
 
+AppIconStyle normalized(AppIconStyle style, const std::function<bool()> &hasCustomIcon)
+{
+    switch (style) {
+    case AppIconStyle::Default:
+    case AppIconStyle::Native15:
+        return style;
+    case AppIconStyle::Custom:
+        return hasCustomIcon && hasCustomIcon() ? style : AppIconStyle::Corvel;
+    case AppIconStyle::Corvel:
+    case AppIconStyle::Unrecognized:
+        break;
+    }
+    return AppIconStyle::Corvel;
+}
+
 } // namespace AppIconStyles

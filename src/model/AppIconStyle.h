@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The look of the launcher's own application icon. The stored name of each style is the
@@ -26,5 +27,9 @@ inline constexpr std::array<AppIconStyle, 4> all {
 QString toString(AppIconStyle style);
 // The style of exactly one of the four stored names (case-sensitive); nothing otherwise.
 std::optional<AppIconStyle> fromString(const QString &name);
+
+// The style a stored or chosen one is kept as: Default and Native15 stay, Custom only while
+// `hasCustomIcon` says a custom icon file loads (asked only then), everything else is Corvel.
+AppIconStyle normalized(AppIconStyle style, const std::function<bool()> &hasCustomIcon);
 
 } // namespace AppIconStyles

@@ -7,9 +7,6 @@
 #include "platform/LoginItem.h"
 #include "platform/NameOrder.h"
 
-#include <QDir>
-#include <QImageReader>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,12 +17,6 @@ const QString kSaveFailedPrefix = QStringLiteral("保存设置和布局失败：
 const QString kSaveFailedAdvice = QStringLiteral("；请检查数据目录的空间和写入权限");
 constexpr int kRescanIntervalMilliseconds = 20'000;
 
-bool isStyleKeptAsStored(AppIconStyle style, const std::function<bool()> &hasCustomIcon)
-{
-    return style == AppIconStyle::Default || style == AppIconStyle::Native15
-        || (style == AppIconStyle::Custom && hasCustomIcon());
-}
-
 } // namespace
 
 // --- The private part -------------------------------------------------------------------
@@ -34,12 +25,13 @@ LauncherModelPrivate::LauncherModelPrivate(LauncherModel &model, LauncherModel::
     QString customIconDirectory, LauncherModelServices services)
     : q(model)
     , m_persistState(std::move(persist))
-    , m_customIconDirectory(std::move(customIconDirectory))
     , m_services(std::move(services))
     , m_layout(*this)
     , m_drag(m_layout, *this, *this)
     , m_overview(m_layout, *this, *this)
     , m_uninstall(*this)
+    , m_customIcons(std::move(customIconDirectory), m_services.trashCustomIcon, m_services.customIconPicker,
+          *this, *this)
 {
     m_layout.setCapacity(PageLayout::capacityOf(m_preferences.columns, m_preferences.rows));
 }
@@ -108,6 +100,37 @@ void LauncherModelPrivate::save()
     q.save();
 }
 
+AppIconStyle LauncherModelPrivate::iconStyle() const
+{
+    return m_preferences.appIconStyle;
+}
+
+void LauncherModelPrivate::setApplicationIconStyle(AppIconStyle style)
+{
+    q.setApplicationIconStyle(style);
+}
+
+void LauncherModelPrivate::applicationIconChanged()
+{
+    if (q.onApplicationIconChanged)
+        q.onApplicationIconChanged();
+}
+
+void LauncherModelPrivate::showToast(const QString &text)
+{
+    q.setToast(text);
+}
+
+bool LauncherModelPrivate::hasPresentationWindow() const
+{
+    return m_presentationWindow != nullptr;
+}
+
+QObject *LauncherModelPrivate::deliveryContext()
+{
+    return &q;
+}
+
 // --- Construction and saving -------------------------------------------------------------
 
 LauncherModel::PersistOperation LauncherModel::defaultPersistOperation()
@@ -135,10 +158,10 @@ LauncherModel::LauncherModel(const SavedState &state, bool startsScanning, Persi
 
     setPreferences(state.preferences);
     // A custom style needs a custom icon to show; unknown styles fall back to ours.
-    const bool styleKept
-        = isStyleKeptAsStored(state.preferences.appIconStyle, [this] { return hasCustomIcon(); });
-    if (!styleKept)
-        mutatePreferences([](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Corvel; });
+    const AppIconStyle style
+        = AppIconStyles::normalized(state.preferences.appIconStyle, [this] { return hasCustomIcon(); });
+    if (style != state.preferences.appIconStyle)
+        mutatePreferences([style](Preferences &preferences) { preferences.appIconStyle = style; });
     const bool styleChanged = preferences().appIconStyle != state.preferences.appIconStyle;
 
     if (!startsScanning)
@@ -233,29 +256,6 @@ void LauncherModel::preferencesDidChange()
 qint64 LauncherModel::contentRevision() const
 {
     return d->m_contentRevision;
-}
-
-// --- The launcher's own icon --------------------------------------------------------------
-
-bool LauncherModel::hasCustomIcon() const
-{
-    if (d->m_customIconDirectory.isEmpty())
-        return false;
-    const QDir directory(d->m_customIconDirectory);
-    for (const char *name : {"custom-icon-light.png", "custom-icon-dark.png"}) {
-        QImageReader reader(directory.filePath(QString::fromLatin1(name)));
-        if (!reader.read().isNull())
-            return true;
-    }
-    return false;
-}
-
-void LauncherModel::applicationIconDidChange(const std::optional<QImage> &icon)
-{
-    d->m_currentApplicationIcon = icon;
-    d->m_iconCache.clear();
-    contentDidChange();
-    setApplicationIconRevision(d->m_applicationIconRevision + 1);
 }
 
 // --- Published fields ----------------------------------------------------------------------
@@ -428,42 +428,42 @@ void LauncherModel::setAppDataAccessStatus(AppDataAccessStatus value)
 
 bool LauncherModel::customIconBusy() const
 {
-    return d->m_customIconBusy;
+    return d->m_customIcons.busy();
 }
 
 void LauncherModel::setCustomIconBusy(bool value)
 {
-    d->publish(d->m_customIconBusy, value);
+    d->m_customIcons.setBusy(value);
 }
 
 bool LauncherModel::importingCustomIcon() const
 {
-    return d->m_importingCustomIcon;
+    return d->m_customIcons.importing();
 }
 
 void LauncherModel::setImportingCustomIcon(bool value)
 {
-    d->publish(d->m_importingCustomIcon, value);
+    d->m_customIcons.setImporting(value);
 }
 
 bool LauncherModel::customIconSelectionPending() const
 {
-    return d->m_customIconSelectionPending;
+    return d->m_customIcons.selectionPending();
 }
 
 void LauncherModel::setCustomIconSelectionPending(bool value)
 {
-    d->publish(d->m_customIconSelectionPending, value);
+    d->m_customIcons.setSelectionPending(value);
 }
 
 const std::optional<IconCropRequest> &LauncherModel::iconCropRequest() const
 {
-    return d->m_iconCropRequest;
+    return d->m_customIcons.cropRequest();
 }
 
 void LauncherModel::setIconCropRequest(const std::optional<IconCropRequest> &value)
 {
-    d->publish(d->m_iconCropRequest, value);
+    d->m_customIcons.setCropRequest(value);
 }
 
 int LauncherModel::searchFocusToken() const

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMarginsF>
 #include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -351,12 +352,51 @@ public:
     void organizeByName();
 
     // ---------------------------------------------------------------------------------
-    // Icons, tiles and wallpaper
+    // The launcher's own application icon
     // ---------------------------------------------------------------------------------
-    // Whether a custom application icon can be loaded from the custom-icon folder.
+    // Chooses the icon style: kept as AppIconStyles::normalized makes it (Custom only while
+    // a custom icon exists), saved, then announced through onApplicationIconChanged, also
+    // when it is the stored style already. A waiting choice of the custom style ends. When
+    // the save fails, the earlier style (normalised) comes back, announced only when that
+    // normalising changed it.
+    void setApplicationIconStyle(AppIconStyle style);
+    // The folder of "custom-icon-light.png" and "custom-icon-dark.png".
+    const QString &customIconDirectory() const;
+    // Whether a custom icon of either appearance, or of one, loads as a picture.
     bool hasCustomIcon() const;
+    bool hasCustomIcon(bool dark) const;
+    // The custom icon of one appearance, loaded; nothing when it does not load.
+    std::optional<QImage> customIconPreview(bool dark) const;
     // The launcher's own icon was applied anew: every cached image and tile is stale.
     void applicationIconDidChange(const std::optional<QImage> &icon);
+    // Makes the custom-icon picker's dialog ahead of its first use (the shell calls it
+    // shortly after launch).
+    void prepareCustomIconPanel();
+    // The custom style was chosen in the settings: it applies at once when a custom icon
+    // exists; otherwise the choice waits (customIconSelectionPending) and the light picture
+    // is asked for. Nothing while customIconBusy.
+    void selectCustomIconStyle();
+    // Asks for the picture of one appearance in the picker's dialog, loads it in the
+    // background and hands it to the crop panel (iconCropRequest); a picture that does not
+    // load becomes the toast "导入图标失败：…". Nothing while customIconBusy, without a
+    // launcher window or while a dialog is up over it.
+    void importCustomIcon(bool dark);
+    // Closes the crop panel without saving; the style stays, a waiting choice ends.
+    void cancelCustomIconCrop();
+    // Saves the crop (the preview's zoom, offset in points with y downwards, and side) in
+    // the background as the icon file of the request's appearance, then chooses the custom
+    // style; a failure becomes the toast "保存图标失败：…" and the crop panel stays. Nothing
+    // while customIconBusy.
+    void saveCustomIconCrop(const IconCropRequest &request, qreal zoom, QPointF offset, qreal previewSide);
+    // Moves the light, then the dark custom icon to the Trash; the first failure stops and
+    // becomes the toast "清除自定义图标失败：…". A custom style turns to Corvel once no custom
+    // icon loads; while one still does, the icon is applied again. Nothing while
+    // customIconBusy.
+    void clearCustomIcons();
+
+    // ---------------------------------------------------------------------------------
+    // Icons, tiles and wallpaper
+    // ---------------------------------------------------------------------------------
     // The application's picture, 128 × 128 points at the device pixel ratio, cached under
     // its id. The launcher's own bundle (by resolved path, or another copy by bundle
     // identifier) shows the launcher's current own icon, which is never cached.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CustomIconWorkflow.h"
 #include "model/DragSession.h"
 #include "model/LauncherModel.h"
 #include "model/ModelChanges.h"
@@ -24,7 +25,8 @@
 // sources include this header.
 class LauncherModelPrivate final : public ModelChanges,
                                    public DragSession::Host,
-                                   public PageOverviewSession::Host
+                                   public PageOverviewSession::Host,
+                                   public CustomIconWorkflow::Host
 {
 public:
     LauncherModelPrivate(LauncherModel &model, LauncherModel::PersistOperation persist,
@@ -70,6 +72,14 @@ public:
     bool pageShowsItems(int page) const override;
     void save() override;
 
+    // CustomIconWorkflow::Host
+    AppIconStyle iconStyle() const override;
+    void setApplicationIconStyle(AppIconStyle style) override;
+    void applicationIconChanged() override;
+    void showToast(const QString &text) override;
+    bool hasPresentationWindow() const override;
+    QObject *deliveryContext() override;
+
     LauncherModel &q;
 
     // Catalogue, layout and preferences.
@@ -86,13 +96,8 @@ public:
     bool m_showSettings = false;
     bool m_showPermissionCenter = false;
     AppDataAccessStatus m_appDataAccessStatus = AppDataAccessStatus::NotChecked;
-    bool m_customIconBusy = false;
-    bool m_importingCustomIcon = false;
-    bool m_customIconSelectionPending = false;
-    std::optional<IconCropRequest> m_iconCropRequest;
     // Host and presentation.
     QPointer<QWindow> m_presentationWindow;
-    QPointer<QObject> m_customIconPanel; // the reusable open panel of custom icon images
     QPointer<QObject> m_desktopFilePanel; // the one standalone open or save panel
     bool m_desktopFilePanelOpening = false;
     int m_searchFocusToken = 0;
@@ -127,7 +132,6 @@ public:
     QPointer<QTimer> m_scanTimer;
     // What the constructor was given.
     LauncherModel::PersistOperation m_persistState;
-    QString m_customIconDirectory;
     LauncherModelServices m_services;
 
     // The parts.
@@ -135,4 +139,5 @@ public:
     DragSession m_drag;
     PageOverviewSession m_overview;
     UninstallSession m_uninstall;
+    CustomIconWorkflow m_customIcons;
 };

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Clock;
+class CustomIconPicker;
 class LaunchWorkspace;
 class QObject;
 class QScreen;
@@ -39,11 +40,14 @@ struct LauncherModelServices
 
     // The real services: the freedesktop Trash, the application scanner, the desktop's
     // launcher and file manager, the desktop picture setting, the wallpaper renderer, a
-    // single-shot timer, the steady clock and the uninstaller.
+    // single-shot timer, the steady clock and the uninstaller. No custom-icon picker: that
+    // is a dialog, which the shell installs.
     LauncherModelServices();
 
     // Clears the custom icon files.
     TrashOperation trashCustomIcon;
+    // Where the user picks the pictures of custom icons; none: no picture can be picked.
+    std::shared_ptr<CustomIconPicker> customIconPicker;
     // Fills the catalogue.
     ScanOperation scanApplications;
     // Starts applications and reveals them in the file manager.

@@ -1,9 +1,8 @@
 #include "settings/ApplicationIconArtwork.h"
 
+#include "model/CustomIconFile.h"
 #include "settings/BundleResources.h"
-#include "settings/CustomIconFile.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -43,15 +42,8 @@ QImage drawArtwork(const QImage &picture, qreal cornerRadius)
 
 QImage customPicture(bool isDark, const QString &customDirectory)
 {
-    if (customDirectory.isEmpty())
-        return {};
-    const QDir folder(customDirectory);
-    for (const bool dark : {isDark, !isDark}) {
-        const QImage picture(folder.filePath(CustomIconFile::fileName(dark)));
-        if (!picture.isNull())
-            return picture;
-    }
-    return {};
+    const QImage picture = CustomIconFile::load(customDirectory, isDark);
+    return picture.isNull() ? CustomIconFile::load(customDirectory, !isDark) : picture;
 }
 
 // The last resort, drawn in a 512-pixel square; the layout is given y upwards from the

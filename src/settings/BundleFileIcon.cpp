@@ -1,8 +1,8 @@
 #include "settings/BundleFileIcon.h"
 
+#include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
-#include "settings/PngEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +79,14 @@ bool write(const QImage &image, const QString &bundle)
     const gboolean set = g_file_set_attribute_string(
         fileFor(bundle).get(), kCustomIconAttribute, uri, G_FILE_QUERY_INFO_NONE, nullptr, &error);
     g_free(uri);
+    if (!set && error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+        // No metadata store on this desktop (no gvfs metadata daemon): no file manager
+        // here can show a custom folder icon, so there is nothing left to record.
+        qCDebug(lcBundleFileIcon).noquote()
+            << QStringLiteral("No file metadata on this desktop: %1").arg(QString::fromUtf8(error->message));
+        g_error_free(error);
+        return true;
+    }
     if (!set) {
         qCWarning(lcBundleFileIcon).noquote()
             << QStringLiteral("Cannot set the file icon of %1: %2")

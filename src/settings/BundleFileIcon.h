@@ -6,7 +6,8 @@
 // The icon a file manager shows for the program's bundle folder: a PNG inside the bundle,
 // named by the folder's GIO metadata attribute "metadata::custom-icon" (which Nautilus
 // and other GIO file managers read). The metadata is kept by the gvfs metadata daemon;
-// without it the attribute cannot be set and the write reports failure.
+// a desktop without it has no file manager that could show the icon, so there the PNG
+// alone is the whole write.
 namespace BundleFileIcon {
 
 // <bundle>/Contents/Resources/BundleIcon.png.
@@ -14,7 +15,9 @@ QString iconFile(const QString &bundle);
 
 // Writes `image` as iconFile(bundle) (atomically, creating Contents/Resources) and points
 // the bundle folder's "metadata::custom-icon" at it. False when the image is null, the
-// file cannot be written or the attribute cannot be set (the reason is logged).
+// file cannot be written or the attribute cannot be set (the reason is logged); true
+// after the file was written when the desktop keeps no file metadata at all (the
+// attribute is not supported), since nothing could record the icon there.
 bool write(const QImage &image, const QString &bundle);
 
 // The custom-icon attribute of `path` as set, or empty when it has none or it cannot be

@@ -1,8 +1,8 @@
 #include "settings/BundledIconArtwork.h"
 
+#include "model/PngEncoding.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/AtomicFile.h"
-#include "settings/PngEncoding.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "session/PortalSettingValues.h"
 #include "session/PortalSettings.h"
+#include "support/FakePortal.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QDBusConnection>
@@ -17,60 +18,6 @@ namespace {
 
 constexpr int kDeadlineMs = 30000;
 using namespace PortalSettingValues;
-
-} // namespace
-
-// The Settings interface of a desktop portal on the test bus, with the values a test puts in.
-class FakePortal : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    QMap<std::pair<QString, QString>, QVariant> values;
-    // Real portals answer Read with a variant that holds the value's variant.
-    bool wrapsTwice = true;
-    // Keeps the answers until sendHeldReplies().
-    bool holdsReplies = false;
-    QList<QDBusMessage> heldReplies;
-    int reads = 0;
-
-    void sendHeldReplies(const QDBusConnection &bus)
-    {
-        for (const QDBusMessage &reply : std::as_const(heldReplies))
-            bus.send(reply);
-        heldReplies.clear();
-    }
-
-public Q_SLOTS:
-    QDBusVariant Read(const QString &group, const QString &key)
-    {
-        ++reads;
-        const auto it = values.constFind({group, key});
-        if (it == values.cend()) {
-            sendErrorReply(
-                QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such key"));
-            return {};
-        }
-        const QDBusVariant answer(wrapsTwice ? QVariant::fromValue(QDBusVariant(it.value())) : it.value());
-        if (holdsReplies) {
-            setDelayedReply(true);
-            heldReplies.append(message().createReply(QVariant::fromValue(answer)));
-            return {};
-        }
-        return answer;
-    }
-};
-
-namespace {
-
-QDBusMessage settingChanged(const QString &group, const QString &key, const QVariant &value)
-{
-    QDBusMessage signal = QDBusMessage::createSignal(
-        PortalSettings::objectPath(), PortalSettings::interfaceName(), QStringLiteral("SettingChanged"));
-    signal << group << key << QVariant::fromValue(QDBusVariant(value));
-    return signal;
-}
 
 class PortalSettingsTest : public ::testing::Test
 {
@@ -164,12 +111,12 @@ TEST_F(PortalSettingsTest, ChangesFromThePortalKeepTheCacheCurrent)
     QSignalSpy schemeChanges(&settings, &PortalSettings::colorSchemeChanged);
     QSignalSpy animationChanges(&settings, &PortalSettings::animationsEnabledChanged);
 
-    portalBus->send(settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
+    portalBus->send(FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.animationsEnabled(); }, kDeadlineMs));
     EXPECT_EQ(animationChanges.size(), 1);
     EXPECT_EQ(animationChanges.first().value(0).toBool(), false);
 
-    portalBus->send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
+    portalBus->send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return settings.colorScheme() == ColorScheme::PreferDark; }, kDeadlineMs));
     EXPECT_EQ(schemeChanges.size(), 1);
@@ -178,15 +125,16 @@ TEST_F(PortalSettingsTest, ChangesFromThePortalKeepTheCacheCurrent)
     schemeChanges.clear();
     animationChanges.clear();
     const QDBusMessage ignored[] = {
-        settingChanged(QStringLiteral("org.gnome.desktop.a11y"), kEnableAnimationsKey, true),
-        settingChanged(kGnomeInterfaceNamespace, QStringLiteral("gtk-theme"), QStringLiteral("Adwaita")),
-        settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, QStringLiteral("true")),
-        settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false),
-        settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)),
+        FakePortal::settingChanged(QStringLiteral("org.gnome.desktop.a11y"), kEnableAnimationsKey, true),
+        FakePortal::settingChanged(
+            kGnomeInterfaceNamespace, QStringLiteral("gtk-theme"), QStringLiteral("Adwaita")),
+        FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, QStringLiteral("true")),
+        FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false),
+        FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)),
     };
     for (const QDBusMessage &change : ignored)
         portalBus->send(change);
-    portalBus->send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
+    portalBus->send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return settings.colorScheme() == ColorScheme::PreferLight; }, kDeadlineMs));
     EXPECT_FALSE(settings.animationsEnabled());
@@ -202,10 +150,10 @@ TEST_F(PortalSettingsTest, ChangeSignalsFromAnyoneButThePortalAreIgnored)
 
     QDBusConnection impostor
         = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-    impostor.send(settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
-    impostor.send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
+    impostor.send(FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
+    impostor.send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
     // The portal's own change, sent after the impostor's, marks when both have been handled.
-    portalBus->send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
+    portalBus->send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return settings.colorScheme() == ColorScheme::PreferLight; }, kDeadlineMs));
     EXPECT_TRUE(settings.animationsEnabled());
@@ -221,8 +169,8 @@ TEST_F(PortalSettingsTest, AChangeBeforeTheFirstAnswerIsNotUndoneByIt)
 
     // The user switches to dark and turns animations off while the first answers are on
     // their way, with the values from before.
-    portalBus->send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
-    portalBus->send(settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
+    portalBus->send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(1)));
+    portalBus->send(FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.animationsEnabled(); }, kDeadlineMs));
     portal.sendHeldReplies(*portalBus);
     ASSERT_TRUE(waitUntilLoaded(settings));
@@ -242,8 +190,8 @@ TEST_F(PortalSettingsTest, AnOverrideWinsForGoodAndIsNeverRead)
     EXPECT_EQ(settings.colorScheme(), ColorScheme::PreferDark);
     EXPECT_FALSE(settings.animationsEnabled());
 
-    portalBus->send(settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
-    portalBus->send(settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, true));
+    portalBus->send(FakePortal::settingChanged(kAppearanceNamespace, kColorSchemeKey, uint(2)));
+    portalBus->send(FakePortal::settingChanged(kGnomeInterfaceNamespace, kEnableAnimationsKey, true));
     // A reader without the override sees the portal's change: by then the first reader has had
     // its chance to take it too.
     PortalSettings plain(QDBusConnection::sessionBus(), PortalSettingsOverride());
@@ -341,5 +289,3 @@ TEST(PortalSettingsOverride, OnlyTheDocumentedWordsOverride)
 }
 
 } // namespace
-
-#include "PortalSettings_test.moc"

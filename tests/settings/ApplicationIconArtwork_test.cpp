@@ -1,6 +1,6 @@
 #include "IconFixtures.h"
-#include "IconPixels.h"
 #include "settings/ApplicationIconArtwork.h"
+#include "support/IconPixels.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

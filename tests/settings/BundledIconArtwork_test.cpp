@@ -1,6 +1,6 @@
-#include "IconPixels.h"
 #include "settings/ApplicationIconArtwork.h"
 #include "settings/BundledIconArtwork.h"
+#include "support/IconPixels.h"
 #include "support/TestFiles.h"
 
 #include <QImageReader>

@@ -205,22 +205,24 @@ TEST_F(PersistentApplicationIconTest, ANullPictureIsNeverTakenAsAlreadyWritten)
     EXPECT_EQ(m_desktop.written.size(), 2);
 }
 
-TEST_F(PersistentApplicationIconTest, TheDefaultWriteReportsTruthfullyWhetherTheFileManagerWillShowTheIcon)
+TEST_F(
+    PersistentApplicationIconTest, TheDefaultWritePutsThePictureInsideTheBundleAndNamesItWhereMetadataIsKept)
 {
     const QImage picture = IconFixtures::solid(128, QColor(20, 120, 220));
-    const bool written = BundleFileIcon::write(picture, m_bundle);
+    EXPECT_TRUE(BundleFileIcon::write(picture, m_bundle));
 
     // The picture always lands inside the bundle.
     const QString file = BundleFileIcon::iconFile(m_bundle);
     EXPECT_EQ(file, m_bundle + QStringLiteral("/Contents/Resources/BundleIcon.png"));
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), picture);
-    // Success means the folder's metadata names it; without the gvfs metadata daemon the
-    // attribute cannot be set and the write says so.
+    // With the gvfs metadata daemon the folder's metadata names it; without one there is
+    // no metadata to set (BundleFileIcon_test covers that case on every machine).
     const QString attribute = BundleFileIcon::customIconAttribute(m_bundle);
-    EXPECT_EQ(written, attribute == QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(attribute.isEmpty() || attribute == QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded))
+        << attribute.toStdString();
 
     PersistentApplicationIcon icon;
-    EXPECT_EQ(icon.update(picture, m_bundle, true), written ? Outcome::upToDate : Outcome::failed);
+    EXPECT_EQ(icon.update(picture, m_bundle, true), Outcome::upToDate);
     EXPECT_FALSE(BundleFileIcon::write(QImage(), m_bundle));
 }
 

@@ -1,7 +1,7 @@
 #include "IconFixtures.h"
-#include "IconPixels.h"
+#include "model/CustomIconFile.h"
 #include "platform/FileError.h"
-#include "settings/CustomIconFile.h"
+#include "support/IconPixels.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "settings/PngEncoding.h"
+#include "model/PngEncoding.h"
 
 #include <QBuffer>
 #include <QImageWriter>

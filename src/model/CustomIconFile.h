@@ -44,6 +44,10 @@ private:
 // one: the file names inside the custom-icon folder.
 QString fileName(bool dark);
 
+// The custom icon of that appearance in `folder`, or null when the folder is not named, the
+// file is missing or it is no picture: a file that does not load counts as absent.
+QImage load(const QString &folder, bool dark);
+
 // The picture at `path`, turned upright by its orientation tag and scaled down so that
 // its longer side is at most kMaxLoadedSide (smaller pictures keep their size), fully
 // decoded, premultiplied ARGB32. Throws Failure(invalidImage) when the file is no picture

@@ -1,9 +1,10 @@
-#include "settings/CustomIconFile.h"
+#include "model/CustomIconFile.h"
 
+#include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
-#include "settings/PngEncoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -101,6 +102,13 @@ Failure::Failure(Kind kind)
 QString fileName(bool dark)
 {
     return dark ? QStringLiteral("custom-icon-dark.png") : QStringLiteral("custom-icon-light.png");
+}
+
+QImage load(const QString &folder, bool dark)
+{
+    if (folder.isEmpty())
+        return QImage();
+    return QImage(QDir(folder).filePath(fileName(dark)));
 }
 
 QImage loadImage(const QString &path)

@@ -1,0 +1,204 @@
+#include "GuiBenchmarkMain.h"
+#include "PictureFixtures.h"
+#include "model/LauncherModel.h"
+#include "session/TouchpadSource.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellSystem.h"
+#include "shell/TrackpadPinchMonitor.h"
+#include "views/LauncherView.h"
+#include "views/LauncherWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QSize kScreen(2560, 1440);
+
+// A desktop session that takes nothing: the benchmark measures the launcher itself.
+class QuietShellSystem final : public ShellSystem
+{
+public:
+    explicit QuietShellSystem(const QString &folder)
+        : m_pinch(std::make_unique<NoTouchpads>(),
+            SystemTilvaneGestureOverride(
+                std::make_unique<QSettings>(folder + QStringLiteral("/defaults.ini"), QSettings::IniFormat),
+                [] { return std::optional<SystemGestureParameters::Values>(); },
+                [](const SystemGestureParameters::Values &) { return false; }),
+            m_clock, nullptr)
+    { }
+
+    bool claimInstance(const QString &, const QList<InstanceRequest> &, RequestHandler) override
+    {
+        return true;
+    }
+    void releaseInstance() override { }
+    ObserverId observeNotification(const QString &, Callback) override { return 0; }
+    void removeNotificationObserver(ObserverId) override { }
+    void showStatusItem(QMenu *) override { }
+    void removeStatusItem() override { }
+    std::optional<QString> registerHotKey(const QString &, Callback) override { return std::nullopt; }
+    void unregisterHotKey() override { }
+    void installSignalSource(int, Callback) override { }
+    void cancelSignalSource(int) override { }
+    void startPoll(Poll, double, Callback) override { }
+    void stopPoll(Poll) override { }
+    void installEventMonitor(QObject *monitor) override { qApp->installEventFilter(monitor); }
+    void removeEventMonitor(QObject *monitor) override { qApp->removeEventFilter(monitor); }
+    QPoint pointerPosition() const override { return QPoint(100, 100); }
+    QList<QRect> screenFrames() const override { return {QRect(QPoint(0, 0), kScreen)}; }
+    TrackpadPinchMonitor &pinchMonitor() override { return m_pinch; }
+
+private:
+    class NoTouchpads final : public TouchpadSource
+    {
+    public:
+        std::optional<QList<TouchpadDescription>> list() override { return QList<TouchpadDescription>(); }
+        std::unique_ptr<TouchpadStream> open(const TouchpadDescription &, FrameHandler) override
+        {
+            return nullptr;
+        }
+    };
+
+    ManualClock m_clock;
+    TrackpadPinchMonitor m_pinch;
+};
+
+// The launcher started by its delegate on a 2560 × 1440 screen, over a desktop picture, with
+// 35 applications on a 7 × 5 grid.
+struct Launcher
+{
+    Launcher()
+        : system(folder.path())
+    {
+        for (int i = 0; i < 35; ++i) {
+            const QString name = QStringLiteral("Application %1").arg(i);
+            const QString id = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+            catalogue.append(AppRecord(id, name, QString(), QDateTime()));
+            state.items.append(LayoutItem::app(id));
+        }
+        state.preferences.columns = 7;
+        state.preferences.rows = 5;
+
+        AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
+        configuration.developmentPreview = false;
+        configuration.makeModel = [this] {
+            LauncherModelServices services;
+            services.scanApplications = [records = catalogue](const QStringList &) { return records; };
+            services.desktopPicture = [](QScreen *) { return std::optional<QString>(); };
+            auto model = std::make_unique<LauncherModel>(
+                state, false, LauncherModel::PersistOperation(), folder.path(), services);
+            model->setRecords([&] {
+                QHash<QString, AppRecord> records;
+                for (const AppRecord &record : catalogue)
+                    records.insert(record.id, record);
+                return records;
+            }());
+            model->setWallpaper(PictureFixtures::desktopPicture(kScreen));
+            return model;
+        };
+        configuration.terminate = [] {};
+        configuration.openUserDefaults = [this] {
+            return std::make_unique<QSettings>(
+                folder.filePath(QStringLiteral("user.ini")), QSettings::IniFormat);
+        };
+        delegate = std::make_unique<AppDelegate>(system, services, configuration);
+        delegate->applicationDidFinishLaunching();
+        settle();
+    }
+
+    // Runs the model's sync passes the last change asked for and paints the whole window.
+    void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+        delegate->window()->repaint();
+    }
+
+    QTemporaryDir folder;
+    SavedState state;
+    QList<AppRecord> catalogue;
+    QuietShellSystem system;
+    ShellServices services;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// A warm show: from the show call to the first complete frame of the launcher window, the
+// hidden launcher measured on its screen, its search reset, its windows ordered in and the
+// whole window painted with its 35 icons.
+void BM_WarmShow(benchmark::State &state)
+{
+    Launcher launcher;
+    for (auto _ : state) {
+        state.PauseTiming();
+        launcher.delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        launcher.delegate->show();
+        launcher.settle();
+    }
+    if (!launcher.delegate->window()->isVisible() || launcher.delegate->window()->size() != kScreen)
+        state.SkipWithError("the launcher did not show on the 2560 × 1440 screen");
+}
+BENCHMARK(BM_WarmShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One search keystroke typed into the launcher's window, through the delegate's key monitor
+// into the search field, the model filtering and the window painted anew. Keystrokes
+// alternate between typing "a" and deleting it.
+void BM_SearchKeystrokeThroughTheWindow(benchmark::State &state)
+{
+    Launcher launcher;
+    QWindow *window = launcher.delegate->window()->windowHandle();
+    const auto press = [&](Qt::Key key, const QString &text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window, &event);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window, &release);
+    };
+    // The first keystroke moves the focus into the field.
+    press(Qt::Key_A, QStringLiteral("a"));
+    launcher.settle();
+    press(Qt::Key_Backspace, QString());
+    launcher.settle();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            press(Qt::Key_Backspace, QString());
+        else
+            press(Qt::Key_A, QStringLiteral("a"));
+        typed = !typed;
+        launcher.settle();
+    }
+    if (!launcher.delegate->model()->searchInputFocused() || launcher.delegate->model()->query().size() > 1)
+        state.SkipWithError("the keystrokes did not reach the search field");
+}
+BENCHMARK(BM_SearchKeystrokeThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // One offscreen screen of 2560 × 1440.
+    QTemporaryDir folder;
+    const QString screens = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(kScreen.width())
+                       .arg(kScreen.height())
+                       .toUtf8());
+        file.close();
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    }
+    return runGuiBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,63 @@
+#include "shell/ApplicationIconRefresh.h"
+
+#include "model/LauncherModel.h"
+#include "settings/ApplicationIconArtwork.h"
+#include "settings/PersistentApplicationIcon.h"
+#include "shell/ApplicationAppearance.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <utility>
+
+QString ApplicationIconRefresh::failureToast()
+{
+    return QStringLiteral("应用文件图标同步失败，访达可能仍显示旧图标。请确认应用所在目录可写后重试");
+}
+
+QString ApplicationIconRefresh::failureToastPrefix()
+{
+    return QStringLiteral("应用文件图标同步失败");
+}
+
+ApplicationIconRefresh::ApplicationIconRefresh(LauncherModel *model, PersistentApplicationIcon &bundleIcon,
+    const ApplicationAppearance &appearance, DockIconSelection::Poster post, Places places, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_bundleIcon(bundleIcon)
+    , m_appearance(appearance)
+    , m_post(std::move(post))
+    , m_places(std::move(places))
+{ }
+
+void ApplicationIconRefresh::apply(bool force)
+{
+    const QString style
+        = AppIconStyles::toString(m_model ? m_model->preferences().appIconStyle : AppIconStyle::Corvel);
+    m_lastIcon = ApplicationIconArtwork::make(
+        style, m_appearance.isDark(), m_places.bundle, m_places.customIconDirectory);
+    const PersistentApplicationIcon::Outcome outcome
+        = m_bundleIcon.apply(m_lastIcon, m_places.bundle, force, [this](const QImage &icon) {
+              if (m_places.showRunningIcon)
+                  m_places.showRunningIcon(icon);
+              else
+                  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+              if (m_model)
+                  m_model->applicationIconDidChange(icon);
+          });
+    DockIconSelection::notifyChange(m_places.bundle, m_post);
+    if (!m_model)
+        return;
+    if (outcome == PersistentApplicationIcon::Outcome::upToDate) {
+        if (m_model->toast() && m_model->toast()->startsWith(failureToastPrefix()))
+            m_model->setToast(std::nullopt);
+    } else if (PersistentApplicationIcon::needsFailureNotice(outcome)) {
+        m_model->setToast(failureToast());
+    }
+}
+
+void ApplicationIconRefresh::observeAppearance()
+{
+    connect(&m_appearance, &ApplicationAppearance::changed, this, [this] { apply(false); });
+}

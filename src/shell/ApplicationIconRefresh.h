@@ -1,0 +1,68 @@
+#pragma once
+
+#include "settings/DockIconSelection.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class ApplicationAppearance;
+class LauncherModel;
+class PersistentApplicationIcon;
+
+// The program's own icon brought up to date: the chosen style in the current appearance is
+// drawn, written onto the bundle, made the running icon, handed to the model and announced
+// to other programs; a failed write that the user can do something about is told in the
+// toast, and the next success takes that toast back. The application delegate owns one,
+// applies it at launch, through the model's onApplicationIconChanged, whenever the
+// appearance changes (observeAppearance()) and, forced, at quit.
+class ApplicationIconRefresh : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The toast of a failed write, and how every toast of that kind begins.
+    static QString failureToast();
+    static QString failureToastPrefix();
+
+    // Where the icon's sources and its destination lie, and what shows the running icon.
+    struct Places
+    {
+        // The program's bundle: its Resources hold the artwork and it receives the icon.
+        // Empty outside a bundle.
+        QString bundle;
+        // The data folder, which holds the custom icon files.
+        QString customIconDirectory;
+        // Shows the icon as the running application's (windows, tray); the application's
+        // window icon when empty.
+        std::function<void(const QImage &icon)> showRunningIcon;
+    };
+
+    // A refresh for `model` (none yet: the brand style, no toast) writing through
+    // `bundleIcon`, deciding the appearance with `appearance` and announcing through `post`.
+    // `bundleIcon` and `appearance` must outlive it.
+    ApplicationIconRefresh(LauncherModel *model, PersistentApplicationIcon &bundleIcon,
+        const ApplicationAppearance &appearance, DockIconSelection::Poster post, Places places,
+        QObject *parent = nullptr);
+
+    // Brings the icon up to date; `force` writes it onto the bundle even when the same
+    // picture went there last (at quit).
+    void apply(bool force);
+
+    // From now on applies the icon again, not forced, at every change of the appearance.
+    void observeAppearance();
+
+    // The icon the last apply() drew.
+    const QImage &lastIcon() const { return m_lastIcon; }
+
+private:
+    QPointer<LauncherModel> m_model;
+    PersistentApplicationIcon &m_bundleIcon;
+    const ApplicationAppearance &m_appearance;
+    DockIconSelection::Poster m_post;
+    Places m_places;
+    QImage m_lastIcon;
+};

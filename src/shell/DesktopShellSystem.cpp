@@ -1,0 +1,164 @@
+#include "shell/DesktopShellSystem.h"
+
+#include "session/DistributedNotifications.h"
+#include "session/GlobalHotKey.h"
+#include "session/InstanceMessenger.h"
+#include "session/SingleInstance.h"
+#include "shell/HotKeyRegistration.h"
+#include "shell/SignalPipe.h"
+#include "shell/StatusItemIcon.h"
+#include "shell/TrackpadPinchMonitor.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+DesktopShellSystem::DesktopShellSystem(QObject *parent)
+    : QObject(parent)
+{ }
+
+DesktopShellSystem::~DesktopShellSystem()
+{
+    qDeleteAll(m_polls);
+}
+
+bool DesktopShellSystem::claimInstance(
+    const QString &identifier, const QList<InstanceRequest> &handOver, RequestHandler handler)
+{
+    m_instance = std::make_unique<SingleInstance>(identifier);
+    m_instance->setHandler(std::move(handler));
+    if (m_instance->claim() == SingleInstance::Claim::Primary)
+        return true;
+    for (const InstanceRequest request : handOver)
+        InstanceMessenger::send(identifier, request);
+    m_instance.reset();
+    return false;
+}
+
+void DesktopShellSystem::releaseInstance()
+{
+    m_instance.reset();
+}
+
+DistributedNotifications &DesktopShellSystem::notifications()
+{
+    if (!m_notifications)
+        m_notifications = std::make_unique<DistributedNotifications>();
+    return *m_notifications;
+}
+
+ShellSystem::ObserverId DesktopShellSystem::observeNotification(const QString &name, Callback observer)
+{
+    return notifications().observe(name, [observer = std::move(observer)](const QString &) { observer(); });
+}
+
+void DesktopShellSystem::removeNotificationObserver(ObserverId id)
+{
+    notifications().removeObserver(id);
+}
+
+void DesktopShellSystem::showStatusItem(QMenu *menu)
+{
+    // Qt docks the icon as soon as the desktop offers a tray, also when that happens later.
+    m_trayIcon = std::make_unique<QSystemTrayIcon>(StatusItemIcon::make());
+    m_trayIcon->setToolTip(StatusItemIcon::description());
+    m_trayIcon->setContextMenu(menu);
+    // A click on the item opens its menu, as the other mouse button does.
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, menu,
+        [menu](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                menu->popup(QCursor::pos());
+        });
+    m_trayIcon->show();
+}
+
+void DesktopShellSystem::removeStatusItem()
+{
+    m_trayIcon.reset();
+}
+
+std::optional<QString> DesktopShellSystem::registerHotKey(const QString &shortcut, Callback pressed)
+{
+    if (!m_hotKey) {
+        m_hotKey = std::make_unique<GlobalHotKey>();
+        // Queued: the press is handled from the event loop, never inside the X event read.
+        connect(
+            m_hotKey.get(), &GlobalHotKey::activated, this,
+            [this] {
+                if (m_hotKeyPressed)
+                    m_hotKeyPressed();
+            },
+            Qt::QueuedConnection);
+    }
+    m_hotKeyPressed = std::move(pressed);
+    return HotKeyRegistration::apply(*m_hotKey, shortcut);
+}
+
+void DesktopShellSystem::unregisterHotKey()
+{
+    m_hotKeyPressed = nullptr;
+    if (m_hotKey)
+        m_hotKey->release();
+}
+
+void DesktopShellSystem::installSignalSource(int signal, Callback handler)
+{
+    if (!m_signals)
+        m_signals = std::make_unique<SignalPipe>();
+    m_signals->install(signal, std::move(handler));
+}
+
+void DesktopShellSystem::cancelSignalSource(int signal)
+{
+    if (m_signals)
+        m_signals->cancel(signal);
+}
+
+void DesktopShellSystem::startPoll(Poll poll, double interval, Callback tick)
+{
+    stopPoll(poll);
+    auto *timer = new QTimer;
+    timer->setInterval(int(interval * 1000));
+    connect(timer, &QTimer::timeout, this, std::move(tick));
+    timer->start();
+    m_polls.insert(int(poll), timer);
+}
+
+void DesktopShellSystem::stopPoll(Poll poll)
+{
+    delete m_polls.take(int(poll));
+}
+
+void DesktopShellSystem::installEventMonitor(QObject *monitor)
+{
+    QCoreApplication::instance()->installEventFilter(monitor);
+}
+
+void DesktopShellSystem::removeEventMonitor(QObject *monitor)
+{
+    QCoreApplication::instance()->removeEventFilter(monitor);
+}
+
+QPoint DesktopShellSystem::pointerPosition() const
+{
+    return QCursor::pos();
+}
+
+QList<QRect> DesktopShellSystem::screenFrames() const
+{
+    QList<QRect> frames;
+    for (const QScreen *screen : QGuiApplication::screens())
+        frames.append(screen->geometry());
+    return frames;
+}
+
+TrackpadPinchMonitor &DesktopShellSystem::pinchMonitor()
+{
+    if (!m_pinchMonitor)
+        m_pinchMonitor = std::make_unique<TrackpadPinchMonitor>();
+    return *m_pinchMonitor;
+}

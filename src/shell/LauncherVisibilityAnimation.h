@@ -1,0 +1,60 @@
+#pragma once
+
+#include "motion/AnimatedValue.h"
+#include "motion/FrameDriver.h"
+
+#include <functional>
+
+class FrameClock;
+class LauncherShrinkCover;
+class QWidget;
+
+// The launcher's fades and its shrink on hide, on the program's frame clock. The opacity is
+// applied to the launcher window and the backdrop window together; the shrink runs on the
+// cover over the launcher's content. Each starts from what shows at that moment, so a show
+// during a fade-out fades in from the alpha reached. Frames come only while something moves.
+class LauncherVisibilityAnimation
+{
+public:
+    // The shrink's end: the content at 94 % of its size.
+    static constexpr double kShrunkScale = 0.94;
+
+    // Animates the opacity of `windows` and the scale of `cover` on `clock`; all must outlive
+    // the animation.
+    LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows, LauncherShrinkCover &cover);
+
+    // Sets the opacity at once, ending a fade under way and forgetting its completion.
+    void setOpacity(double opacity);
+    // Fades to full opacity over `duration` seconds, easing out; a pending fade-out's
+    // completion is forgotten.
+    void fadeIn(double duration);
+    // Fades to transparent over `duration` seconds, easing in, then calls `completion` once.
+    void fadeOut(double duration, std::function<void()> completion);
+    // Pictures the content under the cover and shrinks it to kShrunkScale over `duration`
+    // seconds, easing in; it stays shrunk until removeShrink().
+    void shrink(QWidget &content, double duration);
+    // Shows the live content again at full size.
+    void removeShrink();
+    // Lets the picture of a shrunk content go once its windows are hidden; the content counts
+    // as shrunk until removeShrink().
+    void releaseShrinkPicture();
+    // Stops asking for frames and forgets any completion (the windows are being hidden).
+    void stop();
+
+    // What shows now.
+    double opacity() const;
+    double scale() const;
+    // Whether frames are being asked for.
+    bool isRunning() const { return m_driver.isAwake(); }
+
+private:
+    bool step(double now);
+    void applyOpacity(double opacity);
+
+    FrameDriver m_driver;
+    QList<QWidget *> m_windows;
+    LauncherShrinkCover &m_cover;
+    AnimatedValue m_opacity {1};
+    AnimatedValue m_scale {1};
+    std::function<void()> m_completion;
+};

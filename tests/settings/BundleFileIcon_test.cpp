@@ -1,0 +1,73 @@
+#include "IconFixtures.h"
+#include "settings/BundleFileIcon.h"
+#include "settings/PersistentApplicationIcon.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// GIO's own local file system keeps no file metadata: every process here sees a desktop
+// without the gvfs metadata daemon, whatever runs on the machine. GIO picks its file
+// system once, at its first use, which comes after this.
+const bool kWithoutMetadataStore = qputenv("GIO_USE_VFS", "local");
+
+class BundleFileIconTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kWithoutMetadataStore);
+        m_bundle = m_root.filePath(QStringLiteral("Tilvane.app"));
+        TestFiles::makeFolder(m_bundle + QStringLiteral("/Contents/Resources"));
+        for (const QString &folder : QStringList {m_root.path(), m_bundle,
+                 m_bundle + QStringLiteral("/Contents"), m_bundle + QStringLiteral("/Contents/Resources")})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+
+    QTemporaryDir m_root;
+    QString m_bundle;
+    const QImage m_picture = IconFixtures::solid(96, QColor(200, 40, 90));
+};
+
+TEST_F(BundleFileIconTest, WithoutAMetadataStoreThePictureInsideTheBundleIsTheWholeWrite)
+{
+    EXPECT_TRUE(BundleFileIcon::write(m_picture, m_bundle));
+    EXPECT_EQ(QImage(BundleFileIcon::iconFile(m_bundle)).convertToFormat(QImage::Format_ARGB32), m_picture);
+    EXPECT_TRUE(BundleFileIcon::customIconAttribute(m_bundle).isEmpty());
+
+    // So the refresh at every launch neither fails nor writes the same picture again.
+    PersistentApplicationIcon icon;
+    EXPECT_EQ(icon.update(m_picture, m_bundle, false), PersistentApplicationIcon::Outcome::upToDate);
+    ASSERT_TRUE(QFile::remove(BundleFileIcon::iconFile(m_bundle)));
+    EXPECT_EQ(icon.update(m_picture, m_bundle, false), PersistentApplicationIcon::Outcome::upToDate);
+    EXPECT_FALSE(QFile::exists(BundleFileIcon::iconFile(m_bundle)));
+}
+
+TEST_F(BundleFileIconTest, APictureThatCannotBeWrittenStaysAFailure)
+{
+    // The place of the picture is taken by a folder.
+    TestFiles::makeFolder(BundleFileIcon::iconFile(m_bundle));
+    EXPECT_FALSE(BundleFileIcon::write(m_picture, m_bundle));
+    PersistentApplicationIcon icon;
+    EXPECT_EQ(icon.update(m_picture, m_bundle, false), PersistentApplicationIcon::Outcome::failed);
+}
+
+TEST_F(BundleFileIconTest, ABundleThisUserCannotWriteStaysAFailure)
+{
+    TestFiles::runAsNobody([&] {
+        EXPECT_FALSE(BundleFileIcon::write(m_picture, m_bundle));
+        PersistentApplicationIcon icon;
+        EXPECT_EQ(icon.update(m_picture, m_bundle, false),
+            PersistentApplicationIcon::Outcome::failedOnReadOnlyBundle);
+    });
+    EXPECT_FALSE(QFile::exists(BundleFileIcon::iconFile(m_bundle)));
+}
+
+} // namespace

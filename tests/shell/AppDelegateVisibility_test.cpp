@@ -1,0 +1,283 @@
+#include "DelegateFixture.h"
+#include "motion/MotionPreferences.h"
+#include "shell/LauncherShrinkCover.h"
+#include "shell/LauncherVisibilityAnimation.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+using Motion = AppDelegate::HideMotion;
+using Scope = AppDelegate::HideScope;
+
+class Visibility : public DelegateFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(launch(false));
+        finishAnimations();
+        ASSERT_TRUE(window().isVisible());
+        resets = 0;
+        model().onPagingReset = [this] { ++resets; };
+    }
+
+    void hideAnimated() { delegate->hide(Motion::Animated, Scope::Application); }
+    LauncherVisibilityAnimation &animation() const { return *delegate->visibilityAnimation(); }
+
+    int resets = 0;
+};
+
+TEST_F(Visibility, ShowMeasuresTheScreenAndStartsAFreshSearch)
+{
+    delegate->hide(Motion::Immediate, Scope::Application);
+    model().setQuery(QStringLiteral("mail"));
+    model().setOpenFolderID(QStringLiteral("folder"));
+    model().setPage(2);
+    const int scansBefore = scans;
+    const int focusToken = model().searchFocusToken();
+    resets = 0;
+
+    delegate->show();
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(model().screenSize(), QSizeF(screen->geometry().size()));
+    EXPECT_EQ(window().geometry(), screen->geometry());
+    EXPECT_EQ(model().query(), QString());
+    EXPECT_EQ(model().openFolderID(), std::nullopt);
+    // The page stays unless the user asked to return to the first one.
+    EXPECT_EQ(model().page(), 2);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model().searchFocusToken(), focusToken + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, 5000));
+}
+
+TEST_F(Visibility, ShowReturnsToTheFirstPageWhenAskedAndLeavesTheSearchFocusWithTheSettings)
+{
+    model().mutatePreferences([](Preferences &preferences) { preferences.returnToFirstPage = true; });
+    model().setShowSettings(true);
+    model().setPage(2);
+    const int focusToken = model().searchFocusToken();
+    delegate->show();
+    EXPECT_EQ(model().page(), 0);
+    EXPECT_EQ(model().searchFocusToken(), focusToken);
+}
+
+TEST_F(Visibility, AnOpenFilePanelIsBroughtForwardInsteadOfTheLauncher)
+{
+    delegate->hide(Motion::Immediate, Scope::Application);
+    services.filePanelOpen = true;
+    const int generation = delegate->visibilityGeneration();
+    delegate->show();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(delegate->visibilityGeneration(), generation);
+}
+
+TEST_F(Visibility, AnAnimatedHideFadesAndShrinksThenCompletes)
+{
+    model().setIsEditing(true);
+    model().setShowSettings(true);
+    model().setRenameTarget(QStringLiteral("x"));
+    model().setPendingUninstallID(QStringLiteral("/Applications/X.app"));
+    resets = 0;
+
+    hideAnimated();
+    EXPECT_TRUE(delegate->isClosing());
+    EXPECT_TRUE(window().isVisible());
+    animationTime.advance(0.1);
+    frameClock.tick();
+    EXPECT_GT(animation().opacity(), 0.0);
+    EXPECT_LT(animation().opacity(), 1.0);
+    EXPECT_LT(animation().scale(), 1.0);
+    // The content shrinks as a picture, drawn at the scale reached.
+    const auto *cover = window().findChild<LauncherShrinkCover *>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isCovering());
+    EXPECT_DOUBLE_EQ(cover->scale(), animation().scale());
+
+    finishAnimations();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(delegate->backdropWindow()->isVisible());
+    EXPECT_FALSE(delegate->isClosing());
+    EXPECT_DOUBLE_EQ(animation().scale(), LauncherVisibilityAnimation::kShrunkScale);
+    EXPECT_EQ(window().findChild<LauncherShrinkCover *>()->isCovering(), false);
+    EXPECT_FALSE(model().isEditing());
+    EXPECT_FALSE(model().showSettings());
+    EXPECT_EQ(model().renameTarget(), std::nullopt);
+    EXPECT_EQ(model().pendingUninstallID(), std::nullopt);
+    EXPECT_EQ(resets, 1);
+    // Nothing ticks once hidden.
+    EXPECT_FALSE(frameClock.isRunning());
+}
+
+TEST_F(Visibility, AShowDuringTheFadeOutVoidsItsCompletionAndFadesInFromWhereItWas)
+{
+    hideAnimated();
+    animationTime.advance(0.1);
+    frameClock.tick();
+    const double reached = animation().opacity();
+    const int hideGeneration = delegate->visibilityGeneration();
+
+    delegate->show();
+    EXPECT_FALSE(delegate->isClosing());
+    EXPECT_GT(delegate->visibilityGeneration(), hideGeneration);
+    EXPECT_DOUBLE_EQ(animation().scale(), 1.0);
+    EXPECT_NEAR(animation().opacity(), reached, 1e-9);
+
+    finishAnimations();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_DOUBLE_EQ(animation().opacity(), 1.0);
+
+    // The old hide's completion, arriving late, changes nothing.
+    model().setIsEditing(true);
+    delegate->finishHide(hideGeneration, Scope::Application);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(model().isEditing());
+}
+
+TEST_F(Visibility, ASecondAnimatedHideIsIgnoredButAnImmediateOneCompletesAtOnce)
+{
+    hideAnimated();
+    const int generation = delegate->visibilityGeneration();
+    hideAnimated();
+    EXPECT_EQ(delegate->visibilityGeneration(), generation);
+
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(delegate->isClosing());
+    EXPECT_EQ(delegate->visibilityGeneration(), generation + 1);
+    EXPECT_FALSE(frameClock.isRunning());
+}
+
+TEST_F(Visibility, HideIsRefusedWhileAnUninstallStepRunsAndWhileASheetIsUp)
+{
+    model().setIsUninstalling(true);
+    hideAnimated();
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_FALSE(delegate->isClosing());
+    EXPECT_TRUE(window().isVisible());
+    // A completed hide would close the uninstall panel; a refused one leaves it.
+    model().setIsUninstalling(false);
+
+    QFileDialog sheet(&window());
+    sheet.setOption(QFileDialog::DontUseNativeDialog);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_TRUE(window().isVisible());
+    sheet.hide();
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(Visibility, AHiddenLauncherIgnoresHides)
+{
+    delegate->hide(Motion::Immediate, Scope::Application);
+    const int generation = delegate->visibilityGeneration();
+    hideAnimated();
+    delegate->hide(Motion::Immediate, Scope::LauncherOnly);
+    EXPECT_EQ(delegate->visibilityGeneration(), generation);
+}
+
+TEST_F(Visibility, ReduceMotionSkipsTheShrinkAndShortensTheFades)
+{
+    struct ReducedMotion
+    {
+        ReducedMotion() { MotionPreferences::shared().setSystemReduceMotion(true); }
+        ~ReducedMotion() { MotionPreferences::shared().setSystemReduceMotion(false); }
+    } reducedMotion;
+    hideAnimated();
+    animationTime.advance(0.09);
+    frameClock.tick();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_DOUBLE_EQ(animation().scale(), 1.0);
+    animationTime.advance(0.02);
+    frameClock.tick();
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(Visibility, ToggleShowsWhenHiddenOrClosingAndHidesWhenShown)
+{
+    delegate->toggle();
+    EXPECT_TRUE(delegate->isClosing());
+    delegate->toggle();
+    EXPECT_FALSE(delegate->isClosing());
+    finishAnimations();
+    EXPECT_TRUE(window().isVisible());
+
+    model().setShowPermissionCenter(true);
+    delegate->toggle();
+    EXPECT_FALSE(delegate->isClosing());
+}
+
+TEST_F(Visibility, ResigningActiveHidesUnlessSomethingKeepsTheLauncher)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(LauncherModel &)> keep;
+    };
+    const Row keepers[] = {
+        {"custom-icon work", [](LauncherModel &m) { m.setCustomIconBusy(true); }},
+        {"permission centre", [](LauncherModel &m) { m.setShowPermissionCenter(true); }},
+        {"uninstall step", [](LauncherModel &m) { m.setIsUninstalling(true); }},
+    };
+    for (const Row &row : keepers) {
+        SCOPED_TRACE(row.name);
+        row.keep(model());
+        delegate->applicationDidResignActive();
+        EXPECT_FALSE(delegate->isClosing());
+        model().setCustomIconBusy(false);
+        model().setShowPermissionCenter(false);
+        model().setIsUninstalling(false);
+    }
+    delegate->applicationDidResignActive();
+    EXPECT_TRUE(delegate->isClosing());
+}
+
+TEST_F(Visibility, ReopenShowsUnlessTheLauncherIsShownAndActive)
+{
+    delegate->hide(Motion::Immediate, Scope::Application);
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(delegate->isClosing());
+    finishAnimations();
+
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
+    EXPECT_TRUE(delegate->isClosing());
+}
+
+TEST_F(Visibility, TheRemovalHookKeepsAQuitWaitingUntilTheStepEnds)
+{
+    model().setIsUninstalling(true);
+    delegate->quitAction();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_TRUE(delegate->isTerminationPending());
+    model().setIsUninstalling(false);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(delegate->isTerminationPending());
+}
+
+TEST_F(Visibility, AQuitOfAnotherPartWaitsForTheUninstallStepToo)
+{
+    model().setIsUninstalling(true);
+    // Consumed by the delegate's monitor: the application would otherwise leave its loop.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    EXPECT_FALSE(quit.isAccepted());
+    EXPECT_TRUE(delegate->isTerminationPending());
+    model().setIsUninstalling(false);
+    EXPECT_EQ(terminations, 1);
+
+    QEvent laterQuit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &laterQuit);
+    EXPECT_TRUE(laterQuit.isAccepted());
+    EXPECT_FALSE(delegate->isTerminationPending());
+}
+
+} // namespace
