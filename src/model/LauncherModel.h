@@ -602,6 +602,25 @@ public:
     void persistPendingUninstall();
     // "uninstall-resume.json" in the data directory of the main bundle.
     static QString pendingUninstallFile();
+    // Opens the uninstall panel for the application `id` and scans for what belongs to it.
+    // An id without a catalogue record changes nothing; an application the precheck refuses
+    // gets only the precheck's sentence as toast. An open report is dismissed.
+    void requestUninstall(const QString &id);
+    // Removes the chosen entries once no modal window is open (the panel's alert has
+    // closed); the report then replaces the panel and the application leaves the layout. A
+    // wait that gives up or a removal that cannot start leaves the panel with the error line.
+    // Does nothing while a removal runs or without plan or choice.
+    void confirmUninstall();
+    // Cleans one actionable remaining entry of the report (by id), or all of them, in the
+    // report's deletion mode, and merges the result into the report. A report read back
+    // from the resume file is scanned afresh first: only what the scan finds is touched.
+    void removeResidual(const QString &id);
+    void cleanAllResiduals();
+    // Deletes for good the items this uninstall moved to the Trash and merges the result.
+    void purgeCurrentUninstallTrash();
+    // The waiting removal step gives up after this many checks, 0.05 s apart.
+    static constexpr int kRemovalConfirmationChecks = 101;
+    static constexpr int kRemovalConfirmationIntervalMilliseconds = 50;
 
 Q_SIGNALS:
     // Emitted before every write of a published field is stored, also for an equal value.
@@ -663,6 +682,13 @@ private:
     // Replaces a folder of one member or none by that member and closes the open folder.
     // Does not save: its callers do.
     void dissolveIfNeeded(const QString &folderID);
+
+    // The uninstall flow's own steps: the common body of the clean-ups; the removed
+    // application leaving the catalogue and the layout (saved, then rescanned); the wait for
+    // the last modal window to close, checked on later turns of the event loop.
+    void cleanResiduals(const QSet<QString> &ids);
+    void applyApplicationRemoval(const RemovalReport &report, const QString &applicationID);
+    void afterRemovalConfirmation(int attempt, std::function<void(bool)> completion);
 
     std::unique_ptr<LauncherModelPrivate> d;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppRecord.h"
+#include "model/UninstallEngine.h"
 
 #include <QImage>
 #include <QList>
@@ -45,10 +46,10 @@ struct LauncherModelServices
 
     // The real services: the freedesktop Trash, the application scanner, the desktop's
     // launcher and file manager, the desktop picture setting, the wallpaper renderer, a
-    // single-shot timer, the steady clock and the autostart entry. The model has no widgets
-    // and no session bus, so the custom-icon picker, the standalone file panels and the
-    // hiding of other running copies are left empty: the program installs them (without
-    // panels nothing is asked).
+    // single-shot timer, the steady clock, the autostart entry and the uninstaller. The model
+    // has no widgets and no session bus, so the custom-icon picker, the standalone file panels
+    // and the hiding of other running copies are left empty: the program installs them
+    // (without panels nothing is asked).
     LauncherModelServices();
 
     // Clears the custom icon files.
@@ -75,4 +76,6 @@ struct LauncherModelServices
     // The system settings have no page for access to other applications' data here: the
     // default opens nothing.
     OpenSettingsOperation openSystemSettings;
+    // The uninstaller's precheck, scan, removal and purge.
+    UninstallEngine uninstallEngine;
 };

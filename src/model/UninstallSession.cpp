@@ -6,6 +6,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MainBundle.h"
+#include "uninstall/AppManagement.h"
 #include "uninstall/PendingUninstall.h"
 
 #include <QDir>
@@ -89,7 +90,8 @@ void UninstallSession::persistPendingUninstall()
     if (m_uninstallReport && !m_uninstallReport->accessDeniedPaths.isEmpty() && m_removalPlan) {
         const QByteArray data = PendingUninstall {*m_removalPlan, *m_uninstallReport}.toJsonData();
         FileSystem::createDirectories(QFileInfo(file).path());
-        AtomicFile::write(file, data);
+        // It names the user's private files: for the user's eyes only.
+        AtomicFile::writeOwnerOnly(file, data);
     } else {
         FileSystem::removeFileIfPresent(file);
     }
@@ -103,8 +105,31 @@ void UninstallSession::restorePendingUninstall(const QString &home)
     const std::optional<PendingUninstall> pending = PendingUninstall::fromJsonData(*data);
     if (!pending || !pending->plan.home.isLocalFile())
         return;
-    if (QDir::cleanPath(pending->plan.home.toLocalFile()) != QDir::cleanPath(home))
+    const QString storedHome = pending->plan.home.toLocalFile();
+    if (!QDir::isAbsolutePath(storedHome)
+        || AppManagement::resolvedPath(storedHome) != AppManagement::resolvedPath(home))
         return;
-    setRemovalPlan(pending->plan);
+    setRemovalPlan(restoredInputs(pending->plan));
+    m_reportIsRestored = true;
     setUninstallReport(pending->report);
+}
+
+UninstallPlan UninstallSession::restoredInputs(const UninstallPlan &stored)
+{
+    const auto meaningful = [](const QSet<QString> &values) {
+        QSet<QString> kept;
+        for (const QString &value : values) {
+            if (!value.isEmpty() && value != u"." && value != u"..")
+                kept.insert(value);
+        }
+        return kept;
+    };
+    UninstallPlan inputs;
+    inputs.application = stored.application;
+    inputs.applicationName = stored.applicationName;
+    inputs.matchingNames = meaningful(stored.matchingNames);
+    inputs.bundleIdentifiers = meaningful(stored.bundleIdentifiers);
+    inputs.groupIdentifiers = meaningful(stored.groupIdentifiers);
+    inputs.home = stored.home;
+    return inputs;
 }

@@ -64,8 +64,19 @@ public:
     // LocalizedError when the file cannot be written or deleted.
     void persistPendingUninstall();
     // Puts back the plan and the report of the resume file when the plan was made for
-    // `home`; a missing, unreadable, foreign or oversized file is ignored silently.
+    // `home` (both compared with links resolved); a missing, unreadable, foreign or
+    // oversized file is ignored silently. The file can be edited by anyone who can write the
+    // user's files, so only the plan's inputs are taken (see restoredInputs) and the report
+    // is marked as restored: its paths are shown, never acted on without a fresh scan.
     void restorePendingUninstall(const QString &home);
+    // Whether the report came from the resume file (plain); a new request clears it.
+    bool reportIsRestored() const { return m_reportIsRestored; }
+    void setReportIsRestored(bool value) { m_reportIsRestored = value; }
+
+    // The inputs of a plan read from the resume file: application, name, matching names,
+    // identifiers, groups and home, with empty values, "." and ".." dropped; no entries and
+    // no allowed roots.
+    static UninstallPlan restoredInputs(const UninstallPlan &stored);
 
 private:
     ModelChanges &m_changes;
@@ -79,4 +90,5 @@ private:
     std::optional<RemovalReport> m_uninstallReport;
     bool m_preservesPendingUninstall = false;
     int m_removalScanGeneration = 0;
+    bool m_reportIsRestored = false;
 };

@@ -1,5 +1,6 @@
 #include "pages/TileContext.h"
 
+#include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 
 TileContext::TileContext(LauncherModel &model, QObject *parent)
@@ -12,7 +13,9 @@ TileContext::TileContext(LauncherModel &model, FrameClock &clock, QObject *paren
     , m_clock(clock)
     , m_pictures(model)
     , m_removal(model)
-{ }
+{
+    onRequestUninstall = [this](const QString &id) { m_model.requestUninstall(id); };
+}
 
 void TileContext::requestUninstall(const QString &id) const
 {

@@ -31,8 +31,8 @@ public:
     // The frame clock the tiles move on.
     FrameClock &clock() const { return m_clock; }
 
-    // Asks to uninstall the application `id` (the removal badge, "移到废纸篓…"): the
-    // uninstall flow installs this; until then the request does nothing.
+    // Asks to uninstall the application `id` (the removal badge, "移到废纸篓…"): by default
+    // the model's uninstall request; tests put a recorder here.
     std::function<void(const QString &id)> onRequestUninstall;
     // Calls onRequestUninstall when it is set.
     void requestUninstall(const QString &id) const;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace AtomicFile {
 namespace {
@@ -33,6 +34,10 @@ struct TemporaryFile
     }
 };
 
+// Writes with `fixedMode`, or else the mode of the file replaced (0644 for a new one).
+void writeWithMode(
+    const QString &path, const QByteArray &data, const Writer &writer, std::optional<mode_t> fixedMode);
+
 } // namespace
 
 void write(const QString &path, const QByteArray &data)
@@ -41,6 +46,19 @@ void write(const QString &path, const QByteArray &data)
 }
 
 void write(const QString &path, const QByteArray &data, const Writer &writer)
+{
+    writeWithMode(path, data, writer, std::nullopt);
+}
+
+void writeOwnerOnly(const QString &path, const QByteArray &data)
+{
+    writeWithMode(path, data, writeAll, mode_t(0600));
+}
+
+namespace {
+
+void writeWithMode(
+    const QString &path, const QByteArray &data, const Writer &writer, std::optional<mode_t> fixedMode)
 {
     const QByteArray target = QFile::encodeName(path);
     const QFileInfo info(path);
@@ -56,7 +74,9 @@ void write(const QString &path, const QByteArray &data, const Writer &writer)
 
     // mkostemp creates the file 0600; keep the mode of the file being replaced.
     struct stat existing;
-    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    const mode_t mode = fixedMode                    ? *fixedMode
+        : ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                     : 0644;
     ::fchmod(temporary.fd, mode);
 
     {
@@ -82,5 +102,7 @@ void write(const QString &path, const QByteArray &data, const Writer &writer)
         throw FileError::fromErrno(FileError::Operation::Write, path, errno);
     temporary.renamed = true;
 }
+
+} // namespace
 
 } // namespace AtomicFile

@@ -20,5 +20,8 @@ using Writer = std::function<qint64(QIODevice &device, const QByteArray &data)>;
 // Throws FileError(Write) on any failure; the parent folder must exist.
 void write(const QString &path, const QByteArray &data);
 void write(const QString &path, const QByteArray &data, const Writer &writer);
+// The same, but the file is readable and writable by its owner only (0600), whatever mode
+// an earlier file had: for documents that hold paths of the user's private files.
+void writeOwnerOnly(const QString &path, const QByteArray &data);
 
 } // namespace AtomicFile

@@ -371,6 +371,21 @@ private:
     QByteArray m_date;
 };
 
+// The path with the links of its deepest existing folder resolved; the rest kept as given.
+// A home reached through a link (/home -> /var/home) must not put one into the recorded
+// Trash paths: whatever later acts on them opens every folder without following links.
+QString realPathOfExisting(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString real = QFileInfo(clean).canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString parent = parentOf(clean);
+    if (parent == clean)
+        return clean;
+    return QDir::cleanPath(realPathOfExisting(parent) + u'/' + nameOf(clean));
+}
+
 } // namespace
 
 Locations Locations::forCurrentUser()
@@ -379,7 +394,7 @@ Locations Locations::forCurrentUser()
     if (!QDir::isAbsolutePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     Locations locations;
-    locations.homeTrash = QDir::cleanPath(dataHome + QStringLiteral("/Trash"));
+    locations.homeTrash = QDir::cleanPath(realPathOfExisting(dataHome) + QStringLiteral("/Trash"));
     locations.uid = ::getuid();
     locations.topDirectoryOf = &mountPointOf;
     return locations;

@@ -4,6 +4,7 @@
 #include "platform/FolderListing.h"
 #include "platform/NameOrder.h"
 #include "platform/PlainPath.h"
+#include "uninstall/AppManagement.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 
@@ -350,6 +351,20 @@ ScanLocations ScanLocations::standard()
     locations.userCacheFolder
         = QDir::isAbsolutePath(configured) ? configured : QDir::homePath() + QStringLiteral("/.cache");
     return locations;
+}
+
+ScanLocations ScanLocations::resolved() const
+{
+    ScanLocations real;
+    real.systemRoot = resolvedPath(systemRoot);
+    if (userCacheFolder) {
+        const QString folder = FileUrls::standardizedPath(*userCacheFolder);
+        real.userCacheFolder = folder == u"/"
+            ? folder
+            : FileUrls::standardizedPath(
+                resolvedPath(FileUrls::parentPath(folder)) + u'/' + FileUrls::lastComponent(folder));
+    }
+    return real;
 }
 
 QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &names,

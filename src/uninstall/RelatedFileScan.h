@@ -22,6 +22,12 @@ struct ScanLocations
 
     // "/" and $XDG_CACHE_HOME (when absolute, else ~/.cache).
     static ScanLocations standard();
+
+    // The same folders as the executor's guards see them: the system root with every
+    // link resolved, the cache folder's parent resolved while a link at the cache folder
+    // itself stays (so that it still stops a removal). Items are keyed by path and removed
+    // only along link-free paths, so the scan must name them by their real paths.
+    ScanLocations resolved() const;
 };
 
 // Finds what belongs to one application in the Library folders, the group containers,

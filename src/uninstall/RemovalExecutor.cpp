@@ -123,7 +123,7 @@ public:
         report.removed = m_removed;
         report.failures = m_failures;
         report.remaining = scanEntries(m_plan.application, m_plan.matchingNames, m_plan.bundleIdentifiers,
-            m_plan.groupIdentifiers, m_plan.home, roots, m_environment.scanLocations);
+            m_plan.groupIdentifiers, m_plan.home, roots, m_environment.scanLocations.resolved());
         report.permanentlyDeleted = m_permanently;
         report.trashedItems = m_trashed;
         report.accessDeniedPaths = m_denied - m_removed;

@@ -5,6 +5,7 @@
 #include "platform/MachOEntitlements.h"
 #include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
+#include "uninstall/AppManagement.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 
@@ -93,10 +94,8 @@ UninstallPlan makePlan(const QUrl &application, const QString &name, const QSet<
             names.insert(matching);
     }
 
-    QSet<QString> roots;
-    QList<RemovalEntry> entries
-        = scanEntries(application, names, identifiers, groups, home, roots, locations);
-    return UninstallPlan {application, name, names, identifiers, groups, home, std::move(entries), roots};
+    UninstallPlan inputs {application, name, names, identifiers, groups, home, {}, {}};
+    return rescannedPlan(inputs, locations);
 }
 
 } // namespace
@@ -184,6 +183,18 @@ UninstallPlan removalPlan(const QUrl &application, const QString &name, const QS
         groups.unite(appGroupIdentifiers(embedded));
     }
     return makePlan(standardized, name, identifiers, groups, FileUrls::standardized(home), locations);
+}
+
+UninstallPlan rescannedPlan(const UninstallPlan &inputs, const ScanLocations &locations)
+{
+    UninstallPlan plan = inputs;
+    // The executor removes only along paths without links, so a home reached through one
+    // (/home -> /var/home) is scanned under its real path; links below it still stop a removal.
+    plan.home = QUrl::fromLocalFile(resolvedPath(FileUrls::standardizedPath(inputs.home)));
+    plan.allowedRoots.clear();
+    plan.entries = scanEntries(plan.application, plan.matchingNames, plan.bundleIdentifiers,
+        plan.groupIdentifiers, plan.home, plan.allowedRoots, locations.resolved());
+    return plan;
 }
 
 UninstallPlan refreshedPlan(const UninstallPlan &plan, const QList<RemovalEntry> &entries)

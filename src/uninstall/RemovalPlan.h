@@ -24,6 +24,12 @@ UninstallPlan removalPlan(const QUrl &application, const QString &name, const QS
     const QUrl &home = defaultHomeUrl(), const std::optional<QSet<QString>> &groupIdentifiers = std::nullopt,
     const ScanLocations &locations = ScanLocations::standard());
 
+// The plan's inputs (application, names, identifiers, groups, home) scanned afresh: the
+// same inputs with the entries and allowed roots found now. What a plan of unknown origin
+// is cleaned up with, so that only what really belongs to the application is touched.
+UninstallPlan rescannedPlan(
+    const UninstallPlan &inputs, const ScanLocations &locations = ScanLocations::standard());
+
 // The bundles inside "Contents/PlugIns", "Contents/XPCServices", "Contents/Helpers",
 // "Contents/Library/LoginItems" and "Contents/Frameworks", in the order found. Packages
 // are not entered, hidden items and symbolic links are skipped.

@@ -7,6 +7,8 @@
 #include "views/PageOverview.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/RenamePanel.h"
+#include "views/UninstallPanel.h"
+#include "views/UninstallResultPanel.h"
 
 namespace PanelLayers {
 
@@ -22,6 +24,15 @@ void install(LauncherView &view, FrameClock *clock)
     // The layer is up only while a rename is asked for, and is made anew for each target.
     view.setLayerContent(LauncherLayer::RenameAlert, [&view](QWidget *parent) -> QWidget * {
         return new RenamePanel(view.model(), view.model().renameTarget().value_or(QString()), parent);
+    });
+    // The confirmation panel is made anew for each application; the result panel follows
+    // the report the model holds.
+    view.setLayerContent(LauncherLayer::UninstallPanel, [&view](QWidget *parent) -> QWidget * {
+        return new UninstallPanel(
+            view.model(), view.modelSync(), view.model().pendingUninstallID().value_or(QString()), parent);
+    });
+    view.setLayerContent(LauncherLayer::UninstallResult, [&view](QWidget *parent) -> QWidget * {
+        return new UninstallResultPanel(view.model(), view.modelSync(), parent);
     });
     view.setFolderDimDrop(FolderOutsideDrop::handler(view.model()));
 }

@@ -66,12 +66,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }));
         QCoreApplication::processEvents();
         const QImage shot = view->grab().toImage();
-        const QString folder = qEnvironmentVariable("TILVANE_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            shot.save(folder + u'/' + name + QStringLiteral("-") + QGuiApplication::platformName()
-                + QStringLiteral(".png"));
-        }
+        viewtest::keepScreenshot(shot, name);
         return shot;
     }
 

@@ -4,6 +4,8 @@
 #include "model/LauncherModelServices.h"
 
 #include <QColor>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -47,6 +49,18 @@ inline QColor underBlack(const QColor &colour, const QList<double> &opacities)
         keep *= 1 - std::round(opacity * 255) / 255;
     return QColor::fromRgbF(
         float(colour.redF() * keep), float(colour.greenF() * keep), float(colour.blueF() * keep));
+}
+
+// Writes a screenshot to the folder TILVANE_SCREENSHOTS names (nothing when unset), named
+// after the picture and the platform it was taken on, to be looked at.
+inline void keepScreenshot(const QImage &shot, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TILVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    shot.save(folder + u'/' + name + QStringLiteral("-") + QGuiApplication::platformName()
+        + QStringLiteral(".png"));
 }
 
 // A picture of one colour.

@@ -1,0 +1,166 @@
+#include "views/DestructiveAlert.h"
+
+#include "views/LauncherInk.h"
+#include "views/NativeGlassPanel.h"
+#include "views/SystemFont.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kBoxRadius = 14;
+constexpr int kPadding = 20;
+
+QLabel *alertLabel(int size, QFont::Weight weight, QWidget *parent)
+{
+    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight));
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *alertButton(const QString &text, bool destructive, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFont(SystemFont::of(13, QFont::Medium));
+    button->setMinimumHeight(28);
+    button->setCursor(Qt::ArrowCursor);
+    button->setStyleSheet(destructive
+            ? QStringLiteral(
+                "QPushButton { color: white; background: #ff453a; border: none; border-radius: 7px; "
+                "padding: 4px 12px; } QPushButton:pressed { background: #c8322a; }")
+            : QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 38); border: none; "
+                             "border-radius: 7px; padding: 4px 12px; } "
+                             "QPushButton:pressed { background: rgba(255, 255, 255, 70); }"));
+    return button;
+}
+
+} // namespace
+
+DestructiveAlert::DestructiveAlert(
+    const QString &title, const QString &message, const QString &action, QWidget *window)
+    : QWidget(window)
+    , m_box(new NativeGlassPanel(kBoxRadius, NativeGlassPanelStyle::regular, this))
+    , m_title(alertLabel(15, QFont::DemiBold, m_box))
+    , m_message(alertLabel(12, QFont::Normal, m_box))
+    , m_cancel(alertButton(QStringLiteral("取消"), false, m_box))
+    , m_action(alertButton(action, true, m_box))
+{
+    m_title->setText(title);
+    m_message->setText(message);
+    auto *layout = new QVBoxLayout(m_box);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding - 4);
+    layout->setSpacing(8);
+    layout->addWidget(m_title);
+    layout->addWidget(m_message);
+    layout->addSpacing(8);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_action);
+    layout->addLayout(buttons);
+    m_box->setFixedWidth(kBoxWidth);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { close(false); });
+    connect(m_action, &QPushButton::clicked, this, [this] { close(true); });
+
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(window ? window->rect() : QRect());
+    if (window)
+        window->installEventFilter(this);
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+QString DestructiveAlert::title() const
+{
+    return m_title->text();
+}
+
+QString DestructiveAlert::message() const
+{
+    return m_message->text();
+}
+
+QRect DestructiveAlert::boxGeometry() const
+{
+    return m_box->geometry();
+}
+
+void DestructiveAlert::close(bool accepted)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    deleteLater();
+    if (accepted)
+        Q_EMIT this->accepted();
+    else
+        Q_EMIT cancelled();
+}
+
+void DestructiveAlert::placeBox()
+{
+    m_box->adjustSize();
+    const QSize size = m_box->size();
+    m_box->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+}
+
+bool DestructiveAlert::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window it covers was resized: keep covering all of it.
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void DestructiveAlert::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBox();
+}
+
+void DestructiveAlert::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close(false);
+    // Nothing typed while the alert is up reaches the launcher behind it.
+    event->accept();
+}
+
+// Modal for the window: clicks beside its box stop here.
+void DestructiveAlert::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void DestructiveAlert::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void DestructiveAlert::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void DestructiveAlertSlot::ask(const QString &title, const QString &message, const QString &actionText,
+    QWidget *window, std::function<void()> action)
+{
+    if (m_alert)
+        return;
+    m_alert = new DestructiveAlert(title, message, actionText, window);
+    QObject::connect(m_alert, &DestructiveAlert::cancelled, m_alert, [this] { m_alert = nullptr; });
+    QObject::connect(m_alert, &DestructiveAlert::accepted, m_alert, [this, action = std::move(action)] {
+        m_alert = nullptr;
+        action();
+    });
+}
