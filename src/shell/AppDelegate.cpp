@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
 #include "session/X11WindowHints.h"
+#include "settings/OtherLauncherInstances.h"
+#include "settings/StandaloneFilePanels.h"
 #include "shell/BackdropWindow.h"
 #include "shell/EventMonitor.h"
 #include "shell/LauncherScreen.h"
@@ -51,6 +53,8 @@ AppDelegate::Configuration AppDelegate::Configuration::program()
     configuration.makeModel = [](std::shared_ptr<CustomIconPicker> iconPicker) {
         LauncherModelServices services;
         services.customIconPicker = std::move(iconPicker);
+        services.filePanels = std::make_shared<StandaloneFilePanels>();
+        services.hideOtherInstances = [] { OtherLauncherInstances::hide(); };
         return std::make_unique<LauncherModel>(StateStore::load(), true,
             LauncherModel::defaultPersistOperation(), StateStore::directory(), services);
     };
@@ -194,8 +198,8 @@ void AppDelegate::createLauncherWindow()
     m_launcherSync = new ModelSync(*m_model, m_window.get());
     m_window->setContent(m_configuration.makeLauncherContent
             ? m_configuration.makeLauncherContent(*m_model, *m_launcherSync)
-            : LauncherScreen::make(
-                *m_model, *m_launcherSync, m_configuration.frameClock, m_configuration.developmentPreview));
+            : LauncherScreen::make(*m_model, *m_launcherSync, m_configuration.frameClock,
+                m_configuration.developmentPreview, [this] { return m_services.isDarkAppearance(); }));
     // After the content's own steps, which move the focus into the search field.
     m_launcherSync->addStep(this, [this] { followSearchFocus(); });
     m_window->setMouseTracking(true);
@@ -355,8 +359,7 @@ void AppDelegate::settingsAction()
 void AppDelegate::permissionAction()
 {
     show();
-    m_model->setShowSettings(false);
-    m_model->setShowPermissionCenter(true);
+    m_model->openPermissionCenter();
 }
 
 void AppDelegate::refreshAction()

@@ -76,7 +76,7 @@ bool AppDelegate::handleKey(QKeyEvent &event)
     if (model.showPermissionCenter()) {
         if (!escape)
             return false;
-        model.setShowPermissionCenter(false);
+        model.closePermissionCenter();
         return true;
     }
     // 3. So does the page overview.

@@ -5,7 +5,11 @@
 #include "pages/SettingsBackdropGrid.h"
 #include "pages/TileContext.h"
 #include "platform/DevelopmentPreview.h"
+#include "settings/AppearanceTab.h"
+#include "settings/ApplicationIconSection.h"
 #include "settings/IconCropPanel.h"
+#include "settings/PermissionCenterPanel.h"
+#include "settings/SettingsPanel.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
 #include "views/PanelLayers.h"
@@ -33,15 +37,34 @@ void installSettingsBackdropGrid(LauncherView &view, TileContext &tiles, ModelSy
     });
 }
 
+// The settings panel is made anew each time it opens, so its appearance tab gets the icon
+// choices then, drawn for the appearance of that moment.
+void installSettings(
+    LauncherView &view, LauncherModel &model, ModelSync &sync, std::function<bool()> darkAppearance)
+{
+    view.setLayerContent(LauncherLayer::Settings,
+        [&model, &sync, darkAppearance = std::move(darkAppearance)](QWidget *parent) -> QWidget * {
+            auto *panel = new SettingsPanel(model, sync, parent);
+            auto *icons = new ApplicationIconSection(model, sync);
+            icons->setDarkAppearance(darkAppearance && darkAppearance());
+            panel->appearanceTab()->setIconSection(icons);
+            return panel;
+        });
+    view.setLayerContent(LauncherLayer::PermissionCenter,
+        [&model, &sync](QWidget *parent) { return new PermissionCenterPanel(model, sync, parent); });
+}
+
 } // namespace
 
-LauncherView *make(LauncherModel &model, ModelSync &sync, FrameClock *clock, bool developmentPreview)
+LauncherView *make(LauncherModel &model, ModelSync &sync, FrameClock *clock, bool developmentPreview,
+    std::function<bool()> darkAppearance)
 {
     auto *view = new LauncherView(model, sync, nullptr, clock);
     FrameClock &frames = clock ? *clock : FrameClock::shared();
     auto *tiles = new TileContext(model, frames, view);
     PanelLayers::install(*view, clock);
     view->setLayerContent(LauncherLayer::IconCrop, IconCropPanel::layerContent(*view));
+    installSettings(*view, model, sync, std::move(darkAppearance));
     installSettingsBackdropGrid(*view, *tiles, sync);
     if (developmentPreview)
         view->setPreviewBuild(PreviewBuild {DevelopmentPreview::build(), DevelopmentPreview::stamp()});

@@ -44,6 +44,31 @@ void ProgramShellServices::prepareCustomIconPanel(LauncherModel &model)
     model.prepareCustomIconPanel();
 }
 
+bool ProgramShellServices::focusDesktopFilePanelIfNeeded(LauncherModel &model)
+{
+    return model.focusDesktopFilePanelIfNeeded();
+}
+
+void ProgramShellServices::hideOtherLauncherInstances(LauncherModel &model)
+{
+    model.hideOtherLauncherInstances();
+}
+
+void ProgramShellServices::applyDefaultLaunchAtLogin(LauncherModel &model)
+{
+    model.applyDefaultLaunchAtLogin();
+}
+
+void ProgramShellServices::requestFirstLaunchSystemPermissionsIfNeeded(LauncherModel &model)
+{
+    model.requestFirstLaunchSystemPermissionsIfNeeded();
+}
+
+bool ProgramShellServices::isDarkAppearance() const
+{
+    return m_appearance.isDark();
+}
+
 QImage ProgramShellServices::lastIcon() const
 {
     return m_refresh ? m_refresh->lastIcon() : QImage();

@@ -15,8 +15,9 @@ class PortalSettings;
 
 // The program's own operations behind the shell's start-up, show and quit: its icon drawn
 // for the chosen style and the desktop's appearance, written onto the bundle and announced;
-// the appearance followed; the custom-icon picker made ready. The rest are the model's
-// own and arrive with the parts that own them.
+// the appearance followed; the custom-icon picker made ready; the file panels, the other
+// running copies, launch at login and the first run's data-access request, which are the
+// model's own operations.
 class ProgramShellServices final : public ShellServices
 {
 public:
@@ -34,6 +35,11 @@ public:
     void observeAppearance(std::function<void()> changed) override;
     void stopObservingAppearance() override;
     void prepareCustomIconPanel(LauncherModel &model) override;
+    bool focusDesktopFilePanelIfNeeded(LauncherModel &model) override;
+    void hideOtherLauncherInstances(LauncherModel &model) override;
+    void applyDefaultLaunchAtLogin(LauncherModel &model) override;
+    void requestFirstLaunchSystemPermissionsIfNeeded(LauncherModel &model) override;
+    bool isDarkAppearance() const override;
 
     // The icon the last apply drew; null before the first.
     QImage lastIcon() const;

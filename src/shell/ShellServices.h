@@ -33,4 +33,6 @@ public:
     virtual void requestFirstLaunchSystemPermissionsIfNeeded(LauncherModel &model) { }
     // Makes the custom-icon open panel ready, without showing it.
     virtual void prepareCustomIconPanel(LauncherModel &model) { }
+    // Whether the desktop's appearance is dark now (what the icon choices are drawn for).
+    virtual bool isDarkAppearance() const { return false; }
 };
