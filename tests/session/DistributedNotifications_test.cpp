@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Keeps every bus message delivered to it.
 class SignalRecorder : public QObject
 {
@@ -76,9 +78,14 @@ protected:
         const QString sentinel = QStringLiteral("local.vantor.tilvane.test.sentinel");
         const auto id = record(sentinel);
         poster->post(sentinel);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !received.isEmpty() && received.last().name == sentinel; }, kDeadlineMs));
-        received.removeLast();
+        const auto sentinelAt = [&] {
+            return std::find_if(received.cbegin(), received.cend(),
+                [&](const Received &each) { return each.name == sentinel; });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sentinelAt() != received.cend(); }, kDeadlineMs));
+        // What came after the sentinel was posted after it, by this test or by anything else
+        // on the bus: not part of what the test waited for.
+        received.erase(sentinelAt(), received.cend());
         observer.removeObserver(id);
     }
 
