@@ -56,6 +56,19 @@ protected:
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus (run the suite with scripts/run-tests)";
         poster.emplace(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("poster")));
+        // The observer's match rule reaches the bus without an answer, so a post sent right
+        // after the first observe() can pass before it; post until one is heard.
+        const QString ready = QStringLiteral("local.vantor.tilvane.test.ready");
+        bool heard = false;
+        const auto id = observer.observe(ready, [&heard](const QString &) { heard = true; });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!heard)
+                    poster->post(ready);
+                return heard;
+            },
+            kDeadlineMs));
+        observer.removeObserver(id);
     }
 
     void TearDown() override
