@@ -115,8 +115,8 @@ TEST_F(HotKeyAndQuit, TheQuitItemOfTheBackgroundMenuQuits)
     EXPECT_EQ(hotKeyIsFree(), true);
 }
 
-// The arguments of the desktop entry's "设置" action, unquoted as the Desktop Entry
-// specification says (the string's escapes, then the quoting of Exec).
+// The arguments of the desktop entry's "设置" action, unquoted by the freedesktop Desktop Entry
+// rules (the string's escapes, then the quoting of Exec).
 QStringList settingsActionArguments()
 {
     QFile entry(TestDesktop::bundleResources() + QStringLiteral("/local.vantor.tilvane.desktop"));
