@@ -9,8 +9,8 @@ function(tilvane_xml_escape out value)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# An argument of a desktop entry's Exec key: quoted, with the characters the Desktop Entry
-# specification reserves inside quotes escaped, and escaped once more as the key's string
+# An argument of a desktop entry's Exec key: quoted, with the characters the freedesktop
+# Desktop Entry rules reserve inside quotes escaped, and escaped once more as the key's string
 # value (each backslash doubled); "%" is doubled as the field-code escape.
 function(tilvane_desktop_exec_argument out value)
   string(REPLACE "\\" "\\\\\\\\" value "${value}")

@@ -1,6 +1,7 @@
 #include "SampleApps.h"
 #include "model/StateStore.h"
 #include "pages/GridPageMetrics.h"
+#include "support/RootWindowPicture.h"
 #include "views/LauncherMetrics.h"
 
 #include <QDeadlineTimer>
@@ -19,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -36,35 +35,6 @@ constexpr int kDeadlineMs = 30000;
 bool xdotool(const QStringList &arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QSize screenSize()
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> owner(connection, xcb_disconnect);
-    if (xcb_connection_has_error(connection))
-        return {};
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return QSize(screen->width_in_pixels, screen->height_in_pixels);
-}
-
-QImage screenshot(const QRect &area)
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> owner(connection, xcb_disconnect);
-    if (xcb_connection_has_error(connection))
-        return {};
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_get_image_cookie_t cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-        qint16(area.x()), qint16(area.y()), quint16(area.width()), quint16(area.height()), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(connection, cookie, nullptr), &std::free);
-    if (!reply || reply->depth != 24
-        || xcb_get_image_data_length(reply.get()) != area.width() * area.height() * 4)
-        return {};
-    return QImage(
-        xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
-        .copy();
 }
 
 class LauncherWithSixApplications
@@ -187,7 +157,8 @@ TEST(IconDragEndToEnd, AnIconDroppedOnAnotherMakesAFolder)
     const QRect pager = launcher.pager();
     ASSERT_FALSE(pager.isEmpty());
     // Where the root view puts the icons: its grid metrics for the screen (no Dock here).
-    const LauncherMetrics::GridMetrics grid = LauncherMetrics::grid(QSizeF(screenSize()), QMarginsF(), 4, 3);
+    const LauncherMetrics::GridMetrics grid
+        = LauncherMetrics::grid(QSizeF(RootWindowPicture::screenSize()), QMarginsF(), 4, 3);
     const auto icon = [&](int index) {
         const QPointF centre
             = GridPageMetrics::tileCentre(index, QSizeF(pager.size()), 4, 3, grid.iconSize, grid.tileWidth);
@@ -206,7 +177,7 @@ TEST(IconDragEndToEnd, AnIconDroppedOnAnotherMakesAFolder)
     drag << moveSteps(second, second + QPoint(2, 1), 2);
     ASSERT_TRUE(xdotool(drag));
     QThread::msleep(300);
-    const QImage dragging = screenshot(pager);
+    const QImage dragging = RootWindowPicture::grab(pager);
     if (const QString folder = qEnvironmentVariable("TILVANE_E2E_SCREENSHOTS"); !folder.isEmpty())
         dragging.save(QDir(folder).filePath(QStringLiteral("icon-drag.png")));
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));

@@ -1,6 +1,7 @@
 #include "SampleApps.h"
 #include "model/StateStore.h"
 #include "support/PixelDifference.h"
+#include "support/RootWindowPicture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <functional>
@@ -174,38 +173,15 @@ bool wheelBurst(const char *button)
         QStringLiteral("--delay"), QStringLiteral("40"), QString::fromLatin1(button)});
 }
 
-// What the X server shows in `area` of the screen.
-QImage screenshot(const QRect &area)
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> owner(connection, xcb_disconnect);
-    if (xcb_connection_has_error(connection))
-        return {};
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_get_image_cookie_t cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-        qint16(area.x()), qint16(area.y()), quint16(area.width()), quint16(area.height()), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(connection, cookie, nullptr), &std::free);
-    if (!reply || reply->depth != 24)
-        return {};
-    const int length = xcb_get_image_data_length(reply.get());
-    if (length != area.width() * area.height() * 4)
-        return {};
-    // Z pixmaps of depth 24 hold 32 bits a pixel, blue first: Qt's RGB32 on this byte order.
-    return QImage(
-        xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
-        .copy();
-}
-
 // What the X server shows in `area` once two grabs in a row agree: the window has painted
 // what it was last told.
 QImage settledScreenshot(const QRect &area)
 {
     QDeadlineTimer deadline(kDeadlineMs);
-    QImage last = screenshot(area);
+    QImage last = RootWindowPicture::grab(area);
     while (!deadline.hasExpired()) {
         QThread::msleep(50);
-        QImage next = screenshot(area);
+        QImage next = RootWindowPicture::grab(area);
         if (next == last)
             return next;
         last = std::move(next);
