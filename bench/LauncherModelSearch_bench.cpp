@@ -1,3 +1,4 @@
+#include "SyllableNames.h"
 #include "model/LauncherModel.h"
 
 #include <QTimeZone>
@@ -14,23 +15,9 @@ namespace {
 constexpr int kApplications = 3000;
 constexpr int kFolders = 100;
 
-// Deterministic two-word names from a small syllable set, so that prefixes of a typed
-// word match a realistic share of the catalogue at each keystroke.
 QString applicationName(int index)
 {
-    static const char *const syllables[] = {
-        "ka", "lo", "mi", "ne", "ra", "so", "tu", "ve", "di", "pa", "gor", "sel", "mar", "tin", "quo", "zen"};
-    constexpr int count = int(std::size(syllables));
-    unsigned state = unsigned(index) * 2654435761u + 12345u;
-    const auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 16) % count);
-    };
-    QString first = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()])
-        + QString::fromLatin1(syllables[next()]);
-    first[0] = first[0].toUpper();
-    const QString second = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()]);
-    return first + u' ' + second + u' ' + QString::number(index);
+    return syllableName(index) + u' ' + QString::number(index);
 }
 
 std::unique_ptr<LauncherModel> makeCatalogueModel()

@@ -1,3 +1,4 @@
+#include "SyllableNames.h"
 #include "model/LauncherModel.h"
 #include "model/StateStore.h"
 
@@ -28,23 +29,9 @@ QString appID(int index)
         .arg(index, 5, 10, QLatin1Char('0'));
 }
 
-// Deterministic two-word names from a small syllable set, so that a typed prefix matches a
-// realistic share of the catalogue.
 QString applicationName(int index)
 {
-    static const char *const syllables[] = {
-        "ka", "lo", "mi", "ne", "ra", "so", "tu", "ve", "di", "pa", "gor", "sel", "mar", "tin", "quo", "zen"};
-    constexpr int count = int(std::size(syllables));
-    unsigned state = unsigned(index) * 2654435761u + 12345u;
-    const auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 16) % count);
-    };
-    QString first = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()])
-        + QString::fromLatin1(syllables[next()]);
-    first[0] = first[0].toUpper();
-    const QString second = QString::fromLatin1(syllables[next()]) + QString::fromLatin1(syllables[next()]);
-    return first + u' ' + second;
+    return syllableName(index);
 }
 
 AppRecord record(int index)

@@ -1,3 +1,4 @@
+#include "PagingHostEnvironment.h"
 #include "SampleApps.h"
 #include "model/StateStore.h"
 #include "support/PixelDifference.h"
@@ -105,15 +106,7 @@ public:
         state.itemPages = pages;
         StateStore::saveIn(StateStore::Locations::forBundle({}, dataHome).directory, state);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), systemData);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TILVANE_REDUCE_MOTION"), QStringLiteral("0"));
-        m_host.setProcessEnvironment(environment);
+        m_host.setProcessEnvironment(pagingHostEnvironment(home, dataHome, systemData));
         m_host.setProcessChannelMode(QProcess::ForwardedChannels);
         m_host.start(QStringLiteral(TILVANE_E2E_HOST), {statusPath()});
     }
