@@ -186,7 +186,6 @@ void LauncherModel::cleanResiduals(const QSet<QString> &ids)
         return;
     setIsUninstalling(true);
 
-    const UninstallEngine &engine = d->m_services.uninstallEngine;
     const UninstallPlan startPlan = *removalPlan();
     const bool restored = d->m_uninstall.reportIsRestored();
     const UninstallPlan cleanupPlan = restored ? startPlan : AppManagement::refreshedPlan(startPlan, targets);

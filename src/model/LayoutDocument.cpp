@@ -8,6 +8,7 @@
 #include <QJsonParseError>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 LayoutDocumentError::LayoutDocumentError(QString detail)
@@ -26,7 +27,12 @@ namespace {
 class PrettyWriter
 {
 public:
-    QByteArray take() { return std::move(m_out); }
+    // Writes into `out`, which it empties first.
+    explicit PrettyWriter(std::string &out)
+        : m_out(out)
+    {
+        m_out.clear();
+    }
 
     void beginObject() { begin('{'); }
     void endObject() { end('}'); }
@@ -48,7 +54,7 @@ public:
     void integer(int value)
     {
         separate();
-        m_out += QByteArray::number(value);
+        m_out += std::to_string(value);
     }
     void boolean(bool value)
     {
@@ -98,10 +104,11 @@ private:
     void newline(int depth)
     {
         m_out += '\n';
-        m_out.append(qsizetype(depth) * 2, ' ');
+        m_out.append(size_t(depth) * 2, ' ');
     }
 
-    QByteArray m_out;
+    // A standard string: thousands of small appends are inlined, as QByteArray's are not.
+    std::string &m_out;
     int m_depth = 0;
     std::vector<bool> m_empty; // per open bracket: nothing written inside yet
     bool m_valuePending = false;
@@ -373,9 +380,33 @@ QString storedPreferenceText(const Preferences &preferences, const QString &key)
     return {};
 }
 
+// About the bytes the document of `state` takes, counting one byte per code unit: room made
+// once instead of a buffer grown step by step.
+size_t encodedSizeHint(const SavedState &state)
+{
+    qsizetype units = 4096;
+    for (const LayoutItem &item : state.items) {
+        units += 2 * item.id.size() + item.title.size() + 100; // the id again in the page map
+        for (const QString &member : item.apps)
+            units += member.size() + 8;
+    }
+    for (auto it = state.aliases.cbegin(); it != state.aliases.cend(); ++it)
+        units += it.key().size() + it.value().size() + 8;
+    for (const QString &id : state.hidden)
+        units += id.size() + 8;
+    return size_t(units);
+}
+
 QByteArray encode(const SavedState &state)
 {
-    PrettyWriter out;
+    // The document of a few thousand applications takes a megabyte. Memory of that size is
+    // mapped afresh for every allocation and faulted in page by page, which costs more than
+    // writing it; so both buffers stay for the next document on this thread. The bytes handed
+    // out share the second until the caller lets go; one still held is not written over.
+    thread_local std::string text;
+    thread_local QByteArray bytes;
+    text.reserve(encodedSizeHint(state));
+    PrettyWriter out(text);
     out.beginObject();
     out.key(u"aliases");
     out.beginObject();
@@ -403,7 +434,9 @@ QByteArray encode(const SavedState &state)
     out.key(u"preferences");
     writePreferences(out, state.preferences);
     out.endObject();
-    return out.take();
+    bytes.resize(qsizetype(text.size()));
+    std::copy(text.cbegin(), text.cend(), bytes.data());
+    return bytes;
 }
 
 SavedState decodeOrThrow(const QByteArray &data)

@@ -1,60 +1,31 @@
 #include "platform/JsonWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace JsonWriter {
 namespace {
 
-// Appends UTF-8 bytes, escaping what JSON requires plus the forward slash.
-void appendEscaped(QByteArray &out, const QByteArray &utf8)
-{
-    static const char hex[] = "0123456789abcdef";
-    const char *const begin = utf8.constData();
-    const char *run = begin; // start of the bytes not yet copied
-    for (const char *p = begin; p != begin + utf8.size(); ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        const char *escape = nullptr;
-        switch (byte) {
-        case '"':
-            escape = "\\\"";
-            break;
-        case '\\':
-            escape = "\\\\";
-            break;
-        case '/':
-            escape = "\\/";
-            break;
-        case '\b':
-            escape = "\\b";
-            break;
-        case '\f':
-            escape = "\\f";
-            break;
-        case '\n':
-            escape = "\\n";
-            break;
-        case '\r':
-            escape = "\\r";
-            break;
-        case '\t':
-            escape = "\\t";
-            break;
-        default:
-            if (byte >= 0x20)
-                continue;
-        }
-        out.append(run, p - run);
-        run = p + 1;
-        if (escape) {
-            out += escape;
-        } else {
-            const char control[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
-            out.append(control, sizeof control);
-        }
-    }
-    out.append(run, begin + utf8.size() - run);
-}
+const char kHexDigits[] = "0123456789abcdef";
+
+// For each ASCII code unit, the letter of its short escape after the backslash, 'u' for the
+// other control characters (written as \u00XX), or 0 when it is written as it is: what JSON
+// requires, plus the forward slash.
+constexpr std::array<char, 128> kEscapes = [] {
+    std::array<char, 128> escapes {};
+    for (int unit = 0; unit < 0x20; ++unit)
+        escapes[size_t(unit)] = 'u';
+    escapes['"'] = '"';
+    escapes['\\'] = '\\';
+    escapes['/'] = '/';
+    escapes['\b'] = 'b';
+    escapes['\f'] = 'f';
+    escapes['\n'] = 'n';
+    escapes['\r'] = 'r';
+    escapes['\t'] = 't';
+    return escapes;
+}();
 
 class Writer
 {
@@ -73,7 +44,7 @@ public:
             m_out += *value.toBool() ? "true" : "false";
             break;
         case JsonValue::Kind::Number:
-            m_out += value.numberLiteral().toLatin1();
+            m_out += value.numberLiteral().toStdString();
             break;
         case JsonValue::Kind::String:
             string(*value.toString());
@@ -87,7 +58,7 @@ public:
         }
     }
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
 
 private:
     void string(const QString &text) { appendString(m_out, text); }
@@ -157,7 +128,7 @@ private:
     }
 
     Options m_options;
-    QByteArray m_out;
+    std::string m_out;
 };
 
 } // namespace
@@ -169,10 +140,34 @@ QByteArray write(const JsonValue &value, Options options)
     return writer.take();
 }
 
-void appendString(QByteArray &out, QStringView text)
+void appendString(std::string &out, QStringView text)
 {
     out += '"';
-    appendEscaped(out, text.toUtf8());
+    const char16_t *const end = text.utf16() + text.size();
+    for (const char16_t *unit = text.utf16(); unit != end;) {
+        if (*unit >= 0x80) {
+            // Qt's encoder for a whole non-ASCII run, so that unpaired surrogates come out
+            // as they always have; none of its bytes needs escaping.
+            const char16_t *runEnd = unit;
+            while (runEnd != end && *runEnd >= 0x80)
+                ++runEnd;
+            const QByteArray utf8 = QStringView(unit, runEnd - unit).toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
+            unit = runEnd;
+            continue;
+        }
+        const char escape = kEscapes[*unit];
+        if (escape == 0) {
+            out += char(*unit);
+        } else if (escape == 'u') {
+            const char control[] = {'\\', 'u', '0', '0', kHexDigits[*unit >> 4], kHexDigits[*unit & 0xf]};
+            out.append(control, sizeof control);
+        } else {
+            out += '\\';
+            out += escape;
+        }
+        ++unit;
+    }
     out += '"';
 }
 

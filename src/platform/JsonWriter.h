@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonValue>
 
+#include <string>
+
 // The one place that turns JSON values into text, for every document we store:
 // object members optionally sorted by key at every level, the forward slash in strings
 // written as "\/", numbers as JsonValue holds them, non-ASCII text as UTF-8, not escaped.
@@ -21,7 +23,7 @@ QByteArray write(const JsonValue &value, Options options);
 
 // Appends `text` as a JSON string, quoted and escaped exactly as write() writes strings:
 // for writers of a known document shape that build no tree.
-void appendString(QByteArray &out, QStringView text);
+void appendString(std::string &out, QStringView text);
 // Through JsonValue::fromQJsonValue: a whole number is written without a fraction ("6",
 // not "6.0"), infinity and NaN as null.
 QByteArray write(const QJsonValue &value, Options options);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -378,6 +379,23 @@ TEST(LayoutDocument, RoundTripKeepsEverything)
     EXPECT_EQ(second->aliases, first->aliases);
     EXPECT_EQ(second->itemPages, first->itemPages);
     EXPECT_EQ(LayoutDocument::encode(*second), written);
+}
+
+// Documents are written in buffers kept from one to the next: one still held must not be
+// written over by the next, nor by one written on another thread.
+TEST(LayoutDocument, AWrittenDocumentStaysAsItWasWhileItIsHeld)
+{
+    const auto full = LayoutDocument::decode(kFullDocument);
+    ASSERT_TRUE(full.has_value());
+    const QByteArray held = LayoutDocument::encode(*full);
+    const QByteArray copy(held.constData(), held.size()); // a deep copy to compare with
+
+    EXPECT_NE(LayoutDocument::encode(SavedState()), held);
+    QByteArray other;
+    std::thread([&other] { other = LayoutDocument::encode(SavedState()); }).join();
+    EXPECT_EQ(other, LayoutDocument::encode(SavedState()));
+    EXPECT_EQ(held, copy);
+    EXPECT_EQ(LayoutDocument::encode(*full), copy);
 }
 
 TEST(LayoutDocument, TextsWithControlCharactersAndNonBmpRoundTrip)

@@ -23,6 +23,10 @@ TEST(JsonWriter, Scalars)
         {"short escapes", QStringLiteral("\b\f\n\r\t"), R"("\b\f\n\r\t")"},
         {"other control characters", QString(QString(QChar(0)) + QChar(0x1f)), R"("\u0000\u001f")"},
         {"non-ASCII stays UTF-8", QStringLiteral("版 😀"), "\"版 😀\""},
+        {"escapes between non-ASCII runs", QStringLiteral("版/\n😀\"x"), "\"版\\/\\n😀\\\"x\""},
+        {"an unpaired surrogate as Qt encodes it", QString(QString(QChar(0xd800)) + QLatin1Char('a')),
+            '"' + QString(QChar(0xd800)).toUtf8() + "a\""},
+        {"empty", QString(), R"("")"},
         {"whole number", 6.0, "6"},
         {"negative", -42, "-42"},
         {"fraction", 0.5, "0.5"},
@@ -34,6 +38,15 @@ TEST(JsonWriter, Scalars)
     };
     for (const auto &row : rows)
         EXPECT_EQ(JsonWriter::write(row.value, {}), row.expected) << row.name;
+}
+
+TEST(JsonWriter, AppendStringAddsToWhatTheBufferHolds)
+{
+    std::string out = "[";
+    JsonWriter::appendString(out, u"a/😀");
+    out += ',';
+    JsonWriter::appendString(out, QString(300, QChar(0x1)));
+    EXPECT_EQ(QByteArray::fromStdString(out), "[\"a\\/😀\",\"" + QByteArray("\\u0001").repeated(300) + '"');
 }
 
 TEST(JsonWriter, CompactAndPretty)
