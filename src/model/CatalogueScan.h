@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/AppRecord.h"
+#include "model/CatalogueMergePlan.h"
 #include "model/LayoutItem.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // One scan's result made ready for the merge on the pool: the catalogue keyed by id, how it
 // differs from the catalogue the scan started from, and the applications the layout it
@@ -36,4 +39,12 @@ struct CatalogueScan
     // What the main thread's catalogue and layout were at the start, by their revisions.
     quint64 startRecordsRevision = 0;
     quint64 startLayoutRevision = 0;
+
+    // The layout the merge would make, worked out against the model as it was at the start
+    // (its content revision, current page and edit mode); nothing when the model's thread
+    // has to work it out.
+    std::optional<CatalogueMergePlan::Result> plan;
+    qint64 startContentRevision = -1;
+    int startPage = 0;
+    bool startEditing = false;
 };

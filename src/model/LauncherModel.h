@@ -668,8 +668,15 @@ private:
     // The launcher comes back with its settings and a failure's toast.
     void showSettingsWithToast(const QString &toast);
 
-    // The merge of one scan's result (main thread).
+    // The merge of one scan's result (main thread): the pool's plan taken over while it
+    // holds, else worked out here.
     void mergeScannedApplications(const CatalogueScan &scan, int generation);
+    void adoptPlannedMerge(const CatalogueScan &scan);
+    void mergeOnThisThread(const CatalogueScan &scan);
+    // The scanned catalogue becomes the model's, with the icons of changed applications
+    // forgotten; `recordsAsScanned`: the model's catalogue is still the one the scan was
+    // compared with.
+    void adoptScannedCatalogue(const CatalogueScan &scan, bool recordsAsScanned);
     // Gathers the top-level system utilities into the folder "系统工具", once per layout;
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();

@@ -16,19 +16,26 @@ void LauncherModel::scanApps()
         return;
     const int generation = ++d->m_scanGeneration;
     // The catalogue and the layout as they stand now go along, so that the pool can work out
-    // what the merge will need; each copy shares its data until one side writes.
+    // what the merge will do; each copy shares its data until one side writes.
+    CatalogueMergePlan::Start planStart {d->m_layout.content(), d->m_hidden, d->m_isEditing, d->m_page};
     BackgroundTask::run(
         this,
         [scan = d->m_services.scanApplications, customDirectories = d->m_preferences.customDirectories,
-            records = d->m_records, recordsRevision = d->m_recordsRevision, layoutItems = items(),
-            layoutRevision = d->m_layout.revision()]() mutable {
-            CatalogueScan result = CatalogueScan::prepare(scan(customDirectories), records, layoutItems);
+            records = d->m_records, recordsRevision = d->m_recordsRevision,
+            layoutRevision = d->m_layout.revision(), contentRevision = d->m_contentRevision,
+            planStart = std::move(planStart)]() mutable {
+            CatalogueScan result
+                = CatalogueScan::prepare(scan(customDirectories), records, planStart.layout.items);
             result.startRecordsRevision = recordsRevision;
             result.startLayoutRevision = layoutRevision;
+            result.startContentRevision = contentRevision;
+            result.startPage = planStart.currentPage;
+            result.startEditing = planStart.editing;
+            result.plan = CatalogueMergePlan::plan(planStart, result.catalogue, result.newItems);
             // Let go at once: a copy still shared would make the main thread's next
             // in-place write copy the whole catalogue or layout.
             records = {};
-            layoutItems = {};
+            planStart = {};
             return result;
         },
         [this, generation](const CatalogueScan &result) { mergeScannedApplications(result, generation); });
@@ -39,12 +46,27 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
     if (generation != d->m_scanGeneration || draggingID() || showPageOverview())
         return;
 
-    // What the pool worked out holds while the catalogue and the layout it was worked out
-    // against are still the model's; whatever moved since is worked out again here.
-    const bool recordsAsScanned = scan.startRecordsRevision == d->m_recordsRevision;
-    const QList<LayoutItem> newItems = scan.startLayoutRevision == d->m_layout.revision()
-        ? scan.newItems
-        : CatalogueScan::unplaced(scan.scannedIDs, items());
+    // The pool's plan holds while nothing it read moved: then the merge only takes it over.
+    // The system tools folder is gathered once, on the model's thread.
+    if (scan.plan && scan.startContentRevision == d->m_contentRevision
+        && scan.startLayoutRevision == d->m_layout.revision()
+        && scan.startRecordsRevision == d->m_recordsRevision && scan.startPage == d->m_page
+        && scan.startEditing == d->m_isEditing && usesManualPages()
+        && d->m_preferences.didApplySystemToolsFolder) {
+        adoptPlannedMerge(scan);
+    } else {
+        mergeOnThisThread(scan);
+    }
+
+    const int lastPage = pageCount() - 1;
+    if (d->m_page > lastPage)
+        setPage(lastPage);
+
+    runPendingFirstLaunchRequest();
+}
+
+void LauncherModel::adoptScannedCatalogue(const CatalogueScan &scan, bool recordsAsScanned)
+{
     const bool catalogueChanged = recordsAsScanned ? scan.catalogueChanged : scan.catalogue != d->m_records;
     if (catalogueChanged) {
         const QStringList evicted = recordsAsScanned
@@ -52,9 +74,35 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
             : CatalogueScan::changedOrMissing(d->m_records, scan.catalogue);
         for (const QString &id : evicted)
             d->m_iconCache.remove(id);
+        // The catalogue let go holds thousands of blocks: they are freed on the pool.
+        QHash<QString, AppRecord> previous = d->m_records;
         setRecords(scan.catalogue);
+        BackgroundTask::release(std::move(previous));
     }
     d->m_initialAppScanCompleted = true;
+}
+
+void LauncherModel::adoptPlannedMerge(const CatalogueScan &scan)
+{
+    adoptScannedCatalogue(scan, true);
+    if (scan.plan->changed)
+        BackgroundTask::release(d->m_layout.adopt(scan.plan->layout));
+    // The plan is the layout as the save's repairs leave it, with the current page in place:
+    // they would find nothing to do.
+    d->m_overflowSoundAt = d->repairInputs();
+    d->m_pagesDenseAt = d->repairInputs();
+    if (scan.plan->changed)
+        save();
+}
+
+void LauncherModel::mergeOnThisThread(const CatalogueScan &scan)
+{
+    // What the pool worked out holds while the catalogue and the layout it was worked out
+    // against are still the model's; whatever moved since is worked out again here.
+    const QList<LayoutItem> newItems = scan.startLayoutRevision == d->m_layout.revision()
+        ? scan.newItems
+        : CatalogueScan::unplaced(scan.scannedIDs, items());
+    adoptScannedCatalogue(scan, scan.startRecordsRevision == d->m_recordsRevision);
 
     const bool overflowMoved = movePageOverflowToEnd();
     const bool pagesRenumbered = removeEmptyPages();
@@ -62,12 +110,6 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
     const bool toolsGathered = applyDefaultSystemToolsFolderIfNeeded();
     if (overflowMoved || pagesRenumbered || toolsGathered || !newItems.isEmpty())
         save();
-
-    const int lastPage = pageCount() - 1;
-    if (d->m_page > lastPage)
-        setPage(lastPage);
-
-    runPendingFirstLaunchRequest();
 }
 
 bool LauncherModel::applyDefaultSystemToolsFolderIfNeeded()

@@ -30,9 +30,59 @@ bool PageLayout::Visibility::containsVisibleApp(const LayoutItem &item) const
     return shown(item.id);
 }
 
+namespace {
+
+// The observer of layouts that have none.
+class UnobservedChanges final : public ModelChanges
+{
+public:
+    void willChange() override { }
+    void contentDidChange() override { }
+};
+
+} // namespace
+
 PageLayout::PageLayout(ModelChanges &changes)
     : m_changes(changes)
 { }
+
+PageLayout::PageLayout(const Content &content)
+    : m_changes(unobserved())
+    , m_items(content.items)
+    , m_pages(content.pages)
+    , m_draftPages(content.draftPages)
+    , m_capacity(std::max(content.capacity, 1))
+{ }
+
+ModelChanges &PageLayout::unobserved()
+{
+    // Stateless, so one instance serves every thread.
+    static UnobservedChanges changes;
+    return changes;
+}
+
+PageLayout::Snapshot PageLayout::snapshot() const
+{
+    return {content(), itemPages(), firstIndexes(), layoutPageCount(), pagesCoverExactlyTheItems()};
+}
+
+PageLayout::Snapshot PageLayout::adopt(Snapshot snapshot)
+{
+    Q_ASSERT(snapshot.content.capacity == m_capacity);
+    m_changes.willChange();
+    std::swap(m_items, snapshot.content.items);
+    std::swap(m_pages, snapshot.content.pages);
+    std::swap(m_draftPages, snapshot.content.draftPages);
+    didWrite();
+    std::swap(m_orderedPages, snapshot.orderedPages);
+    m_orderedPagesRevision = m_revision;
+    std::swap(m_firstIndexes, snapshot.firstIndexes);
+    m_firstIndexesRevision = m_revision;
+    m_layoutPageCount = {m_revision, snapshot.layoutPageCount};
+    m_coverage = {m_revision, snapshot.pagesCoverItems};
+    m_changes.contentDidChange();
+    return snapshot;
+}
 
 void PageLayout::didWrite()
 {

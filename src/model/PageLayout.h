@@ -51,7 +51,39 @@ public:
         int currentPage = 0; // the followed current page, renumbered the same way
     };
 
+    // What a layout holds, without what is derived from it.
+    struct Content
+    {
+        QList<LayoutItem> items;
+        PageMap pages;
+        QSet<int> draftPages;
+        int capacity = 30;
+    };
+
+    // A layout's content with everything derived from it already worked out: made by a
+    // layout away from the model (on the pool), so that adopting it costs the model's
+    // thread nothing that grows with the layout.
+    struct Snapshot
+    {
+        Content content;
+        QMap<QString, int> orderedPages;
+        QHash<QString, qsizetype> firstIndexes;
+        int layoutPageCount = 1;
+        bool pagesCoverItems = false;
+    };
+
     explicit PageLayout(ModelChanges &changes);
+    // A layout whose writes nobody hears of, starting from `content`: for working out
+    // layouts away from the model. It may live on any thread.
+    explicit PageLayout(const Content &content);
+
+    Content content() const { return {m_items, m_pages, m_draftPages, m_capacity}; }
+    // The content with everything derived from it, worked out now.
+    Snapshot snapshot() const;
+    // Takes over a snapshot's content and what was derived from it, in one write of the
+    // items and the page map. Its capacity must be the layout's. Gives back what the layout
+    // held before, for the caller to let go where it costs nothing.
+    Snapshot adopt(Snapshot snapshot);
 
     // The top-level items in order.
     const QList<LayoutItem> &items() const { return m_items; }
@@ -126,6 +158,7 @@ public:
     std::optional<int> reflowForGridChange(const Visibility &visibility, int currentPage);
 
 private:
+    static ModelChanges &unobserved();
     // After every write: what was derived from the old content is dropped.
     void didWrite();
     void storePages(PageMap pages);

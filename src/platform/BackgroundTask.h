@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <type_traits>
@@ -25,6 +26,16 @@ template <typename Work, typename Deliver> void run(QObject *context, Work work,
             deliver(watcher->result());
         });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+// Lets `value` go on the global thread pool: a large container frees thousands of blocks
+// when it goes, which the calling thread need not wait for. Whatever it shares with the
+// caller's data stays alive there.
+template <typename T> void release(T &&value)
+{
+    using Value = std::decay_t<T>;
+    QThreadPool::globalInstance()->start(
+        [held = Value(std::forward<T>(value))]() mutable { held = Value(); });
 }
 
 } // namespace BackgroundTask

@@ -1,4 +1,5 @@
 #include "LauncherModelLifecycleFixtures.h"
+#include "model/LayoutDocument.h"
 #include "platform/UserDefaults.h"
 
 #include <QTest>
@@ -258,6 +259,90 @@ TEST(LauncherModelCatalogueRefresh, AScanIsMergedAgainstTheLayoutAndCatalogueAsT
     EXPECT_EQ(model.records().value(appID("A")), record("A"));
     EXPECT_EQ(Access::cachedIcons(model), QStringList {appID("B")});
     EXPECT_EQ(c.writes.count(), writesBefore);
+}
+
+// The merge takes over the layout the pool worked out while nothing moved since the scan
+// started, and works it out itself otherwise. Both must end in the same layout, current page
+// and saved document: each row is merged once each way (the second model writes its layout,
+// unchanged, while its scan runs).
+TEST(LauncherModelCatalogueRefresh, TheLayoutWorkedOutOnThePoolIsTheOneTheModelWouldMake)
+{
+    const auto apps = [](const QStringList &names) {
+        QList<AppRecord> records;
+        for (const QString &name : names)
+            records.append(record(name));
+        return records;
+    };
+    const struct
+    {
+        const char *name;
+        QList<LayoutItem> items;
+        QMap<QString, int> pages;
+        QStringList hidden;
+        QList<AppRecord> before, after;
+        int currentPage;
+        bool editing;
+        bool planned; // the pool's layout is taken over
+        QStringList expected;
+    } rows[] = {
+        {"new applications fill the last page, then open one", {appItem("A"), appItem("B"), appItem("C")}, {},
+            {}, apps({"A", "B", "C"}), apps({"A", "B", "C", "D", "E", "F"}), 0, false, true,
+            {"A@0", "B@0", "C@0", "D@0", "E@1", "F@1"}},
+        {"a returning application overflows its page to the end",
+            {appItem("A"), appItem("B"), appItem("C"), appItem("D"), appItem("E"), appItem("F")},
+            {{appID("A"), 0}, {appID("B"), 0}, {appID("C"), 0}, {appID("D"), 0}, {appID("E"), 0},
+                {appID("F"), 1}},
+            {}, apps({"A", "B", "C", "D", "F"}), apps({"A", "B", "C", "D", "E", "F", "G"}), 1, false, true,
+            {"A@0", "B@0", "C@0", "D@0", "F@1", "E@1", "G@1"}},
+        {"hidden applications take no cell", {appItem("A"), appItem("B"), appItem("C"), appItem("D")}, {},
+            {"X"}, apps({"A", "B", "C", "D"}), apps({"A", "B", "C", "D", "X", "Y"}), 0, true, true,
+            {"A@0", "B@0", "C@0", "D@0", "X@0", "Y@1"}},
+        {"nothing new", {appItem("A"), appItem("B")}, {}, {}, apps({"A", "B"}), apps({"B", "A"}), 0, false,
+            true, {"A@0", "B@0"}},
+        {"a vanished application empties the current page", {appItem("A"), appItem("B")},
+            {{appID("A"), 0}, {appID("B"), 1}}, {}, apps({"A", "B"}), apps({"A", "New"}), 1, false, false,
+            {"A@0", "B@0", "New@0"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SavedState state = grid(2, 2);
+        state.preferences.didApplySystemToolsFolder = true;
+        state.items = row.items;
+        if (!row.pages.isEmpty())
+            state.itemPages = row.pages;
+        for (const QString &name : row.hidden)
+            state.hidden.append(appID(name));
+
+        QStringList layouts;
+        QList<QByteArray> documents;
+        for (const bool layoutWrittenMeanwhile : {false, true}) {
+            Catalogue c(state);
+            LauncherModel &model = *c.model;
+            c.scan(row.before);
+            model.setPage(row.currentPage);
+            model.setIsEditing(row.editing);
+            const qsizetype writesBefore = c.writes.count();
+            const quint64 revisionBefore = Access::layoutRevision(model);
+
+            c.scanner.setRecords(row.after);
+            model.scanApps();
+            if (layoutWrittenMeanwhile)
+                model.mutateItems([](QList<LayoutItem> &) {});
+            finishScans();
+
+            if (!layoutWrittenMeanwhile && row.planned) {
+                // Taken over in one write, or none.
+                EXPECT_LE(Access::layoutRevision(model) - revisionBefore, 1u);
+            }
+            EXPECT_EQ(pagedNames(model), row.expected);
+            layouts.append(
+                pagedNames(model).join(u' ') + QStringLiteral(" page ") + QString::number(model.page()));
+            documents.append(
+                c.writes.count() > writesBefore ? LayoutDocument::encode(c.writes.last()) : QByteArray());
+        }
+        EXPECT_EQ(layouts[0], layouts[1]);
+        EXPECT_EQ(documents[0], documents[1]);
+    }
 }
 
 TEST(LauncherModelCatalogueRefresh, AResultArrivingDuringADragOrThePageOverviewIsDropped)

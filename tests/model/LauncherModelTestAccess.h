@@ -19,6 +19,7 @@ public:
         return model.d->m_initialAppScanCompleted;
     }
     static int appliedGridCapacity(const LauncherModel &model) { return model.d->m_layout.appliedCapacity(); }
+    static quint64 layoutRevision(const LauncherModel &model) { return model.d->m_layout.revision(); }
     static QTimer *scanTimer(const LauncherModel &model) { return model.d->m_scanTimer; }
     static bool preservesPendingUninstall(const LauncherModel &model)
     {

@@ -279,6 +279,45 @@ TEST_F(PageLayoutTest, VisibilityFollowsCatalogueAndHiddenSet)
     EXPECT_FALSE(shows.containsVisibleApp(folderItem("F", "F", {})));
 }
 
+// --- snapshots --------------------------------------------------------------------------------
+
+// A layout worked out elsewhere is taken over with what was derived from it: every answer
+// the adopting layout gives afterwards is the one it would work out itself, the ordered page
+// map callers hold follows, and the takeover is one announced content write.
+TEST_F(PageLayoutTest, AnAdoptedSnapshotAnswersAsTheLayoutWouldItself)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 0}, {folderItem("F", "Work", {"C"}), 1}}, {}, {}, 2, 1);
+    const QMap<QString, int> &held = layout.itemPages();
+    const QList<LayoutItem> before = layout.items();
+
+    PageLayout elsewhere(layout.content());
+    elsewhere.appendToLastLayoutPage({appItem("D"), appItem("E")}, visibility());
+    elsewhere.setPage(appItem("A").id, 3); // an entry the items do not cover exactly any more
+    elsewhere.setPage(QStringLiteral("stray"), 0);
+    const PageLayout::Snapshot previous = layout.adopt(elsewhere.snapshot());
+
+    EXPECT_EQ(changes.announced, 1);
+    EXPECT_EQ(changes.contentChanges, 1);
+    EXPECT_EQ(previous.content.items, before);
+    PageLayout fresh(layout.content());
+    EXPECT_EQ(layout.items(), elsewhere.items());
+    EXPECT_EQ(held, fresh.itemPages());
+    EXPECT_EQ(layout.layoutPageCount(), fresh.layoutPageCount());
+    EXPECT_EQ(layout.pagesCoverExactlyTheItems(), fresh.pagesCoverExactlyTheItems());
+    EXPECT_FALSE(layout.pagesCoverExactlyTheItems());
+    for (const LayoutItem &item : layout.items()) {
+        SCOPED_TRACE(item.id.toStdString());
+        EXPECT_EQ(layout.indexOf(item.id), fresh.indexOf(item.id));
+        EXPECT_EQ(layout.pageForItem(item.id), fresh.pageForItem(item.id));
+    }
+
+    // What was derived goes with the next write as before.
+    layout.setPage(appItem("A").id, 7);
+    EXPECT_EQ(&layout.itemPages(), &held);
+    EXPECT_EQ(held.value(appItem("A").id), 7);
+    EXPECT_EQ(layout.layoutPageCount(), 8);
+}
+
 TEST_F(PageLayoutTest, CapacityNeverOverflowsOrReachesZero)
 {
     EXPECT_EQ(PageLayout::capacityOf(6, 5), 30);
