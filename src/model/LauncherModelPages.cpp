@@ -59,19 +59,33 @@ int LauncherModel::pageCount() const
 
 QList<LayoutItem> LauncherModel::itemsOnPage(int page) const
 {
-    const QList<LayoutItem> visible = visibleItems();
     if (usesManualPages()) {
         // Every page is sorted out in one pass and kept until what the grid shows changes:
-        // the grid and the drag previews ask for pages many times per change.
+        // the grid and the drag previews ask for pages many times per change. The pass
+        // reads the layout by position, as the visible list is made.
         LauncherModelPrivate::PageItemsCache &cache = d->m_pageItems;
         if (cache.contentRevision != d->m_contentRevision) {
             cache.pages.clear();
-            for (const LayoutItem &item : visible)
-                cache.pages[pageForItem(item.id)].append(item);
+            const PageLayout &layout = d->m_layout;
+            const PageLayout::Visibility visibility = d->visibility();
+            QList<LayoutItem> *onPage = nullptr;
+            int onPageNumber = 0;
+            for (qsizetype position = 0; position < layout.items().size(); ++position) {
+                if (!layout.containsVisibleAppAt(position, visibility))
+                    continue;
+                // The items of a page mostly follow each other.
+                const int itemPage = layout.pageAt(position);
+                if (!onPage || itemPage != onPageNumber) {
+                    onPage = &cache.pages[itemPage];
+                    onPageNumber = itemPage;
+                }
+                onPage->append(layout.items()[position]);
+            }
             cache.contentRevision = d->m_contentRevision;
         }
         return cache.pages.value(page);
     }
+    const QList<LayoutItem> visible = visibleItems();
     if (page < 0)
         return {};
     const qint64 size = pageSize();

@@ -126,6 +126,9 @@ public:
     // Emptied by every write of the catalogue, the hidden set or the aliases.
     mutable std::optional<SearchIndex> m_searchIndex;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    // Advances with every write of the catalogue or the hidden set: which items show is
+    // kept by the page layout while it stays.
+    quint64 m_shownRevision = 0;
     qint64 m_contentRevision = 0;
     // The visible items of each page under manual pages, kept for one content revision.
     struct PageItemsCache
