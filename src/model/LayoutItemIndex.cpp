@@ -58,15 +58,18 @@ void LayoutItemIndex::readPages(const QList<LayoutItem> &items,
     m_pagesRevision = revision;
 }
 
-void LayoutItemIndex::pageWritten(const QString &id, int page, quint64 previousRevision, quint64 revision)
+void LayoutItemIndex::pagesWritten(
+    const QList<std::pair<QString, int>> &entries, quint64 previousRevision, quint64 revision)
 {
     if (!holdsPagesFor(previousRevision)) {
         m_pagesRevision.reset();
         return;
     }
-    const auto slot = m_slotOfID.constFind(id);
-    if (slot != m_slotOfID.cend())
-        m_pageEntries[size_t(*slot)] = page;
+    for (const auto &[id, page] : entries) {
+        const auto slot = m_slotOfID.constFind(id);
+        if (slot != m_slotOfID.cend())
+            m_pageEntries[size_t(*slot)] = page;
+    }
     m_pagesRevision = revision;
 }
 
@@ -74,11 +77,6 @@ void LayoutItemIndex::pagesUnchanged(quint64 previousRevision, quint64 revision)
 {
     if (m_pagesRevision == previousRevision)
         m_pagesRevision = revision;
-}
-
-bool LayoutItemIndex::holdsVisibilityFor(quint64 itemsRevision, quint64 visibilityRevision) const
-{
-    return m_visibilityRevisions == std::pair {itemsRevision, visibilityRevision};
 }
 
 void LayoutItemIndex::readVisibility(const QList<LayoutItem> &items,

@@ -47,14 +47,18 @@ public:
         const std::function<std::optional<int>(const QString &)> &entryOf, quint64 revision);
     // The page entry of the item in `slot`, if it has one.
     std::optional<int> pageEntry(qsizetype slot) const { return m_pageEntries[size_t(slot)]; }
-    // The page entry of `id` was set in a write that took the layout from `previousRevision`
+    // These page entries were set in one write that took the layout from `previousRevision`
     // to `revision`: the entries follow when they were valid before, else stay stale.
-    void pageWritten(const QString &id, int page, quint64 previousRevision, quint64 revision);
+    void pagesWritten(
+        const QList<std::pair<QString, int>> &entries, quint64 previousRevision, quint64 revision);
     // The layout moved from `previousRevision` to `revision` without a page write.
     void pagesUnchanged(quint64 previousRevision, quint64 revision);
 
     // Whether the visibility was made for these items and this catalogue.
-    bool holdsVisibilityFor(quint64 itemsRevision, quint64 visibilityRevision) const;
+    bool holdsVisibilityFor(quint64 itemsRevision, quint64 visibilityRevision) const
+    {
+        return m_visibilityRevisions == std::pair {itemsRevision, visibilityRevision};
+    }
     // Records whether each indexed item shows, as `shows` says, for these revisions.
     void readVisibility(const QList<LayoutItem> &items, const std::function<bool(const LayoutItem &)> &shows,
         quint64 itemsRevision, quint64 visibilityRevision);

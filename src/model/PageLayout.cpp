@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -156,8 +157,7 @@ void PageLayout::setPages(const QList<std::pair<QString, int>> &entries)
     for (const auto &[id, page] : entries)
         m_pages.insert(id, page);
     didWrite();
-    for (const auto &[id, page] : entries)
-        m_index.pageWritten(id, page, revision, m_revision);
+    m_index.pagesWritten(entries, revision, m_revision);
     const bool logged = m_pageEntryLog && m_pageEntryLog->revision == revision;
     if (logged) {
         for (const auto &[id, page] : entries)
@@ -270,26 +270,24 @@ int PageLayout::pageAt(qsizetype position) const
     return int(position / m_capacity);
 }
 
-std::optional<int> PageLayout::pageEntryAt(qsizetype position) const
+std::optional<int> PageLayout::readPageEntryAt(qsizetype position) const
 {
     const LayoutItemIndex &index = itemIndex();
-    if (!index.idsUnique()) {
-        const auto entry = m_pages.constFind(m_items.at(position).id);
-        return entry != m_pages.cend() ? std::optional<int>(*entry) : std::nullopt;
-    }
-    if (!index.holdsPagesFor(m_revision)) {
+    if (!index.idsUnique())
+        return pageEntry(m_items.at(position).id);
+    if (!index.holdsPagesFor(m_revision))
         m_index.readPages(
-            m_items,
-            [this](const QString &id) {
-                const auto entry = m_pages.constFind(id);
-                return entry != m_pages.cend() ? std::optional<int>(*entry) : std::nullopt;
-            },
-            m_revision);
-    }
+            m_items, [this](const QString &id) { return pageEntry(id); }, m_revision);
     return index.pageEntry(index.slotAt(position));
 }
 
-bool PageLayout::containsVisibleAppAt(qsizetype position, const Visibility &visibility) const
+std::optional<int> PageLayout::pageEntry(const QString &id) const
+{
+    const auto entry = m_pages.constFind(id);
+    return entry != m_pages.cend() ? std::optional<int>(*entry) : std::nullopt;
+}
+
+bool PageLayout::readVisibleAppAt(qsizetype position, const Visibility &visibility) const
 {
     if (!visibility.revision)
         return visibility.containsVisibleApp(m_items.at(position));
@@ -471,7 +469,15 @@ void PageLayout::appendToLastLayoutPage(const QList<LayoutItem> &newItems, const
 
 void PageLayout::rebalanceFullPages(const Visibility &visibility)
 {
-    QHash<int, qint64> perPage;
+    // Node-based, so that the count of the page last filled can be held on to: items of one
+    // page mostly follow each other.
+    std::unordered_map<int, qint64> perPage;
+    std::pair<int, qint64 *> filling {0, nullptr};
+    const auto countOf = [&](int page) -> qint64 & {
+        if (!filling.second || filling.first != page)
+            filling = {page, &perPage[page]};
+        return *filling.second;
+    };
     // Copied: every page assignment below is a write of its own, announced to observers
     // that could rewrite the items. While they do not, the items are read by position.
     const QList<LayoutItem> items = m_items;
@@ -482,13 +488,13 @@ void PageLayout::rebalanceFullPages(const Visibility &visibility)
         if (visibility.catalogueReady
             && !(inPlace ? containsVisibleAppAt(position, visibility) : visibility.containsVisibleApp(item)))
             continue;
-        int page = std::max(inPlace ? pageAt(position) : pageForItem(item.id), 0);
-        while (perPage.value(page) >= m_capacity && page < std::numeric_limits<int>::max())
+        const std::optional<int> entry = inPlace ? pageEntryAt(position) : pageEntry(item.id);
+        int page = std::max(entry ? *entry : pageForItem(item.id), 0);
+        while (countOf(page) >= m_capacity && page < std::numeric_limits<int>::max())
             ++page;
-        const auto entry = m_pages.constFind(item.id);
-        if (entry == m_pages.cend() || *entry != page)
+        if (entry != page)
             setPage(item.id, page);
-        ++perPage[page];
+        ++countOf(page);
     }
 }
 

@@ -155,8 +155,12 @@ private:
     void didWriteItems(quint64 revision);
     // The index of the items as they are now.
     const LayoutItemIndex &itemIndex() const;
-    // The page entry of the top-level item at `position`, if it has one.
+    // The page entry of an id, and of the top-level item at `position`, if it has one.
+    std::optional<int> pageEntry(const QString &id) const;
     std::optional<int> pageEntryAt(qsizetype position) const;
+    // The same answers as pageEntryAt and containsVisibleAppAt when the index holds none.
+    std::optional<int> readPageEntryAt(qsizetype position) const;
+    bool readVisibleAppAt(qsizetype position, const Visibility &visibility) const;
 
     ModelChanges &m_changes;
     QList<LayoutItem> m_items;
@@ -180,3 +184,20 @@ private:
     mutable std::optional<std::pair<quint64, int>> m_layoutPageCount;
     mutable std::optional<std::pair<quint64, bool>> m_coverage;
 };
+
+// Read once per item in every pass over the layout: what the index holds is read in place.
+
+inline std::optional<int> PageLayout::pageEntryAt(qsizetype position) const
+{
+    if (m_index.indexes(m_itemsRevision) && m_index.holdsPagesFor(m_revision))
+        return m_index.pageEntry(m_index.slotAt(position));
+    return readPageEntryAt(position);
+}
+
+inline bool PageLayout::containsVisibleAppAt(qsizetype position, const Visibility &visibility) const
+{
+    if (visibility.revision && m_index.indexes(m_itemsRevision)
+        && m_index.holdsVisibilityFor(m_itemsRevision, *visibility.revision))
+        return m_index.shows(m_index.slotAt(position));
+    return readVisibleAppAt(position, visibility);
+}
