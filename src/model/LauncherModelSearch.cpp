@@ -60,10 +60,10 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     const PageLayout::Visibility visibility = d->visibility();
     const PageLayout &layout = d->m_layout;
     QList<LayoutItem> shown;
-    std::vector<std::pair<int, qsizetype>> pages; // of the shown items, read by position
+    std::vector<qsizetype> positions; // of the shown items in the layout
     for (qsizetype position = 0; position < layout.items().size(); ++position) {
         if (layout.containsVisibleAppAt(position, visibility)) {
-            pages.emplace_back(layout.pageAt(position), shown.size());
+            positions.push_back(position);
             shown.append(layout.items()[position]);
         }
     }
@@ -79,6 +79,10 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         break;
     }
     // Page, then position in the layout.
+    std::vector<std::pair<int, qsizetype>> pages;
+    pages.reserve(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
     return orderedByKeys(shown, std::move(pages), std::less<int>());
 }
 
