@@ -21,6 +21,30 @@ int nextPage(int page)
     return saturatingInt(qint64(page) + 1);
 }
 
+// The move (from, to) that turns `before` into `after` when one item moved and nothing
+// else changed; (0, 0) when they are equal.
+std::optional<std::pair<qsizetype, qsizetype>> singleMove(
+    const QList<LayoutItem> &before, const QList<LayoutItem> &after)
+{
+    if (before.size() != after.size() || before.isEmpty())
+        return std::nullopt;
+    const auto b = before.cbegin();
+    const auto a = after.cbegin();
+    const auto [firstBefore, firstAfter] = std::mismatch(b, before.cend(), a);
+    if (firstBefore == before.cend())
+        return std::pair<qsizetype, qsizetype> {0, 0};
+    const qsizetype lo = firstBefore - b;
+    qsizetype hi = before.size() - 1;
+    while (before[hi] == after[hi])
+        --hi;
+    // Moved back from `hi` to `lo`, or on from `lo` to `hi`.
+    if (after[lo] == before[hi] && std::equal(a + lo + 1, a + hi + 1, b + lo))
+        return std::pair {hi, lo};
+    if (after[hi] == before[lo] && std::equal(a + lo, a + hi, b + lo + 1))
+        return std::pair {lo, hi};
+    return std::nullopt;
+}
+
 } // namespace
 
 bool PageLayout::Visibility::containsVisibleApp(const LayoutItem &item) const
@@ -43,10 +67,17 @@ void PageLayout::didWrite()
 void PageLayout::setItems(const QList<LayoutItem> &value)
 {
     const quint64 revision = m_revision;
+    const quint64 itemsRevision = m_itemsRevision;
+    // Drag previews write the items with one of them moved: what is kept per item follows.
+    const auto move = singleMove(m_items, value);
     m_changes.willChange();
     m_items = value;
     didWrite();
     didWriteItems(revision);
+    if (move) {
+        m_index.move(move->first, move->second, itemsRevision, m_itemsRevision);
+        m_index.pagesUnchanged(revision, m_revision);
+    }
     m_changes.contentDidChange();
 }
 

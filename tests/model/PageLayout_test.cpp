@@ -387,6 +387,26 @@ TEST_F(PageLayoutTest, KeptAnswersEqualAFreshReadingAfterEveryWrite)
                 QList<LayoutItem> reversed(layout.items().crbegin(), layout.items().crend());
                 layout.setItems(reversed);
             }},
+        {"writeTheItemsWithOneMovedOn",
+            [&] {
+                QList<LayoutItem> items = layout.items();
+                items.move(1, 5);
+                layout.setItems(items);
+            }},
+        {"writeTheItemsWithOneMovedBackThenHide",
+            [&] {
+                QList<LayoutItem> items = layout.items();
+                items.move(6, 0);
+                layout.setItems(items);
+                hide("E");
+            }},
+        {"writeTheSameItems", [&] { layout.setItems(QList<LayoutItem>(layout.items())); }},
+        {"writeTheItemsWithTwoSwapped",
+            [&] {
+                QList<LayoutItem> items = layout.items();
+                items.swapItemsAt(0, 6);
+                layout.setItems(items);
+            }},
         {"changeAFolder",
             [&] { layout.mutateItems([](QList<LayoutItem> &items) { items[1].apps.removeFirst(); }); }},
         {"replaceThePageMap",
