@@ -71,7 +71,12 @@ void PageLayout::setItems(const QList<LayoutItem> &value)
     // Drag previews write the items with one of them moved: what is kept per item follows.
     const auto move = singleMove(m_items, value);
     m_changes.willChange();
-    m_items = value;
+    // The same content either way; a list of its own stays so, and the next move of an
+    // item does not copy the whole list first.
+    if (move && m_items.isDetached())
+        m_items.move(move->first, move->second);
+    else
+        m_items = value;
     didWrite();
     didWriteItems(revision);
     if (move) {
