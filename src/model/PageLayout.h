@@ -170,17 +170,17 @@ private:
     int m_appliedCapacity = 30;
     quint64 m_revision = 0;
     quint64 m_itemsRevision = 0; // advances with the writes of the items alone
-
-    // Derived, each valid while its revision is the layout's.
-    mutable QMap<QString, int> m_orderedPages;
-    mutable std::optional<quint64> m_orderedPagesRevision;
-    mutable LayoutItemIndex m_index;
     struct PageEntryLog
     {
         quint64 revision; // of the layout after the last write the log followed
         QSet<QString> ids;
     };
     std::optional<PageEntryLog> m_pageEntryLog;
+
+    // Derived, each valid while its revision is the layout's.
+    mutable QMap<QString, int> m_orderedPages;
+    mutable std::optional<quint64> m_orderedPagesRevision;
+    mutable LayoutItemIndex m_index;
     mutable std::optional<std::pair<quint64, int>> m_layoutPageCount;
     mutable std::optional<std::pair<quint64, bool>> m_coverage;
 };
