@@ -347,6 +347,12 @@ TEST_F(PageLayoutTest, KeptAnswersEqualAFreshReadingAfterEveryWrite)
         ++shownRevision;
     };
     const auto positionOf = [&](const QString &name) { return *layout.indexOf(appID(name)); };
+    // A write of the whole list of items, edited from the current one.
+    const auto writeItemsWith = [&](const std::function<void(QList<LayoutItem> &)> &edit) {
+        QList<LayoutItem> items = layout.items();
+        edit(items);
+        layout.setItems(items);
+    };
     const auto dropEntry = [&](const QString &name) {
         layout.mutateItemPages([&](QMap<QString, int> &pages) { pages.remove(appID(name)); });
     };
@@ -387,26 +393,15 @@ TEST_F(PageLayoutTest, KeptAnswersEqualAFreshReadingAfterEveryWrite)
                 QList<LayoutItem> reversed(layout.items().crbegin(), layout.items().crend());
                 layout.setItems(reversed);
             }},
-        {"writeTheItemsWithOneMovedOn",
-            [&] {
-                QList<LayoutItem> items = layout.items();
-                items.move(1, 5);
-                layout.setItems(items);
-            }},
+        {"writeTheItemsWithOneMovedOn", [&] { writeItemsWith([](auto &items) { items.move(1, 5); }); }},
         {"writeTheItemsWithOneMovedBackThenHide",
             [&] {
-                QList<LayoutItem> items = layout.items();
-                items.move(6, 0);
-                layout.setItems(items);
+                writeItemsWith([](auto &items) { items.move(6, 0); });
                 hide("E");
             }},
-        {"writeTheSameItems", [&] { layout.setItems(QList<LayoutItem>(layout.items())); }},
+        {"writeTheSameItems", [&] { writeItemsWith([](auto &) {}); }},
         {"writeTheItemsWithTwoSwapped",
-            [&] {
-                QList<LayoutItem> items = layout.items();
-                items.swapItemsAt(0, 6);
-                layout.setItems(items);
-            }},
+            [&] { writeItemsWith([](auto &items) { items.swapItemsAt(0, 6); }); }},
         {"changeAFolder",
             [&] { layout.mutateItems([](QList<LayoutItem> &items) { items[1].apps.removeFirst(); }); }},
         {"replaceThePageMap",
