@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -199,6 +200,39 @@ void BM_DragPreviewMove(benchmark::State &state)
     model.finishDragging(false);
 }
 
+// The other pointer moves of an icon drag, each followed by the same reads of the grid: an
+// insertion beside an application, a move into a slot of a page, a place beside a folder and
+// the approach to a folder that brings the drag-start arrangement back.
+void BM_DragPreviewOtherMoves(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Fixture fixture(count);
+    LauncherModel &model = *fixture.model;
+    const QString dragged = model.items().at(1).id;
+    QString folder;
+    for (qsizetype i = model.items().size() / 2; folder.isEmpty(); ++i) {
+        if (model.items().at(i).isFolder())
+            folder = model.items().at(i).id;
+    }
+    const QString beside = model.items().at(model.items().size() / 3).id;
+    const int middlePage = model.pageForItem(beside);
+    model.beginDragging(dragged);
+    const std::function<void()> moves[] = {
+        [&] { model.previewNativeAppInsertion(beside, true); },
+        [&] { model.previewMoveDragged(middlePage + 1, 3); },
+        [&] { model.previewFolderSideReorder(folder, false); },
+        [&] { model.previewFolderApproach(folder); },
+    };
+    int k = 0;
+    for (auto _ : state) {
+        moves[k++ % 4]();
+        benchmark::DoNotOptimize(model.itemsOnPage(middlePage).size());
+        benchmark::DoNotOptimize(model.itemsOnPage(0).size());
+        benchmark::DoNotOptimize(model.pageCount());
+    }
+    model.finishDragging(false);
+}
+
 void scales(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -209,6 +243,7 @@ BENCHMARK(BM_RescanWithOneAdded)->Apply(scales)->UseManualTime()->Iterations(200
 BENCHMARK(BM_Save)->Apply(scales);
 BENCHMARK(BM_SearchKeystroke)->Apply(scales)->UseManualTime();
 BENCHMARK(BM_DragPreviewMove)->Apply(scales);
+BENCHMARK(BM_DragPreviewOtherMoves)->Apply(scales);
 
 } // namespace
 

@@ -6,15 +6,6 @@
 
 namespace {
 
-// The layout with the item at `from` taken out and put back at `to` (an index into the
-// list without it, clamped to its end).
-QList<LayoutItem> movedTo(QList<LayoutItem> items, qsizetype from, qsizetype to)
-{
-    const LayoutItem moved = items.takeAt(from);
-    items.insert(std::clamp<qsizetype>(to, 0, items.size()), moved);
-    return items;
-}
-
 // The pointer's fraction across a tile inside which an application would merge rather than
 // reorder; narrower than the drop's own zone so that a preview does not flicker into a merge.
 constexpr double previewMergeZoneStart = 0.32;
@@ -62,6 +53,7 @@ void DragSession::begin(const QString &id)
 {
     m_dragOriginalItems = m_layout.items();
     m_dragOriginalPages = m_layout.pageMap();
+    logPeerPagesFromHere(id);
     setDraggingID(id);
     m_lastReorderTarget.reset();
     m_lastFolderReorderTarget.reset();
@@ -78,6 +70,7 @@ bool DragSession::finish(bool commit)
     setDraggingID(std::nullopt);
     m_dragOriginalItems.reset();
     m_dragOriginalPages.reset();
+    m_layout.stopPageEntryLog();
     m_lastReorderTarget.reset();
     m_lastFolderReorderTarget.reset();
     m_lastFolderSideTarget.reset();
@@ -91,6 +84,14 @@ void DragSession::restoreDragStartLayout()
         m_layout.setItems(*m_dragOriginalItems);
     if (m_dragOriginalPages && *m_dragOriginalPages != m_layout.pageMap())
         m_layout.setPageMap(*m_dragOriginalPages);
+    if (m_dragOriginalPages && m_draggingID)
+        logPeerPagesFromHere(*m_draggingID);
+}
+
+void DragSession::logPeerPagesFromHere(const QString &dragged)
+{
+    m_layout.startPageEntryLog();
+    m_peerPagesLoggedFor = dragged;
 }
 
 void DragSession::restorePeerPagesDuringDrag()
@@ -99,17 +100,35 @@ void DragSession::restorePeerPagesDuringDrag()
         return;
     const QString dragged = *m_draggingID;
     const PageLayout::PageMap &current = m_layout.pageMap();
-    // The drag-start pages, with the dragged item's current one and the entries the
-    // previews added for items that had none.
-    PageLayout::PageMap pages = *m_dragOriginalPages;
-    for (auto it = current.cbegin(); it != current.cend(); ++it) {
-        if (it.key() == dragged || !m_dragOriginalPages->contains(it.key()))
-            pages.insert(it.key(), it.value());
+    const std::optional<QSet<QString>> written = m_layout.loggedPageEntries();
+    if (written && m_peerPagesLoggedFor == dragged) {
+        // The peers had their drag-start pages when the log began: only the entries set
+        // since can differ.
+        QList<std::pair<QString, int>> restored;
+        for (const QString &id : *written) {
+            const auto original = m_dragOriginalPages->constFind(id);
+            if (id == dragged || original == m_dragOriginalPages->cend())
+                continue;
+            const auto now = current.constFind(id);
+            if (now == current.cend() || *now != *original)
+                restored.append({id, *original});
+        }
+        if (!restored.isEmpty())
+            m_layout.setPages(restored);
+    } else {
+        // The drag-start pages, with the dragged item's current one and the entries the
+        // previews added for items that had none.
+        PageLayout::PageMap pages = *m_dragOriginalPages;
+        for (auto it = current.cbegin(); it != current.cend(); ++it) {
+            if (it.key() == dragged || !m_dragOriginalPages->contains(it.key()))
+                pages.insert(it.key(), it.value());
+        }
+        if (!current.contains(dragged))
+            pages.remove(dragged);
+        if (pages != current)
+            m_layout.setPageMap(pages);
     }
-    if (!current.contains(dragged))
-        pages.remove(dragged);
-    if (pages != current)
-        m_layout.setPageMap(pages);
+    logPeerPagesFromHere(dragged);
 }
 
 void DragSession::cancelMergePreview()
@@ -126,17 +145,14 @@ bool DragSession::mergeHighlightStillArmed(
     return m_draggingID == dragged && m_mergeCandidate == target && m_mergeGeneration == generation;
 }
 
-bool DragSession::placeDraggedItem(
-    const QList<LayoutItem> &order, const QString &anchor, bool alwaysWriteItems)
+bool DragSession::placeDraggedItem(const QString &anchor, const std::function<bool()> &reorder)
 {
     restorePeerPagesDuringDrag();
     const QString dragged = *m_draggingID;
     // Read after the peers are back, so the anchor's page is its drag-start page.
     const int anchorPage = m_layout.pageForItem(anchor);
     m_layout.setPage(dragged, anchorPage);
-    const bool changed = order != m_layout.items();
-    if (changed || alwaysWriteItems)
-        m_layout.setItems(order);
+    const bool changed = reorder();
     m_layout.rebalanceFullPages(m_host.visibility());
     return changed;
 }
@@ -155,19 +171,19 @@ void DragSession::previewReorder(const QString &target, double fraction)
     if (!m_draggingID || *m_draggingID == target)
         return;
     const QString dragged = *m_draggingID;
-    const qsizetype di = indexOfItem(m_layout.items(), dragged);
-    const qsizetype ti = indexOfItem(m_layout.items(), target);
-    if (di < 0 || ti < 0)
+    const std::optional<qsizetype> di = m_layout.indexOf(dragged);
+    const std::optional<qsizetype> ti = m_layout.indexOf(target);
+    if (!di || !ti)
         return;
 
     // NaN fails both comparisons and so reorders.
-    if (m_layout.items()[di].isApp() && fraction > previewMergeZoneStart && fraction < previewMergeZoneEnd) {
+    if (m_layout.items()[*di].isApp() && fraction > previewMergeZoneStart && fraction < previewMergeZoneEnd) {
         if (m_mergeCandidate == target)
             return;
         cancelMergePreview();
         m_mergeCandidate = target;
         const int generation = m_mergeGeneration;
-        if (m_layout.items()[ti].isFolder()) {
+        if (m_layout.items()[*ti].isFolder()) {
             restoreDragStartLayout();
             m_lastReorderTarget = std::nullopt;
             m_lastFolderSideTarget = std::nullopt;
@@ -185,7 +201,7 @@ void DragSession::previewReorder(const QString &target, double fraction)
     if (m_lastReorderTarget == target)
         return;
     m_lastReorderTarget = target;
-    placeDraggedItem(movedTo(m_layout.items(), di, ti), target, false);
+    placeDraggedItem(target, [&] { return m_layout.moveItem(*di, *ti); });
 }
 
 void DragSession::previewNativeReorder(const QString &target)
@@ -196,12 +212,12 @@ void DragSession::previewNativeReorder(const QString &target)
     m_lastFolderSideTarget = std::nullopt;
     if (!m_draggingID || *m_draggingID == target)
         return;
-    const qsizetype di = indexOfItem(m_layout.items(), *m_draggingID);
-    const qsizetype ti = indexOfItem(m_layout.items(), target);
-    if (di < 0 || ti < 0)
+    const std::optional<qsizetype> di = m_layout.indexOf(*m_draggingID);
+    const std::optional<qsizetype> ti = m_layout.indexOf(target);
+    if (!di || !ti)
         return;
     m_lastReorderTarget = std::nullopt;
-    placeDraggedItem(movedTo(m_layout.items(), di, ti), target, false);
+    placeDraggedItem(target, [&] { return m_layout.moveItem(*di, *ti); });
 }
 
 bool DragSession::previewNativeAppInsertion(const QString &target, bool after)
@@ -209,20 +225,21 @@ bool DragSession::previewNativeAppInsertion(const QString &target, bool after)
     cancelMergePreview();
     if (!m_draggingID || *m_draggingID == target)
         return false;
-    const qsizetype di = indexOfItem(m_layout.items(), *m_draggingID);
-    const bool targetIsApp = std::any_of(m_layout.items().cbegin(), m_layout.items().cend(),
-        [&](const LayoutItem &item) { return item.id == target && item.isApp(); });
-    if (di < 0 || !targetIsApp)
+    const QList<LayoutItem> &items = m_layout.items();
+    const std::optional<qsizetype> di = m_layout.indexOf(*m_draggingID);
+    const std::optional<qsizetype> first = m_layout.indexOf(target);
+    // A later item of the same id may be the application when the first is not.
+    const bool targetIsApp = first
+        && (items[*first].isApp() || std::any_of(items.cbegin(), items.cend(), [&](const LayoutItem &item) {
+               return item.id == target && item.isApp();
+           }));
+    if (!di || !targetIsApp)
         return false;
-    QList<LayoutItem> order = m_layout.items();
-    const LayoutItem dragged = order.takeAt(di);
-    const qsizetype ti = indexOfItem(order, target);
-    if (ti < 0)
-        return false;
-    order.insert(after ? ti + 1 : ti, dragged);
+    // The target's place once the dragged item is taken out.
+    const qsizetype ti = *first - (*di < *first ? 1 : 0);
     m_lastReorderTarget = std::nullopt;
     m_lastFolderSideTarget = std::nullopt;
-    return placeDraggedItem(order, target, false);
+    return placeDraggedItem(target, [&] { return m_layout.moveItem(*di, after ? ti + 1 : ti); });
 }
 
 void DragSession::previewNativeMerge(const QString &target, double delay)
@@ -306,7 +323,12 @@ void DragSession::previewFolderSideReorder(const QString &folder, bool after)
     order.insert(after ? fi + 1 : fi, dragged);
     m_lastReorderTarget = folder;
     m_lastFolderSideTarget = FolderSideTarget {folder, after};
-    placeDraggedItem(order, folder, true);
+    // Written even when unchanged: the preview replaces whatever arrangement was shown.
+    placeDraggedItem(folder, [&] {
+        const bool changed = order != m_layout.items();
+        m_layout.setItems(order);
+        return changed;
+    });
 }
 
 void DragSession::previewMoveDragged(int page, int slot)
@@ -314,9 +336,10 @@ void DragSession::previewMoveDragged(int page, int slot)
     if (!m_draggingID || page < 0)
         return;
     const QString dragged = *m_draggingID;
-    const qsizetype di = indexOfItem(m_layout.items(), dragged);
-    if (di < 0)
+    const std::optional<qsizetype> found = m_layout.indexOf(dragged);
+    if (!found)
         return;
+    const qsizetype di = *found;
     cancelMergePreview();
     restorePeerPagesDuringDrag();
 
@@ -324,29 +347,32 @@ void DragSession::previewMoveDragged(int page, int slot)
     others.removeIf([&](const LayoutItem &item) { return item.id == dragged; });
     const qsizetype s = std::clamp<qsizetype>(slot, 0, others.size());
 
-    QList<LayoutItem> order = m_layout.items();
-    const LayoutItem draggedItem = order.takeAt(di);
+    // Places in the layout without the dragged item.
+    const auto placeOf = [&](const QString &id) -> qsizetype {
+        const std::optional<qsizetype> index = m_layout.indexOf(id);
+        return index ? *index - (*index > di ? 1 : 0) : -1;
+    };
     qsizetype insertion = -1;
     if (s < others.size())
-        insertion = indexOfItem(order, others[s].id);
+        insertion = placeOf(others[s].id);
     if (insertion < 0 && !others.isEmpty()) {
-        const qsizetype last = indexOfItem(order, others.last().id);
+        const qsizetype last = placeOf(others.last().id);
         if (last >= 0)
             insertion = last + 1;
     }
     if (insertion < 0) {
         // An empty page: before the first item of a later page, else at the end.
-        const auto later = std::find_if(order.cbegin(), order.cend(),
-            [&](const LayoutItem &item) { return m_layout.pageForItem(item.id) > page; });
-        insertion = later - order.cbegin();
+        const qsizetype count = m_layout.items().size();
+        qsizetype later = 0;
+        while (later < count && (later == di || m_layout.pageAt(later) <= page))
+            ++later;
+        insertion = later - (later > di ? 1 : 0);
     }
-    order.insert(insertion, draggedItem);
 
     const auto entry = m_layout.pageMap().constFind(dragged);
     if (entry == m_layout.pageMap().cend() || *entry != page)
         m_layout.setPage(dragged, page);
-    if (order != m_layout.items())
-        m_layout.setItems(order);
+    m_layout.moveItem(di, insertion);
     m_layout.rebalanceFullPages(m_host.visibility());
 }
 

@@ -91,9 +91,11 @@ private:
     void cancelMergePreview();
     bool mergeHighlightStillArmed(const QString &dragged, const QString &target, int generation) const;
     void showNativeMergeHighlight(const QString &target, bool targetIsFolder, bool alwaysWrite);
-    // Gives the dragged item its new place in `order` and the anchor's page, then lets full
-    // pages overflow. Returns whether the order changed.
-    bool placeDraggedItem(const QList<LayoutItem> &order, const QString &anchor, bool alwaysWriteItems);
+    // Gives the dragged item the anchor's page and lets `reorder` write its new place, then
+    // lets full pages overflow. Returns what `reorder` does: whether the order changed.
+    bool placeDraggedItem(const QString &anchor, const std::function<bool()> &reorder);
+    // From here on the peers have their drag-start pages, all but the dragged item's.
+    void logPeerPagesFromHere(const QString &dragged);
     void reorderInsideFolder(const QString &target, const QString &folderID, bool dropRepeats);
 
     PageLayout &m_layout;
@@ -103,6 +105,7 @@ private:
     std::optional<QString> m_dragMergeTarget;
     std::optional<QList<LayoutItem>> m_dragOriginalItems;
     std::optional<PageLayout::PageMap> m_dragOriginalPages;
+    QString m_peerPagesLoggedFor; // the dragged item when the layout's page-entry log began
     std::optional<QString> m_lastReorderTarget;
     std::optional<QString> m_lastFolderReorderTarget;
     std::optional<FolderSideTarget> m_lastFolderSideTarget;

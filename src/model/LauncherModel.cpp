@@ -43,7 +43,7 @@ LauncherModelPrivate::RepairInputs LauncherModelPrivate::repairInputs() const
 
 PageLayout::Visibility LauncherModelPrivate::visibility() const
 {
-    return PageLayout::Visibility {m_records, m_hidden, q.catalogueReady()};
+    return PageLayout::Visibility {m_records, m_hidden, q.catalogueReady(), m_shownRevision};
 }
 
 void LauncherModelPrivate::willChange()
@@ -281,6 +281,7 @@ void LauncherModel::setRecords(const QHash<QString, AppRecord> &value)
 {
     d->publishContent(d->m_records, value);
     ++d->m_recordsRevision;
+    ++d->m_shownRevision;
     d->m_searchIndex.reset();
 }
 
@@ -288,6 +289,7 @@ void LauncherModel::mutateRecords(const std::function<void(QHash<QString, AppRec
 {
     d->publishInPlace(d->m_records, change);
     ++d->m_recordsRevision;
+    ++d->m_shownRevision;
     d->m_searchIndex.reset();
     contentDidChange();
 }
@@ -330,12 +332,14 @@ const QSet<QString> &LauncherModel::hidden() const
 void LauncherModel::setHidden(const QSet<QString> &value)
 {
     d->publishContent(d->m_hidden, value);
+    ++d->m_shownRevision;
     d->m_searchIndex.reset();
 }
 
 void LauncherModel::mutateHidden(const std::function<void(QSet<QString> &)> &change)
 {
     d->publishInPlace(d->m_hidden, change);
+    ++d->m_shownRevision;
     d->m_searchIndex.reset();
     contentDidChange();
 }

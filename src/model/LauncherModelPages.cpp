@@ -59,19 +59,49 @@ int LauncherModel::pageCount() const
 
 QList<LayoutItem> LauncherModel::itemsOnPage(int page) const
 {
-    const QList<LayoutItem> visible = visibleItems();
     if (usesManualPages()) {
         // Every page is sorted out in one pass and kept until what the grid shows changes:
-        // the grid and the drag previews ask for pages many times per change.
+        // the grid and the drag previews ask for pages many times per change. The pass
+        // reads the layout by position, as the visible list is made; a page's list is made
+        // when it is first asked for.
         LauncherModelPrivate::PageItemsCache &cache = d->m_pageItems;
+        const PageLayout &layout = d->m_layout;
         if (cache.contentRevision != d->m_contentRevision) {
+            const PageLayout::Visibility visibility = d->visibility();
+            std::vector<std::pair<int, qsizetype>> placed; // page, position
+            placed.reserve(size_t(layout.items().size()));
+            for (qsizetype position = 0; position < layout.items().size(); ++position) {
+                if (layout.containsVisibleAppAt(position, visibility))
+                    placed.emplace_back(layout.pageAt(position), position);
+            }
+            const auto byPage = [](const auto &a, const auto &b) { return a.first < b.first; };
+            if (!std::is_sorted(placed.cbegin(), placed.cend(), byPage))
+                std::stable_sort(placed.begin(), placed.end(), byPage);
+            cache.positions.clear();
+            cache.positions.reserve(placed.size());
+            cache.ranges.clear();
+            for (size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
+                for (; end < placed.size() && placed[end].first == placed[begin].first; ++end)
+                    cache.positions.push_back(placed[end].second);
+                cache.ranges.insert(placed[begin].first, {qsizetype(begin), qsizetype(end)});
+            }
             cache.pages.clear();
-            for (const LayoutItem &item : visible)
-                cache.pages[pageForItem(item.id)].append(item);
             cache.contentRevision = d->m_contentRevision;
         }
-        return cache.pages.value(page);
+        const auto made = cache.pages.constFind(page);
+        if (made != cache.pages.cend())
+            return *made;
+        const auto range = cache.ranges.constFind(page);
+        if (range == cache.ranges.cend())
+            return {};
+        QList<LayoutItem> onPage;
+        onPage.reserve(range->second - range->first);
+        for (qsizetype i = range->first; i < range->second; ++i)
+            onPage.append(layout.items()[cache.positions[size_t(i)]]);
+        cache.pages.insert(page, onPage);
+        return onPage;
     }
+    const QList<LayoutItem> visible = visibleItems();
     if (page < 0)
         return {};
     const qint64 size = pageSize();

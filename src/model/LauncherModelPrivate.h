@@ -126,11 +126,17 @@ public:
     // Emptied by every write of the catalogue, the hidden set or the aliases.
     mutable std::optional<SearchIndex> m_searchIndex;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    // Advances with every write of the catalogue or the hidden set: which items show is
+    // kept by the page layout while it stays.
+    quint64 m_shownRevision = 0;
     qint64 m_contentRevision = 0;
-    // The visible items of each page under manual pages, kept for one content revision.
+    // The visible items of each page under manual pages, kept for one content revision:
+    // their layout positions grouped by page, and the lists of the pages asked for so far.
     struct PageItemsCache
     {
         qint64 contentRevision = -1;
+        std::vector<qsizetype> positions;
+        QHash<int, std::pair<qsizetype, qsizetype>> ranges; // page: [begin, end) of positions
         QHash<int, QList<LayoutItem>> pages;
     };
     mutable PageItemsCache m_pageItems;

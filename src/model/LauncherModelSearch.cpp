@@ -8,6 +8,23 @@
 
 namespace {
 
+// The items sorted by their keys, each with the item's index; equal keys keep their order.
+template <typename Key, typename Less>
+QList<LayoutItem> orderedByKeys(
+    const QList<LayoutItem> &items, std::vector<std::pair<Key, qsizetype>> keys, Less less)
+{
+    const auto byKey = [&less](const auto &a, const auto &b) { return less(a.first, b.first); };
+    // Mostly in order already: the layout keeps its pages in order.
+    if (std::is_sorted(keys.cbegin(), keys.cend(), byKey))
+        return items;
+    std::stable_sort(keys.begin(), keys.end(), byKey);
+    QList<LayoutItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto &key : keys)
+        ordered.append(items[key.second]);
+    return ordered;
+}
+
 // The items sorted by a key computed once per item; equal keys keep their order.
 template <typename KeyOf, typename Less>
 QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Less less)
@@ -17,13 +34,7 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
     keys.reserve(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i)
         keys.emplace_back(keyOf(items[i]), i);
-    std::stable_sort(
-        keys.begin(), keys.end(), [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
-    QList<LayoutItem> ordered;
-    ordered.reserve(items.size());
-    for (const auto &key : keys)
-        ordered.append(items[key.second]);
-    return ordered;
+    return orderedByKeys(items, std::move(keys), less);
 }
 
 } // namespace
@@ -47,10 +58,14 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
     }
 
     const PageLayout::Visibility visibility = d->visibility();
+    const PageLayout &layout = d->m_layout;
     QList<LayoutItem> shown;
-    for (const LayoutItem &item : items()) {
-        if (visibility.containsVisibleApp(item))
-            shown.append(item);
+    std::vector<qsizetype> positions; // of the shown items in the layout
+    for (qsizetype position = 0; position < layout.items().size(); ++position) {
+        if (layout.containsVisibleAppAt(position, visibility)) {
+            positions.push_back(position);
+            shown.append(layout.items()[position]);
+        }
     }
 
     switch (d->m_preferences.sortMode) {
@@ -64,8 +79,11 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         break;
     }
     // Page, then position in the layout.
-    return stablyOrdered(
-        shown, [this](const LayoutItem &item) { return pageForItem(item.id); }, std::less<int>());
+    std::vector<std::pair<int, qsizetype>> pages;
+    pages.reserve(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
+    return orderedByKeys(shown, std::move(pages), std::less<int>());
 }
 
 QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -18,6 +19,30 @@ int saturatingInt(qint64 value)
 int nextPage(int page)
 {
     return saturatingInt(qint64(page) + 1);
+}
+
+// The move (from, to) that turns `before` into `after` when one item moved and nothing
+// else changed; (0, 0) when they are equal.
+std::optional<std::pair<qsizetype, qsizetype>> singleMove(
+    const QList<LayoutItem> &before, const QList<LayoutItem> &after)
+{
+    if (before.size() != after.size() || before.isEmpty())
+        return std::nullopt;
+    const auto b = before.cbegin();
+    const auto a = after.cbegin();
+    const auto [firstBefore, firstAfter] = std::mismatch(b, before.cend(), a);
+    if (firstBefore == before.cend())
+        return std::pair<qsizetype, qsizetype> {0, 0};
+    const qsizetype lo = firstBefore - b;
+    qsizetype hi = before.size() - 1;
+    while (before[hi] == after[hi])
+        --hi;
+    // Moved back from `hi` to `lo`, or on from `lo` to `hi`.
+    if (after[lo] == before[hi] && std::equal(a + lo + 1, a + hi + 1, b + lo))
+        return std::pair {hi, lo};
+    if (after[hi] == before[lo] && std::equal(a + lo, a + hi, b + lo + 1))
+        return std::pair {lo, hi};
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,7 +88,10 @@ ModelChanges &PageLayout::unobserved()
 
 PageLayout::Snapshot PageLayout::snapshot() const
 {
-    return {content(), itemPages(), firstIndexes(), layoutPageCount(), pagesCoverExactlyTheItems()};
+    // The page count reads every item's page entry through the index.
+    const int pageCount = layoutPageCount();
+    return {content(), itemPages(), itemIndex(), m_itemsRevision, m_revision, pageCount,
+        pagesCoverExactlyTheItems()};
 }
 
 PageLayout::Snapshot PageLayout::adopt(Snapshot snapshot)
@@ -73,11 +101,13 @@ PageLayout::Snapshot PageLayout::adopt(Snapshot snapshot)
     std::swap(m_items, snapshot.content.items);
     std::swap(m_pages, snapshot.content.pages);
     std::swap(m_draftPages, snapshot.content.draftPages);
+    // A write of the whole page map: a page-entry log in progress ends here.
     didWrite();
+    ++m_itemsRevision;
     std::swap(m_orderedPages, snapshot.orderedPages);
     m_orderedPagesRevision = m_revision;
-    std::swap(m_firstIndexes, snapshot.firstIndexes);
-    m_firstIndexesRevision = m_revision;
+    std::swap(m_index, snapshot.index);
+    m_index.restamp(snapshot.itemsRevision, snapshot.revision, m_itemsRevision, m_revision);
     m_layoutPageCount = {m_revision, snapshot.layoutPageCount};
     m_coverage = {m_revision, snapshot.pagesCoverItems};
     m_changes.contentDidChange();
@@ -91,18 +121,56 @@ void PageLayout::didWrite()
 
 void PageLayout::setItems(const QList<LayoutItem> &value)
 {
+    const quint64 revision = m_revision;
+    const quint64 itemsRevision = m_itemsRevision;
+    // Drag previews write the items with one of them moved: what is kept per item follows.
+    const auto move = singleMove(m_items, value);
     m_changes.willChange();
-    m_items = value;
+    // The same content either way; a list of its own stays so, and the next move of an
+    // item does not copy the whole list first.
+    if (move && m_items.isDetached())
+        m_items.move(move->first, move->second);
+    else
+        m_items = value;
     didWrite();
+    didWriteItems(revision);
+    if (move) {
+        m_index.move(move->first, move->second, itemsRevision, m_itemsRevision);
+        m_index.pagesUnchanged(revision, m_revision);
+    }
     m_changes.contentDidChange();
 }
 
 void PageLayout::mutateItems(const std::function<void(QList<LayoutItem> &)> &change)
 {
+    const quint64 revision = m_revision;
     m_changes.willChange();
     change(m_items);
     didWrite();
+    didWriteItems(revision);
     m_changes.contentDidChange();
+}
+
+bool PageLayout::moveItem(qsizetype from, qsizetype to)
+{
+    to = std::clamp<qsizetype>(to, 0, m_items.size() - 1);
+    // The order stays only when every item passed over equals the moved one.
+    const LayoutItem &moved = m_items.at(from);
+    const auto passed = std::as_const(m_items).cbegin();
+    if (std::all_of(passed + std::min(from, to), passed + std::max(from, to) + 1,
+            [&moved](const LayoutItem &item) { return item == moved; }))
+        return false;
+
+    const quint64 revision = m_revision;
+    const quint64 itemsRevision = m_itemsRevision;
+    m_changes.willChange();
+    m_items.move(from, to);
+    didWrite();
+    didWriteItems(revision);
+    m_index.move(from, to, itemsRevision, m_itemsRevision);
+    m_index.pagesUnchanged(revision, m_revision);
+    m_changes.contentDidChange();
+    return true;
 }
 
 const QMap<QString, int> &PageLayout::itemPages() const
@@ -170,17 +238,58 @@ void PageLayout::setPageMap(const PageMap &value)
 
 void PageLayout::setPage(const QString &id, int page)
 {
+    setPages({{id, page}});
+}
+
+void PageLayout::setPages(const QList<std::pair<QString, int>> &entries)
+{
+    const quint64 revision = m_revision;
     m_changes.willChange();
-    m_pages.insert(id, page);
+    for (const auto &[id, page] : entries)
+        m_pages.insert(id, page);
     didWrite();
+    m_index.pagesWritten(entries, revision, m_revision);
+    const bool logged = m_pageEntryLog && m_pageEntryLog->revision == revision;
+    if (logged) {
+        for (const auto &[id, page] : entries)
+            m_pageEntryLog->ids.insert(id);
+        m_pageEntryLog->revision = m_revision;
+    } else {
+        m_pageEntryLog.reset();
+    }
     m_changes.contentDidChange();
+}
+
+void PageLayout::startPageEntryLog()
+{
+    m_pageEntryLog = PageEntryLog {m_revision, {}};
+}
+
+void PageLayout::stopPageEntryLog()
+{
+    m_pageEntryLog.reset();
+}
+
+std::optional<QSet<QString>> PageLayout::loggedPageEntries() const
+{
+    if (!m_pageEntryLog || m_pageEntryLog->revision != m_revision)
+        return std::nullopt;
+    return m_pageEntryLog->ids;
+}
+
+void PageLayout::didWriteItems(quint64 revision)
+{
+    ++m_itemsRevision;
+    // The items hold no page entry: the log goes on.
+    if (m_pageEntryLog && m_pageEntryLog->revision == revision)
+        m_pageEntryLog->revision = m_revision;
 }
 
 bool PageLayout::pagesCoverExactlyTheItems() const
 {
     if (m_coverage && m_coverage->first == m_revision)
         return m_coverage->second;
-    const QHash<QString, qsizetype> &indexes = firstIndexes();
+    const QHash<QString, qsizetype> &indexes = itemIndex().slots();
     bool covered = indexes.size() == m_pages.size();
     for (auto it = indexes.cbegin(); covered && it != indexes.cend(); ++it)
         covered = m_pages.contains(it.key());
@@ -241,6 +350,47 @@ int PageLayout::pageForItem(const QString &id) const
     return int(position / m_capacity);
 }
 
+int PageLayout::pageAt(qsizetype position) const
+{
+    if (const std::optional<int> entry = pageEntryAt(position))
+        return *entry;
+    // Without an entry: the item's first place, which is this one unless an earlier item
+    // shares its id.
+    if (!itemIndex().idsUnique())
+        return pageForItem(m_items.at(position).id);
+    return int(position / m_capacity);
+}
+
+std::optional<int> PageLayout::readPageEntryAt(qsizetype position) const
+{
+    const LayoutItemIndex &index = itemIndex();
+    if (!index.idsUnique())
+        return pageEntry(m_items.at(position).id);
+    if (!index.holdsPagesFor(m_revision))
+        m_index.readPages(
+            m_items, [this](const QString &id) { return pageEntry(id); }, m_revision);
+    return index.pageEntry(index.slotAt(position));
+}
+
+std::optional<int> PageLayout::pageEntry(const QString &id) const
+{
+    const auto entry = m_pages.constFind(id);
+    return entry != m_pages.cend() ? std::optional<int>(*entry) : std::nullopt;
+}
+
+bool PageLayout::readVisibleAppAt(qsizetype position, const Visibility &visibility) const
+{
+    if (!visibility.revision)
+        return visibility.containsVisibleApp(m_items.at(position));
+    const LayoutItemIndex &index = itemIndex();
+    if (!index.holdsVisibilityFor(m_itemsRevision, *visibility.revision)) {
+        m_index.readVisibility(
+            m_items, [&visibility](const LayoutItem &item) { return visibility.containsVisibleApp(item); },
+            m_itemsRevision, *visibility.revision);
+    }
+    return index.shows(index.slotAt(position));
+}
+
 int PageLayout::layoutPageCount() const
 {
     if (m_layoutPageCount && m_layoutPageCount->first == m_revision)
@@ -248,8 +398,8 @@ int PageLayout::layoutPageCount() const
     qint64 last = 0;
     if (!m_items.isEmpty()) {
         last = std::numeric_limits<qint64>::min();
-        for (const LayoutItem &item : m_items)
-            last = std::max<qint64>(last, pageForItem(item.id));
+        for (qsizetype position = 0; position < m_items.size(); ++position)
+            last = std::max<qint64>(last, pageAt(position));
     }
     qint64 lastDraft = 0;
     for (int draft : m_draftPages)
@@ -259,25 +409,16 @@ int PageLayout::layoutPageCount() const
     return count;
 }
 
-const QHash<QString, qsizetype> &PageLayout::firstIndexes() const
+const LayoutItemIndex &PageLayout::itemIndex() const
 {
-    if (m_firstIndexesRevision != m_revision) {
-        m_firstIndexes.clear();
-        m_firstIndexes.reserve(m_items.size());
-        for (qsizetype i = m_items.size() - 1; i >= 0; --i)
-            m_firstIndexes.insert(m_items[i].id, i); // from the back: the first place wins
-        m_firstIndexesRevision = m_revision;
-    }
-    return m_firstIndexes;
+    if (!m_index.indexes(m_itemsRevision))
+        m_index.index(m_items, m_itemsRevision);
+    return m_index;
 }
 
 std::optional<qsizetype> PageLayout::indexOf(const QString &id) const
 {
-    const QHash<QString, qsizetype> &indexes = firstIndexes();
-    const auto found = indexes.constFind(id);
-    if (found == indexes.cend())
-        return std::nullopt;
-    return *found;
+    return itemIndex().firstIndexOf(id);
 }
 
 std::optional<qsizetype> PageLayout::folderIndex(const QString &folderID) const
@@ -419,19 +560,32 @@ void PageLayout::appendToLastLayoutPage(const QList<LayoutItem> &newItems, const
 
 void PageLayout::rebalanceFullPages(const Visibility &visibility)
 {
-    QHash<int, qint64> perPage;
-    // Copied: every page assignment below is a write of its own.
+    // Node-based, so that the count of the page last filled can be held on to: items of one
+    // page mostly follow each other.
+    std::unordered_map<int, qint64> perPage;
+    std::pair<int, qint64 *> filling {0, nullptr};
+    const auto countOf = [&](int page) -> qint64 & {
+        if (!filling.second || filling.first != page)
+            filling = {page, &perPage[page]};
+        return *filling.second;
+    };
+    // Copied: every page assignment below is a write of its own, announced to observers
+    // that could rewrite the items. While they do not, the items are read by position.
     const QList<LayoutItem> items = m_items;
-    for (const LayoutItem &item : items) {
-        if (visibility.catalogueReady && !visibility.containsVisibleApp(item))
+    const quint64 itemsRevision = m_itemsRevision;
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        const LayoutItem &item = items[position];
+        const bool inPlace = m_itemsRevision == itemsRevision;
+        if (visibility.catalogueReady
+            && !(inPlace ? containsVisibleAppAt(position, visibility) : visibility.containsVisibleApp(item)))
             continue;
-        int page = std::max(pageForItem(item.id), 0);
-        while (perPage.value(page) >= m_capacity && page < std::numeric_limits<int>::max())
+        const std::optional<int> entry = inPlace ? pageEntryAt(position) : pageEntry(item.id);
+        int page = std::max(entry ? *entry : pageForItem(item.id), 0);
+        while (countOf(page) >= m_capacity && page < std::numeric_limits<int>::max())
             ++page;
-        const auto entry = m_pages.constFind(item.id);
-        if (entry == m_pages.cend() || *entry != page)
+        if (entry != page)
             setPage(item.id, page);
-        ++perPage[page];
+        ++countOf(page);
     }
 }
 

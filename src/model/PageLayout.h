@@ -2,6 +2,7 @@
 
 #include "model/AppRecord.h"
 #include "model/LayoutItem.h"
+#include "model/LayoutItemIndex.h"
 
 #include <QHash>
 #include <QList>
@@ -39,6 +40,9 @@ public:
         // The first scan was merged or the catalogue is not empty. Before that the repairs
         // leave the pages alone and the re-flows count every item.
         bool catalogueReady;
+        // Advances with every write of `records` or `hidden`. While it and the items stay,
+        // the layout keeps which items show; without it every question is answered afresh.
+        std::optional<quint64> revision;
 
         // An application that shows, or a folder holding one.
         bool containsVisibleApp(const LayoutItem &item) const;
@@ -67,7 +71,9 @@ public:
     {
         Content content;
         QMap<QString, int> orderedPages;
-        QHash<QString, qsizetype> firstIndexes;
+        LayoutItemIndex index;
+        quint64 itemsRevision = 0; // what the index was made for, in the layout it came from
+        quint64 revision = 0;
         int layoutPageCount = 1;
         bool pagesCoverItems = false;
     };
@@ -90,6 +96,10 @@ public:
     void setItems(const QList<LayoutItem> &value);
     // One write of the items changed in place.
     void mutateItems(const std::function<void(QList<LayoutItem> &)> &change);
+    // One write of the items that takes the item at `from` out and puts it back at `to` in
+    // the list without it (clamped to its end). What the layout keeps per item moves with
+    // it. A move that leaves the order as it was writes nothing; returns whether it wrote.
+    bool moveItem(qsizetype from, qsizetype to);
 
     // The explicit page of top-level items, by id, in id order. The reference stays valid
     // for the life of the layout; its content follows every write.
@@ -101,6 +111,15 @@ public:
     void setPageMap(const PageMap &value);
     // One write that gives one item its explicit page.
     void setPage(const QString &id, int page);
+    // One write that gives each listed item its explicit page.
+    void setPages(const QList<std::pair<QString, int>> &entries);
+    // Starts a log of the page entries set one by one (setPage, setPages), replacing the
+    // last; writes of the items do not end it. `loggedPageEntries` then names every entry
+    // that can differ from the page map as it was at the start, or nothing once a write
+    // the log cannot follow (of the whole page map, the draft pages or the capacity) came.
+    void startPageEntryLog();
+    void stopPageEntryLog();
+    std::optional<QSet<QString>> loggedPageEntries() const;
 
     // Advances with every write of the items, the page map, the draft pages or the
     // capacity: what is computed from them can be kept until it moves.
@@ -129,6 +148,11 @@ public:
     // The explicit page of an item, or its position divided by the capacity (0 when it is
     // not laid out).
     int pageForItem(const QString &id) const;
+    // pageForItem of the top-level item at `position`, without looking its id up.
+    int pageAt(qsizetype position) const;
+    // containsVisibleApp of the top-level item at `position`, kept while the items and the
+    // visibility's revision stay.
+    bool containsVisibleAppAt(qsizetype position, const Visibility &visibility) const;
     // The furthest item page or draft page, plus one, at least 1.
     int layoutPageCount() const;
     // Index of the first top-level item with this id, of any kind.
@@ -162,7 +186,16 @@ private:
     // After every write: what was derived from the old content is dropped.
     void didWrite();
     void storePages(PageMap pages);
-    const QHash<QString, qsizetype> &firstIndexes() const;
+    // After a write of the items that found the layout at `revision`.
+    void didWriteItems(quint64 revision);
+    // The index of the items as they are now.
+    const LayoutItemIndex &itemIndex() const;
+    // The page entry of an id, and of the top-level item at `position`, if it has one.
+    std::optional<int> pageEntry(const QString &id) const;
+    std::optional<int> pageEntryAt(qsizetype position) const;
+    // The same answers as pageEntryAt and containsVisibleAppAt when the index holds none.
+    std::optional<int> readPageEntryAt(qsizetype position) const;
+    bool readVisibleAppAt(qsizetype position, const Visibility &visibility) const;
 
     ModelChanges &m_changes;
     QList<LayoutItem> m_items;
@@ -171,12 +204,35 @@ private:
     int m_capacity = 30;
     int m_appliedCapacity = 30;
     quint64 m_revision = 0;
+    quint64 m_itemsRevision = 0; // advances with the writes of the items alone
+    struct PageEntryLog
+    {
+        quint64 revision; // of the layout after the last write the log followed
+        QSet<QString> ids;
+    };
+    std::optional<PageEntryLog> m_pageEntryLog;
 
     // Derived, each valid while its revision is the layout's.
     mutable QMap<QString, int> m_orderedPages;
     mutable std::optional<quint64> m_orderedPagesRevision;
-    mutable QHash<QString, qsizetype> m_firstIndexes;
-    mutable std::optional<quint64> m_firstIndexesRevision;
+    mutable LayoutItemIndex m_index;
     mutable std::optional<std::pair<quint64, int>> m_layoutPageCount;
     mutable std::optional<std::pair<quint64, bool>> m_coverage;
 };
+
+// Read once per item in every pass over the layout: what the index holds is read in place.
+
+inline std::optional<int> PageLayout::pageEntryAt(qsizetype position) const
+{
+    if (m_index.indexes(m_itemsRevision) && m_index.holdsPagesFor(m_revision))
+        return m_index.pageEntry(m_index.slotAt(position));
+    return readPageEntryAt(position);
+}
+
+inline bool PageLayout::containsVisibleAppAt(qsizetype position, const Visibility &visibility) const
+{
+    if (visibility.revision && m_index.indexes(m_itemsRevision)
+        && m_index.holdsVisibilityFor(m_itemsRevision, *visibility.revision))
+        return m_index.shows(m_index.slotAt(position));
+    return readVisibleAppAt(position, visibility);
+}

@@ -144,4 +144,70 @@ TEST_F(DragSessionTest, APreviewBesideAFolderPutsTheItemOnItsSideAndIgnoresARepe
     EXPECT_EQ(text(), QStringLiteral("B | C F A"));
 }
 
+// Between two previews the page map can be written from outside the drag (a scan, a page
+// repair, a test): whatever came, the next preview starts from the drag-start pages of the
+// peers, and a cancel puts the drag-start layout back whole.
+TEST_F(DragSessionTest, PeersGetTheirDragStartPagesBackWhateverCameBetweenTwoPreviews)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> between;
+        std::string afterPreview;
+        std::string afterCancel = "A B | C D | E";
+    };
+    const QList<Row> rows {
+        {"nothing", [] {}, "B | A C | D E"},
+        {"aPeerPageSet", [&] { layout.setPage(QStringLiteral("E"), 0); }, "B | A C | D E"},
+        {"peerPagesSetOneByOne",
+            [&] {
+                layout.setPage(QStringLiteral("B"), 2);
+                layout.setPage(QStringLiteral("E"), 0);
+            },
+            "B | A C | D E"},
+        {"theDraggedItemsPageSet", [&] { layout.setPage(QStringLiteral("A"), 0); }, "B | A C | D E"},
+        {"thePageMapReplaced",
+            [&] {
+                PageLayout::PageMap pages = layout.pageMap();
+                pages.insert(QStringLiteral("B"), 2);
+                pages.remove(QStringLiteral("E"));
+                layout.setPageMap(pages);
+            },
+            "B | A C | D E"},
+        {"aPageMapEdit",
+            [&] {
+                layout.mutateItemPages(
+                    [](QMap<QString, int> &pages) { pages.insert(QStringLiteral("C"), 0); });
+            },
+            "B | A C | D E"},
+        {"draftPagesThenAPeerPage",
+            [&] {
+                layout.setDraftPages({4});
+                layout.setPage(QStringLiteral("B"), 2);
+            },
+            "B | A C | D E |  | ", "A B | C D | E |  | "},
+        {"anItemAddedWithoutAPage",
+            [&] {
+                records.insert(QStringLiteral("G"),
+                    AppRecord(QStringLiteral("G"), QStringLiteral("G"), QString(), QDateTime()));
+                layout.mutateItems(
+                    [](QList<LayoutItem> &items) { items.append(LayoutItem::app(QStringLiteral("G"))); });
+            },
+            "B | A C | D E | G"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        records.clear();
+        layout.setDraftPages({});
+        lay({"A B", "C D", "E"});
+        drag.begin(QStringLiteral("A"));
+        drag.previewNativeReorder(QStringLiteral("D"));
+        row.between();
+        drag.previewNativeReorder(QStringLiteral("C"));
+        EXPECT_EQ(text().toStdString(), row.afterPreview);
+        drag.finish(false);
+        EXPECT_EQ(text().toStdString(), row.afterCancel);
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace fixtures;
@@ -190,6 +192,114 @@ TEST(LauncherModelPages, ADraggedTopLevelItemAddsOneTrailingPage)
     EXPECT_EQ(model->pageCount(), 2);
     model->setDraggingID(std::nullopt);
     EXPECT_EQ(model->pageCount(), 2);
+}
+
+// What the grid reads is kept between writes; after every sequence of writes that can
+// change it, it equals what the items, the page map, the catalogue and the hidden set say.
+TEST(LauncherModelPages, WhatTheGridReadsFollowsEveryWrite)
+{
+    using Model = LauncherModel;
+    struct Row
+    {
+        const char *name;
+        std::function<void(Model &)> writes;
+    };
+    const auto hide = [](Model &model, const QString &name) {
+        model.mutateHidden([&](QSet<QString> &hidden) { hidden.insert(appID(name)); });
+    };
+    const QList<Row> rows {
+        {"nothing", [](Model &) {}},
+        {"hideAnApp", [&](Model &model) { hide(model, "B"); }},
+        {"hideTheLastShownMemberOfAFolder", [&](Model &model) { hide(model, "x"); }},
+        {"showEverything", [](Model &model) { model.setHidden({}); }},
+        {"removeARecord",
+            [](Model &model) {
+                model.mutateRecords([](QHash<QString, AppRecord> &records) { records.remove(appID("C")); });
+            }},
+        {"replaceTheCatalogue",
+            [](Model &model) {
+                model.setRecords(catalogue({"A", "B", "E", "Gone"}));
+            }},
+        {"dragPreviews",
+            [](Model &model) {
+                model.beginDragging(appID("A"));
+                model.previewNativeReorder(appID("E"));
+                model.previewMoveDragged(1, 0);
+            }},
+        {"dragThenHide",
+            [&](Model &model) {
+                model.beginDragging(appID("A"));
+                model.previewNativeReorder(appID("D"));
+                hide(model, "D");
+                model.previewNativeReorder(appID("E"));
+            }},
+        {"dragThenCancel",
+            [](Model &model) {
+                model.beginDragging(appID("E"));
+                model.previewNativeReorder(appID("A"));
+                model.finishDragging(false);
+            }},
+        {"aFolderLosesAMember",
+            [](Model &model) {
+                model.mutateItems([](QList<LayoutItem> &items) { items[1].apps.removeFirst(); });
+            }},
+        {"aPageEntryDropped",
+            [](Model &model) {
+                model.mutateItemPages([](QMap<QString, int> &pages) { pages.remove(appID("D")); });
+            }},
+        {"aPageEntryDroppedThenANarrowerGrid",
+            [](Model &model) {
+                model.mutateItemPages([](QMap<QString, int> &pages) { pages.remove(appID("E")); });
+                model.mutatePreferences([](Preferences &preferences) { preferences.columns = 1; });
+            }},
+        {"newPages",
+            [](Model &model) {
+                model.setItemPages({{appID("E"), 0}, {appID("A"), 2}});
+            }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Layout layout;
+        layout.columns = 3;
+        layout.rows = 1;
+        layout.placed = {{appItem("A"), 0}, {folderItem("F", "Tools", {"x", "y"}), 0}, {appItem("B"), 0},
+            {appItem("C"), 1}, {appItem("D"), 1}, {appItem("Gone"), 1}, {appItem("E"), 2}};
+        layout.missing = {"Gone"};
+        layout.hidden = {"y"};
+        auto model = build(layout);
+        // Everything is read once before the writes.
+        for (int page = 0; page < model->pageCount(); ++page)
+            model->itemsOnPage(page);
+        model->visibleItems();
+
+        row.writes(*model);
+
+        const QList<LayoutItem> &items = model->items();
+        const auto shows = [&](const QString &id) {
+            return model->records().contains(id) && !model->hidden().contains(id);
+        };
+        QMap<int, QList<LayoutItem>> pages; // the visible items of each page, in layout order
+        int lastPage = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const LayoutItem &item = items[i];
+            const qsizetype first = std::find(items.cbegin(), items.cend(), item) - items.cbegin();
+            const int page = model->itemPages().value(item.id, int(first / model->pageSize()));
+            lastPage = std::max(lastPage, page);
+            const QStringList members = item.isFolder() ? item.apps : QStringList {item.id};
+            if (std::any_of(members.cbegin(), members.cend(), shows))
+                pages[page].append(item);
+        }
+        QList<LayoutItem> visible;
+        for (const QList<LayoutItem> &onPage : std::as_const(pages))
+            visible += onPage;
+        const bool draggingTopLevel = model->draggingID()
+            && std::any_of(items.cbegin(), items.cend(),
+                [&](const LayoutItem &item) { return item.id == *model->draggingID(); });
+        EXPECT_EQ(names(model->visibleItems()), names(visible));
+        EXPECT_EQ(model->pageCount(), lastPage + 1 + (draggingTopLevel ? 1 : 0));
+        for (int page = -1; page <= model->pageCount(); ++page)
+            EXPECT_EQ(names(model->itemsOnPage(page)), names(pages.value(page))) << "page " << page;
+    }
 }
 
 // Stored grids and pages are not checked until the first preference commit; none of them

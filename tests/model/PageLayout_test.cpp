@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace fixtures;
@@ -305,17 +307,255 @@ TEST_F(PageLayoutTest, AnAdoptedSnapshotAnswersAsTheLayoutWouldItself)
     EXPECT_EQ(layout.layoutPageCount(), fresh.layoutPageCount());
     EXPECT_EQ(layout.pagesCoverExactlyTheItems(), fresh.pagesCoverExactlyTheItems());
     EXPECT_FALSE(layout.pagesCoverExactlyTheItems());
-    for (const LayoutItem &item : layout.items()) {
-        SCOPED_TRACE(item.id.toStdString());
-        EXPECT_EQ(layout.indexOf(item.id), fresh.indexOf(item.id));
-        EXPECT_EQ(layout.pageForItem(item.id), fresh.pageForItem(item.id));
-    }
+    const auto expectAnswersOf = [this](const PageLayout &fresh) {
+        for (qsizetype position = 0; position < layout.items().size(); ++position) {
+            const QString &id = layout.items().at(position).id;
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(layout.indexOf(id), fresh.indexOf(id));
+            EXPECT_EQ(layout.pageForItem(id), fresh.pageForItem(id));
+            EXPECT_EQ(layout.pageAt(position), fresh.pageAt(position));
+        }
+    };
+    expectAnswersOf(fresh);
 
-    // What was derived goes with the next write as before.
+    // What was derived follows the next writes as before.
+    EXPECT_TRUE(layout.moveItem(0, 3));
+    expectAnswersOf(PageLayout(layout.content()));
     layout.setPage(appItem("A").id, 7);
     EXPECT_EQ(&layout.itemPages(), &held);
     EXPECT_EQ(held.value(appItem("A").id), 7);
     EXPECT_EQ(layout.layoutPageCount(), 8);
+}
+
+// --- Moves and what the layout keeps per item -------------------------------------------------
+
+TEST_F(PageLayoutTest, AMoveIsOneWriteOnlyWhenTheOrderChanges)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList order;
+        qsizetype from;
+        qsizetype to;
+        QStringList moved;
+        int writes;
+    };
+    const QList<Row> rows {
+        {"forward", {"A", "B", "C", "D"}, 0, 2, {"B", "C", "A", "D"}, 1},
+        {"backward", {"A", "B", "C", "D"}, 3, 1, {"A", "D", "B", "C"}, 1},
+        {"pastTheEndIsClamped", {"A", "B", "C", "D"}, 0, 10, {"B", "C", "D", "A"}, 1},
+        {"ontoItsOwnPlace", {"A", "B", "C", "D"}, 2, 2, {"A", "B", "C", "D"}, 0},
+        {"overAnEqualTwin", {"A", "A", "B"}, 0, 1, {"A", "A", "B"}, 0},
+        {"pastATwinOfAnother", {"B", "A", "A", "C"}, 0, 2, {"A", "A", "B", "C"}, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<std::pair<LayoutItem, int>> placed;
+        for (const QString &name : row.order)
+            placed.append({appItem(name), 0});
+        place(placed);
+        // Read first, so that the kept answers have to follow the move.
+        for (const QString &name : row.order)
+            layout.indexOf(appID(name));
+        layout.layoutPageCount();
+
+        EXPECT_EQ(layout.moveItem(row.from, row.to), row.writes > 0);
+        EXPECT_EQ(names(layout.items()), row.moved);
+        EXPECT_EQ(changes.announced, row.writes);
+        EXPECT_EQ(changes.contentChanges, row.writes);
+        for (const QString &name : row.moved)
+            EXPECT_EQ(layout.indexOf(appID(name)), row.moved.indexOf(name)) << name.toStdString();
+    }
+}
+
+TEST_F(PageLayoutTest, SettingSeveralPagesIsOneWrite)
+{
+    place({{appItem("A"), 0}, {appItem("B"), 0}, {appItem("C"), 0}});
+    layout.setPages({{appID("A"), 2}, {appID("C"), 1}, {appID("Unlaid"), 4}});
+    EXPECT_EQ(changes.announced, 1);
+    EXPECT_EQ(changes.contentChanges, 1);
+    EXPECT_EQ(pagesByName(), (QMap<QString, int> {{"A", 2}, {"B", 0}, {"C", 1}}));
+    EXPECT_EQ(layout.pageMap().value(appID("Unlaid")), 4);
+}
+
+// Every write of the layout, the catalogue or the hidden set that can change an answer the
+// layout keeps per item; after each sequence the kept answers equal a fresh reading.
+TEST_F(PageLayoutTest, KeptAnswersEqualAFreshReadingAfterEveryWrite)
+{
+    quint64 shownRevision = 0;
+    const auto kept = [&] {
+        PageLayout::Visibility visibility = this->visibility();
+        visibility.revision = shownRevision;
+        return visibility;
+    };
+    const auto hide = [&](const QString &name) {
+        hidden.insert(appID(name));
+        ++shownRevision;
+    };
+    const auto positionOf = [&](const QString &name) { return *layout.indexOf(appID(name)); };
+    // A write of the whole list of items, edited from the current one.
+    const auto writeItemsWith = [&](const std::function<void(QList<LayoutItem> &)> &edit) {
+        QList<LayoutItem> items = layout.items();
+        edit(items);
+        layout.setItems(items);
+    };
+    const auto dropEntry = [&](const QString &name) {
+        layout.mutateItemPages([&](QMap<QString, int> &pages) { pages.remove(appID(name)); });
+    };
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> writes;
+    };
+    const QList<Row> rows {
+        {"nothing", [] {}},
+        {"hideAnApp", [&] { hide("B"); }},
+        {"hideTheLastShownMemberOfAFolder", [&] { hide("x"); }},
+        {"removeARecord",
+            [&] {
+                records.remove(appID("C"));
+                ++shownRevision;
+            }},
+        {"catalogueAMissingApp",
+            [&] {
+                records.insert(appID("Gone"), record("Gone"));
+                ++shownRevision;
+            }},
+        {"moveForward", [&] { layout.moveItem(0, 6); }},
+        {"moveBackThenHide",
+            [&] {
+                layout.moveItem(6, 1);
+                hide("D");
+            }},
+        {"setAPage", [&] { layout.setPage(appID("A"), 3); }},
+        {"moveThenSetPages",
+            [&] {
+                layout.moveItem(2, 4);
+                layout.setPages({{appID("B"), 2}, {appID("C"), 0}});
+            }},
+        {"replaceTheItems",
+            [&] {
+                QList<LayoutItem> reversed(layout.items().crbegin(), layout.items().crend());
+                layout.setItems(reversed);
+            }},
+        {"writeTheItemsWithOneMovedOn", [&] { writeItemsWith([](auto &items) { items.move(1, 5); }); }},
+        {"writeTheItemsWithOneMovedBackThenHide",
+            [&] {
+                writeItemsWith([](auto &items) { items.move(6, 0); });
+                hide("E");
+            }},
+        {"writeTheSameItems", [&] { writeItemsWith([](auto &) {}); }},
+        {"writeTheItemsWithTwoSwapped",
+            [&] { writeItemsWith([](auto &items) { items.swapItemsAt(0, 6); }); }},
+        {"changeAFolder",
+            [&] { layout.mutateItems([](QList<LayoutItem> &items) { items[1].apps.removeFirst(); }); }},
+        {"replaceThePageMap",
+            [&] {
+                layout.setPageMap({{appID("A"), 1}, {appID("E"), 0}});
+            }},
+        {"dropAnEntryThenMoveIt",
+            [&] {
+                dropEntry("E");
+                layout.moveItem(positionOf("E"), 0);
+            }},
+        {"dropAnEntryThenShrinkThePages",
+            [&] {
+                dropEntry("D");
+                layout.setCapacity(1);
+            }},
+        {"twinIdsThenMove",
+            [&] {
+                layout.mutateItems([](QList<LayoutItem> &items) { items.append(appItem("A")); });
+                dropEntry("A");
+                layout.moveItem(0, 5);
+            }},
+        {"rebalance", [&] { layout.rebalanceFullPages(kept()); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        hidden.clear();
+        place({{appItem("A"), 0}, {folderItem("F", "F", {"x", "y"}), 0}, {appItem("B"), 0}, {appItem("C"), 1},
+                  {appItem("D"), 1}, {appItem("Gone"), 1}, {appItem("E"), 2}},
+            {"Gone"}, {"y"}, 2, 1);
+        ++shownRevision;
+        // Everything is read once before the writes.
+        for (qsizetype i = 0; i < layout.items().size(); ++i) {
+            layout.pageAt(i);
+            layout.containsVisibleAppAt(i, kept());
+        }
+        layout.layoutPageCount();
+
+        row.writes();
+
+        const QList<LayoutItem> &items = layout.items();
+        qsizetype lastPage = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(names({items[i]}).join(QString()).toStdString());
+            const qsizetype first = std::find(items.cbegin(), items.cend(), items[i]) - items.cbegin();
+            const auto entry = layout.pageMap().constFind(items[i].id);
+            const int page = entry != layout.pageMap().cend() ? *entry : int(first / layout.capacity());
+            EXPECT_EQ(layout.pageAt(i), page);
+            EXPECT_EQ(layout.pageForItem(items[i].id), page);
+            EXPECT_EQ(layout.containsVisibleAppAt(i, kept()), visibility().containsVisibleApp(items[i]));
+            EXPECT_EQ(layout.indexOf(items[i].id), first);
+            lastPage = std::max<qsizetype>(lastPage, page);
+        }
+        EXPECT_EQ(layout.layoutPageCount(), lastPage + 1);
+    }
+}
+
+TEST_F(PageLayoutTest, ThePageEntryLogNamesWhatWasSetSinceItStarted)
+{
+    using IDs = QSet<QString>;
+    struct Row
+    {
+        const char *name;
+        std::function<void()> writes;
+        std::optional<IDs> logged;
+    };
+    const QList<Row> rows {
+        {"nothing", [] {}, IDs {}},
+        {"pagesSetOneByOne",
+            [&] {
+                layout.setPage(appID("A"), 1);
+                layout.setPages({{appID("B"), 0}, {appID("Unlaid"), 2}});
+            },
+            IDs {appID("A"), appID("B"), appID("Unlaid")}},
+        {"writesOfTheItemsKeepIt",
+            [&] {
+                layout.moveItem(0, 2);
+                layout.setItems(layout.items());
+                layout.mutateItems([](QList<LayoutItem> &) {});
+                layout.rebalanceFullPages(visibility()); // A overflows page 0
+            },
+            IDs {appID("A")}},
+        {"aWholePageMapEndsIt",
+            [&] {
+                layout.setPage(appID("A"), 1);
+                layout.setPageMap(layout.pageMap());
+                layout.setPage(appID("B"), 1);
+            },
+            std::nullopt},
+        {"aChangedPageMapEndsIt", [&] { layout.mutateItemPages([](QMap<QString, int> &) {}); }, std::nullopt},
+        {"draftPagesEndIt", [&] { layout.setDraftPages({3}); }, std::nullopt},
+        {"aNewCapacityEndsIt", [&] { layout.setCapacity(1); }, std::nullopt},
+        {"stopped", [&] { layout.stopPageEntryLog(); }, std::nullopt},
+        {"startedAgain",
+            [&] {
+                layout.setItemPages({});
+                layout.startPageEntryLog();
+                layout.setPage(appID("C"), 0);
+            },
+            IDs {appID("C")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        place({{appItem("A"), 0}, {appItem("B"), 0}, {appItem("C"), 0}}, {}, {}, 2, 1);
+        layout.startPageEntryLog();
+        row.writes();
+        EXPECT_EQ(layout.loggedPageEntries(), row.logged);
+    }
 }
 
 TEST_F(PageLayoutTest, CapacityNeverOverflowsOrReachesZero)
