@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "model/LauncherModel.h"
 
 #include <QCoreApplication>
@@ -100,9 +101,5 @@ BENCHMARK(BM_CommitOfANewGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

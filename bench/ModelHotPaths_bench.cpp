@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "SyllableNames.h"
 #include "model/LauncherModel.h"
 #include "model/StateStore.h"
@@ -249,9 +250,5 @@ BENCHMARK(BM_DragPreviewOtherMoves)->Apply(scales);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "SampleApps.h"
 
 #include <QCoreApplication>
@@ -120,9 +121,5 @@ BENCHMARK(BM_StartToFirstSavedLayout)->Apply(scales);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }
