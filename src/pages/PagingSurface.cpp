@@ -3,6 +3,7 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
+#include "pages/FolderGrid.h"
 #include "pages/IconSurface.h"
 #include "pages/ManualOrder.h"
 #include "pages/PageHost.h"
@@ -44,22 +45,6 @@ void installAccessibleFace()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-// The shown members of folder `folderID`: catalogued and not hidden, in stored order.
-QStringList shownFolderMembers(const LauncherModel &model, const QString &folderID)
-{
-    QStringList members;
-    const auto &items = model.items();
-    const auto folder = std::find_if(
-        items.cbegin(), items.cend(), [&](const LayoutItem &item) { return item.id == folderID; });
-    if (folder == items.cend())
-        return members;
-    for (const QString &id : folder->apps) {
-        if (model.records().contains(id) && !model.hidden().contains(id))
-            members.append(id);
-    }
-    return members;
 }
 
 // The ids a page item shows: an application its own, a folder its shown members.
@@ -184,8 +169,9 @@ PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &m
     if (selection) {
         const QList<LayoutItem> visible = model.visibleItems();
         if (*selection >= 0 && *selection < visible.size()) {
-            const int selectedPage = ManualOrder::acceptsReordering(model) ? model.pageForItem(visible.at(*selection).id)
-                                                            : *selection / model.pageSize();
+            const int selectedPage = ManualOrder::acceptsReordering(model)
+                ? model.pageForItem(visible.at(*selection).id)
+                : *selection / model.pageSize();
             if (selectedPage == page)
                 key.selected = selection;
         }
@@ -303,7 +289,7 @@ void PagingSurface::configureFolder(LauncherModel &model, const QString &folderI
     m_folderID = folderID;
     m_onFolderPage = std::move(onPage);
 
-    const QStringList members = shownFolderMembers(model, folderID);
+    const QStringList members = FolderGrid::shownMembers(model, folderID);
     const int pageCount = std::max(1, int((members.size() + folderPageSize - 1) / folderPageSize));
 
     const bool styleUnchanged = m_lastTransitionStyle == model.preferences().pageTransition;
