@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc)
 # Let every clone on this machine share ccache's results.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# Compilations that use the precompiled headers are cached too.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: run test sanitized-test build deps configure clean
+.PHONY: run test sanitized-test bench build deps configure clean
 
 deps:
 	@scripts/install-deps
@@ -34,8 +36,13 @@ test: build sanitized-test
 sanitized-test: deps
 	@cmake -S . -B $(SANITIZED_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTILVANE_SANITIZE=ON -DTILVANE_BUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(SANITIZED_BUILD_DIR) -j $(JOBS)
+	@cmake --build $(SANITIZED_BUILD_DIR) -j $(JOBS) --target tilvane_tests
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(SANITIZED_BUILD_DIR) $(JOBS)
+
+# The benchmarks are built only here, into the same build folder, and run by hand.
+bench: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILVANE_BUILD_BENCHMARKS=ON >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZED_BUILD_DIR)

@@ -1,5 +1,6 @@
 #include "PagingHostEnvironment.h"
 #include "SampleApps.h"
+#include "TestPrograms.h"
 #include "model/StateStore.h"
 #include "support/PixelDifference.h"
 #include "support/RootWindowPicture.h"

@@ -2,6 +2,7 @@
 
 #include "FixtureFiles.h"
 #include "SampleApps.h"
+#include "TestPrograms.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,9 +21,6 @@
 #include <cstdlib>
 #include <memory>
 
-#ifndef TILVANE_PROGRAM_PATH
-#error "TILVANE_PROGRAM_PATH must name the built program"
-#endif
 
 namespace {
 
