@@ -15,17 +15,17 @@ namespace {
 
 const QSize kScreen(2560, 1440);
 
-// The launcher at 2560 × 1440 over a desktop picture, with 35 applications on a 7 × 5 grid
-// above a reserved bottom Dock, shown on the offscreen platform.
+// The launcher at 2560 × 1440 over a desktop picture, with `applications` applications on a
+// 7 × 5 grid (35: one page) above a reserved bottom Dock, shown on the offscreen platform.
 struct Launcher
 {
-    Launcher()
+    explicit Launcher(int applications)
         : model(SavedState(), false, LauncherModel::PersistOperation())
         , sync(model)
     {
         QHash<QString, AppRecord> records;
         QList<LayoutItem> items;
-        for (int i = 0; i < 35; ++i) {
+        for (int i = 0; i < applications; ++i) {
             const QString name = QStringLiteral("Application %1").arg(i);
             const QString id = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
             records.insert(id, AppRecord(id, name, QString(), QDateTime()));
@@ -71,11 +71,11 @@ void type(QLineEdit *field, Qt::Key key, const QString &text)
 
 // One keystroke in the search field, from the key event to the repainted window: the
 // model filters the applications, the view shows the result count and returns to the first
-// page, and the pager rebuilds the pages whose content changed. Keystrokes alternate between typing "a" (all
-// 35 match) and deleting it.
+// page, and the pager rebuilds the pages whose content changed. Keystrokes alternate between
+// typing "a" (every application matches) and deleting it.
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    Launcher launcher;
+    Launcher launcher(int(state.range(0)));
     QLineEdit *field = launcher.view->searchField();
     bool typed = false;
     for (auto _ : state) {
@@ -90,7 +90,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     if (launcher.model.query().size() > 1 || !pager || pager->hosts().isEmpty())
         state.SkipWithError("the keystrokes did not reach the search field or the pager shows no page");
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchKeystroke)->Arg(35)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -73,13 +73,13 @@ private:
 };
 
 // The launcher started by its delegate on a 2560 × 1440 screen, over a desktop picture, with
-// 35 applications on a 7 × 5 grid.
+// `applications` applications on a 7 × 5 grid (35: one page).
 struct Launcher
 {
-    Launcher()
+    explicit Launcher(int applications)
         : system(folder.path())
     {
-        for (int i = 0; i < 35; ++i) {
+        for (int i = 0; i < applications; ++i) {
             const QString name = QStringLiteral("Application %1").arg(i);
             const QString id = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
             catalogue.append(AppRecord(id, name, QString(), QDateTime()));
@@ -133,10 +133,10 @@ struct Launcher
 
 // A warm show: from the show call to the first complete frame of the launcher window, the
 // hidden launcher measured on its screen, its search reset, its windows ordered in and the
-// whole window painted with its 35 icons.
+// whole window painted with its first page of icons.
 void BM_WarmShow(benchmark::State &state)
 {
-    Launcher launcher;
+    Launcher launcher(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         launcher.delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
@@ -148,14 +148,14 @@ void BM_WarmShow(benchmark::State &state)
     if (!launcher.delegate->window()->isVisible() || launcher.delegate->window()->size() != kScreen)
         state.SkipWithError("the launcher did not show on the 2560 × 1440 screen");
 }
-BENCHMARK(BM_WarmShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WarmShow)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One search keystroke typed into the launcher's window, through the delegate's key monitor
 // into the search field, the model filtering and the window painted anew. Keystrokes
 // alternate between typing "a" and deleting it.
 void BM_SearchKeystrokeThroughTheWindow(benchmark::State &state)
 {
-    Launcher launcher;
+    Launcher launcher(int(state.range(0)));
     QWindow *window = launcher.delegate->window()->windowHandle();
     const auto press = [&](Qt::Key key, const QString &text) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -180,7 +180,11 @@ void BM_SearchKeystrokeThroughTheWindow(benchmark::State &state)
     if (!launcher.delegate->model()->searchInputFocused() || launcher.delegate->model()->query().size() > 1)
         state.SkipWithError("the keystrokes did not reach the search field");
 }
-BENCHMARK(BM_SearchKeystrokeThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchKeystrokeThroughTheWindow)
+    ->Arg(35)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

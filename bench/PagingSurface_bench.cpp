@@ -53,10 +53,11 @@ QImage iconPicture(const QString &id, int pixels)
     return image;
 }
 
-// A launcher of three full pages in `style`, shown at the screen's size.
+// A launcher of `applications` applications (105: three full pages) in `style`, shown at the
+// screen's size, in edit mode when `editing`.
 struct Launcher
 {
-    explicit Launcher(const QString &style)
+    explicit Launcher(const QString &style, int applications = 3 * iconsPerPage, bool editing = false)
     {
         SavedState state;
         state.preferences.columns = columns;
@@ -64,13 +65,15 @@ struct Launcher
         state.preferences.pageTransition
             = PageTransitionStyles::fromString(style).value_or(PageTransitionStyle::Standard);
         QHash<QString, AppRecord> records;
-        for (int index = 0; index < 3 * iconsPerPage; ++index) {
+        for (int index = 0; index < applications; ++index) {
             const QString id = QStringLiteral("/Applications/App %1.app").arg(index);
             state.items.append(LayoutItem::app(id));
             records.insert(id, AppRecord(id, QStringLiteral("App %1").arg(index), QString(), QDateTime()));
         }
         model = std::make_unique<LauncherModel>(state, false, [](const SavedState &) {});
         model->setRecords(records);
+        if (editing)
+            model->setIsEditing(true);
         context = std::make_unique<TileContext>(*model, frames);
         context->pictures().setDecoder(iconPicture);
         surface.reset(LauncherPager {*model, iconSize, tileWidth}.makeView(*context));
@@ -104,13 +107,14 @@ struct Launcher
     QImage frame {screen, QImage::Format_ARGB32_Premultiplied};
 };
 
-// Frames of a settle from page 0 to page 1, sampled through the settle: the pager's work
+// Frames of a settle from page 0 to page 1, sampled through the settle, with (105 or 1000)
+// applications, out of (0) or in (1) edit mode: the pager's work
 // for a frame, clearing the frame and painting the pages into it. The pictures of the pages
 // are taken before the timed frames, as the pager takes them while the pages rest
 // (BM_PagePicture gives what one costs).
 void BM_TransitionFrame(benchmark::State &state, const char *style)
 {
-    Launcher launcher(QString::fromLatin1(style));
+    Launcher launcher(QString::fromLatin1(style), int(state.range(0)), state.range(1) != 0);
     const auto startSettle = [&] {
         launcher.surface->reset();
         launcher.surface->settle(1, 0);
@@ -137,22 +141,37 @@ void BM_TransitionFrame(benchmark::State &state, const char *style)
     }
 }
 BENCHMARK_CAPTURE(BM_TransitionFrame, standard, "standard")
+    ->Args({3 * iconsPerPage, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, fade, "fade")
+    ->Args({3 * iconsPerPage, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, flip, "flip")
+    ->Args({3 * iconsPerPage, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, depth, "depth")
+    ->Args({3 * iconsPerPage, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
+    ->Args({3 * iconsPerPage, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -9,12 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,13 +58,92 @@ QDateTime dateAdded(const DirectoryWalk::Entry &entry)
     return FileBirthTime::readAt(entry.folderFd, entry.localName).value_or(AppRecord::distantPast());
 }
 
+// What a file looked like: identity, size and change times. All zero when it is missing.
+struct FileStamp
+{
+    qint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // ns
+    qint64 changed = 0; // ns
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat info = {};
+    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_ino), qint64(info.st_size),
+        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// What an application gave at an earlier scan, with the stamps of every file it was read
+// from: the rescans every few seconds read a bundle's property lists or an entry's file
+// again only when one of them changed, so an unchanged catalogue costs a walk and stats.
+struct Remembered
+{
+    QStringList files;
+    QList<FileStamp> stamps;
+    std::optional<AppRecord> record; // none: not an application that shows
+};
+
+struct ScanMemo
+{
+    QMutex mutex;
+    // What else the records were read with: the bundles' languages, the current desktops
+    // and the environment GLib takes an entry's language from.
+    QStringList context;
+    QHash<QString, Remembered> entries;
+};
+
+QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
+{
+    QStringList context = localizations;
+    context.append(QStringLiteral("|"));
+    context.append(currentDesktops);
+    for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        context.append(QString::fromLocal8Bit(qgetenv(variable)));
+    return context;
+}
+
+ScanMemo &scanMemo()
+{
+    static ScanMemo memo;
+    return memo;
+}
+
+QList<FileStamp> stampsOf(const QStringList &files)
+{
+    QList<FileStamp> stamps;
+    stamps.reserve(files.size());
+    for (const QString &file : files)
+        stamps.append(stampOf(file));
+    return stamps;
+}
+
 class Scan
 {
 public:
     Scan()
         : m_localizations(ApplicationBundle::preferredLocalizations())
         , m_currentDesktops(DesktopEntry::currentDesktops())
-    { }
+        , m_context(readingContext(m_localizations, m_currentDesktops))
+    {
+        ScanMemo &memo = scanMemo();
+        const QMutexLocker lock(&memo.mutex);
+        if (memo.context == m_context)
+            m_earlier = memo.entries;
+    }
+
+    // What this scan read becomes what the next one compares with.
+    ~Scan()
+    {
+        ScanMemo &memo = scanMemo();
+        const QMutexLocker lock(&memo.mutex);
+        memo.context = m_context;
+        memo.entries = std::move(m_seen);
+    }
 
     void walkForBundles(const QString &root)
     {
@@ -82,12 +165,63 @@ public:
     QList<AppRecord> takeRecords() { return std::move(m_records); }
 
 private:
+    // The record remembered for `key` when none of its files changed since.
+    std::optional<std::optional<AppRecord>> remembered(const QString &key, const QStringList &leading)
+    {
+        const auto found = m_earlier.constFind(key);
+        if (found == m_earlier.cend() || found->files.mid(0, leading.size()) != leading)
+            return std::nullopt;
+        if (stampsOf(found->files) != found->stamps)
+            return std::nullopt;
+        m_seen.insert(key, *found);
+        return found->record;
+    }
+
+    void remember(const QString &key, const QStringList &files, const QList<FileStamp> &stamps,
+        const std::optional<AppRecord> &record)
+    {
+        m_seen.insert(key, Remembered {files, stamps, record});
+    }
+
     void addBundle(const DirectoryWalk::Entry &entry)
     {
         const QString id = resolvedPath(entry, DirectoryWalk::Kind::Folder);
         if (id.isEmpty() || m_ids.contains(id))
             return;
+        const QStringList leading {entry.path, id, id + QStringLiteral("/Contents/Info.plist")};
+        if (const auto known = remembered(id, leading)) {
+            if (*known)
+                add(**known);
+            return;
+        }
+        // Stamped before reading: a change while the files are read shows at the next scan.
+        QStringList files = leading;
+        QList<FileStamp> stamps = stampsOf(files);
+        if (std::optional<AppRecord> record = readBundle(entry, id, files, stamps)) {
+            remember(id, files, stamps, record);
+            add(std::move(*record));
+        } else {
+            remember(id, files, stamps, std::nullopt);
+        }
+    }
+
+    // Reads the bundle's record; `files` and `stamps` get the strings files it looked at.
+    std::optional<AppRecord> readBundle(
+        const DirectoryWalk::Entry &entry, const QString &id, QStringList &files, QList<FileStamp> &stamps)
+    {
         const QVariantMap info = ApplicationBundle::infoDictionary(id).value_or(QVariantMap());
+        QStringList candidates = m_localizations;
+        const QString region
+            = ApplicationBundle::stringValue(info, QStringLiteral("CFBundleDevelopmentRegion"))
+                  .value_or(QString());
+        if (!region.isEmpty() && !candidates.contains(region))
+            candidates.append(region);
+        for (const QString &candidate : std::as_const(candidates)) {
+            const QString strings = id + QStringLiteral("/Contents/Resources/") + candidate
+                + QStringLiteral(".lproj/InfoPlist.strings");
+            files.append(strings);
+            stamps.append(stampOf(strings));
+        }
         const QVariantMap merged = ApplicationBundle::withLocalizedInfo(id, info, m_localizations);
         // An empty display name is the bundle's choice: it does not fall through.
         QString name;
@@ -100,10 +234,10 @@ private:
         else
             name = entry.name.chopped(4); // the file name without ".app"
         if (name.isEmpty())
-            return;
+            return std::nullopt;
         const QString bundleID
             = ApplicationBundle::stringValue(info, QStringLiteral("CFBundleIdentifier")).value_or(QString());
-        add(AppRecord(id, name, bundleID, dateAdded(entry)));
+        return AppRecord(id, name, bundleID, dateAdded(entry));
     }
 
     // Only the first file with a desktop-file id comes here, shown or not, so a user's entry
@@ -114,13 +248,25 @@ private:
         const QString id = resolvedPath(found.path, DirectoryWalk::Kind::File);
         if (id.isEmpty() || m_ids.contains(id))
             return;
+        // The same file may be found under another desktop-file id: that is part of the key.
+        const QString key = found.desktopFileId + QLatin1Char('\n') + id;
+        const QStringList files {found.path, id};
+        if (const auto known = remembered(key, files)) {
+            if (*known)
+                add(**known);
+            return;
+        }
+        const QList<FileStamp> stamps = stampsOf(files);
+        std::optional<AppRecord> record;
         const auto desktopEntry = DesktopEntry::read(id, found.desktopFileId, m_currentDesktops);
-        if (!desktopEntry)
-            return;
-        if (!desktopEntry->shown || desktopEntry->name.isEmpty())
-            return;
-        const QDateTime added = FileBirthTime::read(found.path).value_or(AppRecord::distantPast());
-        add(AppRecord(id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories));
+        if (desktopEntry && desktopEntry->shown && !desktopEntry->name.isEmpty()) {
+            const QDateTime added = FileBirthTime::read(found.path).value_or(AppRecord::distantPast());
+            record = AppRecord(
+                id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories);
+        }
+        remember(key, files, stamps, record);
+        if (record)
+            add(std::move(*record));
     }
 
     void add(AppRecord record)
@@ -131,6 +277,9 @@ private:
 
     const QStringList m_localizations;
     const QStringList m_currentDesktops;
+    const QStringList m_context;
+    QHash<QString, Remembered> m_earlier;
+    QHash<QString, Remembered> m_seen;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;
 };

@@ -73,6 +73,7 @@ QAccessibleInterface *appTileAccessible(const QString &, QObject *object)
 AppTile::AppTile(TileContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_watchingContext(&context)
     , m_icon(new IconSurface(context.clock(), this))
 {
     static const bool factoryInstalled = [] {
@@ -81,15 +82,19 @@ AppTile::AppTile(TileContext &context, QWidget *parent)
     }();
     Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_NoSystemBackground);
-    connect(&context.pictures(), &IconPictureCache::pictureReady, this, [this](const QString &id) {
-        if (m_pictureIDs.contains(id))
-            build();
-    });
 }
 
 AppTile::~AppTile()
 {
+    // A window's children may go after its context (the context is its child too).
+    if (m_watchingContext)
+        m_watchingContext->watchPictures(this, {});
     LauncherIcon::dismantle(*m_icon);
+}
+
+void AppTile::picturesArrived()
+{
+    build();
 }
 
 void AppTile::configure(const Fields &fields)
@@ -131,6 +136,8 @@ void AppTile::build()
         values.image = m_context.pictures().picture(item.id, ratio).value_or(IconPicture());
         values.showRemoval = m_context.removal().mayRemove(item.id);
     }
+
+    m_context.watchPictures(this, m_pictureIDs);
 
     // The callbacks act on the model and the item as they were when the tile was built.
     const QPointer<LauncherModel> target(&model);

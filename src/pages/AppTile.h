@@ -5,6 +5,7 @@
 #include "pages/GridPageMetrics.h"
 #include "pages/LauncherIcon.h"
 
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
@@ -66,6 +67,9 @@ public:
     // The tile's own frame, centred in its slot, in the parent's coordinates.
     QRectF frame() const;
 
+    // A picture the tile shows arrived: the tile is built again.
+    void picturesArrived();
+
     // The tile's drop target (the grid page gives every tile one), over its slot.
     void setDropDelegate(std::optional<ItemDropDelegate> delegate);
     // The tile's context menu as it stands now; its actions act on the model.
@@ -87,6 +91,7 @@ private:
     void leaveDrop();
 
     TileContext &m_context;
+    QPointer<TileContext> m_watchingContext;
     Fields m_fields;
     IconSurface *m_icon;
     LauncherIcon m_values;

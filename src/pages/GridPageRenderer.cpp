@@ -14,8 +14,10 @@ QWidget *GridPageRenderer::render(const PageContent &content, QWidget *current)
     if (!launcher)
         return current ? current : new QWidget;
     auto *page = qobject_cast<LauncherGridPage *>(current);
-    if (!page)
+    if (!page) {
         page = new LauncherGridPage(m_context);
+        page->setLive(false);
+    }
     LauncherGridPage::Content shown;
     shown.iconSize = launcher->iconSize;
     shown.tileWidth = launcher->tileWidth;
@@ -25,4 +27,10 @@ QWidget *GridPageRenderer::render(const PageContent &content, QWidget *current)
     shown.editing = launcher->editing;
     page->configure(shown);
     return page;
+}
+
+void GridPageRenderer::setLive(QWidget *page, bool live)
+{
+    if (auto *grid = qobject_cast<LauncherGridPage *>(page))
+        grid->setLive(live);
 }

@@ -13,7 +13,9 @@ public:
     // Tiles are made with `context`, which must outlive every page made.
     explicit GridPageRenderer(TileContext &context);
 
+    // A new grid page starts without tiles: it builds them once the pager calls it live.
     QWidget *render(const PageContent &content, QWidget *current) override;
+    void setLive(QWidget *page, bool live) override;
 
 private:
     TileContext &m_context;

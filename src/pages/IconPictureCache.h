@@ -33,8 +33,8 @@ public:
 
     // Icons are decoded at this many points, like the model's.
     static constexpr qreal kIconPoints = 128;
-    // Bytes of pixmaps kept by default.
-    static constexpr qint64 kDefaultCapacity = qint64(96) * 1024 * 1024;
+    // Bytes of pixmaps kept by default: the pages around the shown one, several times over.
+    static constexpr qint64 kDefaultCapacity = qint64(32) * 1024 * 1024;
 
     explicit IconPictureCache(LauncherModel &model, QObject *parent = nullptr);
     ~IconPictureCache() override;

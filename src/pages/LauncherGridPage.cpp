@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace {
 
 constexpr TimingFunction kGlideCurve {0.22, 0.68, 0, 1};
@@ -55,8 +57,40 @@ AppTile *LauncherGridPage::tile(const QString &id) const
 
 void LauncherGridPage::configure(const Content &content)
 {
-    const bool reordered = idsOf(content.items) != m_order;
     m_content = content;
+    if (!m_live) {
+        m_stale = true;
+        return;
+    }
+    buildTiles();
+}
+
+void LauncherGridPage::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    if (!live) {
+        removeTiles();
+        m_stale = true;
+    } else if (std::exchange(m_stale, false)) {
+        buildTiles();
+    }
+}
+
+void LauncherGridPage::removeTiles()
+{
+    m_glide.sleep();
+    for (const Placement &placement : std::as_const(m_tiles))
+        delete placement.tile;
+    m_tiles.clear();
+    m_order.clear();
+}
+
+void LauncherGridPage::buildTiles()
+{
+    const Content &content = m_content;
+    const bool reordered = idsOf(content.items) != m_order;
     LauncherModel &model = m_context.model();
 
     // The selection marks the first occurrence of the selected item in the visible list.

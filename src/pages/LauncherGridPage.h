@@ -47,8 +47,14 @@ public:
     explicit LauncherGridPage(TileContext &context, QWidget *parent = nullptr);
     ~LauncherGridPage() override;
 
-    // Builds the page from `content` and the model as it stands.
+    // Builds the page from `content` and the model as it stands; a page that is not live
+    // only keeps `content` until it is.
     void configure(const Content &content);
+    // A live page (the default) has its tiles; one that is not has none and builds them
+    // from its last content when it becomes live again, so that pages far from the one on
+    // screen cost neither widgets nor pictures.
+    void setLive(bool live);
+    bool isLive() const { return m_live; }
     const Content &content() const { return m_content; }
     // The tiles in display order; the tile of an item id.
     QList<AppTile *> tiles() const;
@@ -71,6 +77,8 @@ private:
         AnimatedValue y;
     };
 
+    void buildTiles();
+    void removeTiles();
     void placeTiles(bool glide);
     bool stepGlide(double now);
 
@@ -82,4 +90,7 @@ private:
     PageBackgroundDropDelegate m_backgroundDrop;
     std::optional<QPointF> m_pressPosition;
     bool m_pagingDrag = false;
+    bool m_live = true;
+    // The tiles do not show the content yet.
+    bool m_stale = false;
 };

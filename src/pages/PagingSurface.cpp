@@ -344,9 +344,13 @@ void PagingSurface::configureFolder(LauncherModel &model, const QString &folderI
 void PagingSurface::buildPage(int index, const PageContent &content, bool activeWhenNew)
 {
     if (index < m_hosts.size()) {
-        PagePresentation *presentation = m_hosts.at(index)->hosting();
+        PageHost *host = m_hosts.at(index);
+        PagePresentation *presentation = host->hosting();
         presentation->setContent(renderPage(content, presentation->content()));
-        m_snapshots.remove(m_hosts.at(index));
+        m_snapshots.remove(host);
+        // The renderer may have made a new widget: it is told again what it is.
+        m_livePages.remove(host);
+        setPageLive(index, keepsLive(index));
         return;
     }
     auto *visibility = new PageVisibility(this);
@@ -355,7 +359,41 @@ void PagingSurface::buildPage(int index, const PageContent &content, bool active
     auto *presentation = new PagePresentation(visibility, renderPage(content, nullptr));
     auto *host = new PageHost(presentation, m_strip);
     m_hosts.append(host);
+    setPageLive(index, keepsLive(index));
     host->show();
+}
+
+bool PagingSurface::keepsLive(int index) const
+{
+    // The page the model asks for and the page the pages rest on, with their neighbours: a
+    // turn by one page starts from pictures taken ahead.
+    return std::abs(index - currentPage()) <= 1 || std::abs(index - m_engine.page()) <= 1;
+}
+
+void PagingSurface::setPageLive(int index, bool live)
+{
+    PageHost *host = m_hosts.at(index);
+    if (m_livePages.contains(host) == live)
+        return;
+    if (live)
+        m_livePages.insert(host);
+    else
+        m_livePages.remove(host);
+    if (!live)
+        m_snapshots.remove(host);
+    if (m_renderer)
+        m_renderer->setLive(host->hosting()->content(), live);
+}
+
+void PagingSurface::releaseFarPages()
+{
+    // A drag's source cell and the cells it hovers must stay where they are.
+    if (m_drawsPictures || hasIconDragImage() || (m_model && m_model->draggingID()))
+        return;
+    for (int index = 0; index < m_hosts.size(); ++index) {
+        if (!keepsLive(index) && m_livePages.contains(m_hosts.at(index)))
+            setPageLive(index, false);
+    }
 }
 
 QWidget *PagingSurface::renderPage(const PageContent &content, QWidget *current)
@@ -377,6 +415,7 @@ void PagingSurface::removeHostsBeyond(int count)
         m_renderKeys.remove(int(m_hosts.size() - 1));
         PageHost *host = m_hosts.takeLast();
         m_snapshots.remove(host);
+        m_livePages.remove(host);
         delete host;
         delete m_visibility.takeLast();
     }
@@ -455,6 +494,9 @@ void PagingSurface::updatePageStatus()
         QStringLiteral("应用页面，第 %1 页，共 %2 页").arg(m_engine.page() + 1).arg(m_hosts.size()));
     for (qsizetype index = 0; index < m_visibility.size(); ++index)
         m_visibility.at(index)->setActive(index == m_engine.page());
+    for (int index = std::max(0, currentPage() - 1); index <= currentPage() + 1 && index < m_hosts.size();
+         ++index)
+        setPageLive(index, true);
 }
 
 void PagingSurface::scheduleMergeTargetRefresh()

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -257,6 +258,12 @@ private:
     // Builds page `index` from `content` and `key`: a new host, or new content in the old one.
     void buildPage(int index, const PageContent &content, bool activeWhenNew);
     QWidget *renderPage(const PageContent &content, QWidget *current);
+    // Pages near the one on screen (and those a move shows) are live: built in full. The
+    // others keep only their content, so that typing or a new catalogue costs the pages
+    // around the shown one, not every page.
+    bool keepsLive(int index) const;
+    void setPageLive(int index, bool live);
+    void releaseFarPages();
     void removeAllHosts();
     void removeHostsBeyond(int count);
     void setNeedsLayout();
@@ -304,6 +311,7 @@ private:
     std::function<void(int)> m_onFolderPage;
     bool m_folderScrollMonitor = false;
     QHash<int, RenderKey> m_renderKeys;
+    QSet<const PageHost *> m_livePages;
     // The content digest of each launcher page, with what it was computed from.
     struct RevisionMemo
     {

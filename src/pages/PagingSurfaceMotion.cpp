@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -332,6 +334,15 @@ void PagingSurface::present()
     m_drawsPictures = false;
     if (std::exchange(m_picturesOutdated, false))
         m_snapshots.clear();
+    // The live pages on screen are built, those far away let go once the pages rest.
+    const double stripPosition = pageWidth > 0 ? -shownOrigin / pageWidth : 0;
+    for (int index = 0; index < m_hosts.size(); ++index) {
+        if (PageVisuals::isShown(PageVisuals::hostVisual(transition(), index, origin), size())
+            || std::abs(index - stripPosition) < 1)
+            setPageLive(index, true);
+    }
+    if (!moving)
+        releaseFarPages();
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();
@@ -373,6 +384,7 @@ const PageSnapshot &PagingSurface::snapshotOf(int index)
     auto found = m_snapshots.find(host);
     if (found != m_snapshots.end() && !found->isNull())
         return *found;
+    setPageLive(index, true);
     m_takingSnapshot = true;
     PageSnapshot snapshot = PageSnapshot::of(m_hosts.at(index), m_snapshotCanvas);
     m_takingSnapshot = false;
@@ -466,4 +478,11 @@ void PagingSurface::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_frames.sleep();
+    // Hidden, nothing moves: the pictures of the pages are taken again after the next show,
+    // and the memory they and the pages let go of goes back to the system meanwhile.
+    if (!m_drawsPictures) {
+        m_snapshots.clear();
+        m_snapshotCanvas = QImage();
+        QTimer::singleShot(0, this, [] { malloc_trim(0); });
+    }
 }

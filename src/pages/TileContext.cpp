@@ -2,6 +2,7 @@
 
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
+#include "pages/AppTile.h"
 
 TileContext::TileContext(LauncherModel &model, QObject *parent)
     : TileContext(model, FrameClock::shared(), parent)
@@ -15,10 +16,39 @@ TileContext::TileContext(LauncherModel &model, FrameClock &clock, QObject *paren
     , m_removal(model)
 {
     onRequestUninstall = [this](const QString &id) { m_model.requestUninstall(id); };
+    connect(&m_pictures, &IconPictureCache::pictureReady, this, &TileContext::pictureArrived);
 }
 
 void TileContext::requestUninstall(const QString &id) const
 {
     if (onRequestUninstall)
         onRequestUninstall(id);
+}
+
+void TileContext::watchPictures(AppTile *tile, const QStringList &ids)
+{
+    const auto watched = m_watchedPictures.constFind(tile);
+    if (watched != m_watchedPictures.cend()) {
+        if (*watched == ids)
+            return;
+        for (const QString &id : *watched)
+            m_pictureWatchers.remove(id, tile);
+    }
+    if (ids.isEmpty()) {
+        m_watchedPictures.remove(tile);
+        return;
+    }
+    m_watchedPictures.insert(tile, ids);
+    for (const QString &id : ids)
+        m_pictureWatchers.insert(id, tile);
+}
+
+void TileContext::pictureArrived(const QString &id)
+{
+    // A rebuild may change what tiles watch: the tiles are taken first.
+    const QList<AppTile *> tiles = m_pictureWatchers.values(id);
+    for (AppTile *tile : tiles) {
+        if (m_watchedPictures.contains(tile))
+            tile->picturesArrived();
+    }
 }

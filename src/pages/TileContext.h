@@ -3,11 +3,15 @@
 #include "pages/IconPictureCache.h"
 #include "pages/RemovalAvailability.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class AppTile;
 class FrameClock;
 class LauncherModel;
 
@@ -37,9 +41,18 @@ public:
     // Calls onRequestUninstall when it is set.
     void requestUninstall(const QString &id) const;
 
+    // From now on rebuilds `tile` when the picture of one of `ids` arrives, instead of what
+    // it watched before (nothing with no ids). One lookup per arriving picture, however
+    // many tiles the window has.
+    void watchPictures(AppTile *tile, const QStringList &ids);
+
 private:
+    void pictureArrived(const QString &id);
+
     LauncherModel &m_model;
     FrameClock &m_clock;
     IconPictureCache m_pictures;
     RemovalAvailability m_removal;
+    QMultiHash<QString, AppTile *> m_pictureWatchers;
+    QHash<AppTile *, QStringList> m_watchedPictures;
 };

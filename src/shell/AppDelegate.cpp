@@ -143,7 +143,8 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     // 14. The hot corner and the show request of other programs.
     if (!preview) {
-        startHotCornerPoll();
+        m_hotCornerAllowed = true;
+        followHotCornerPreference();
         observeShowNotification();
     }
 
@@ -202,6 +203,7 @@ void AppDelegate::createLauncherWindow()
                 m_configuration.developmentPreview, [this] { return m_services.isDarkAppearance(); }));
     // After the content's own steps, which move the focus into the search field.
     m_launcherSync->addStep(this, [this] { followSearchFocus(); });
+    m_launcherSync->addStep(this, [this] { followHotCornerPreference(); });
     m_window->setMouseTracking(true);
     m_window->setWindowTitle(m_configuration.developmentPreview ? previewLauncherTitle() : launcherTitle());
     m_window->winId();

@@ -199,7 +199,8 @@ private:
     void createStatusItem();
     void installTerminationSignals();
     void installEventMonitors();
-    void startHotCornerPoll();
+    // Polls the hot corner while one is chosen; with none the poll could have no effect.
+    void followHotCornerPreference();
     void observeShowNotification();
     void presentFirstTime();
     void installPreviewSession();
@@ -240,6 +241,7 @@ private:
     std::unique_ptr<EventMonitor> m_localMonitor;
     bool m_hotKeyRegistered = false;
     bool m_hotCornerPolling = false;
+    bool m_hotCornerAllowed = false;
     HotCornerDwell m_hotCorner;
     int m_visibilityGeneration = 0;
     bool m_isClosing = false;

@@ -27,14 +27,23 @@ void AppDelegate::registerHotKey()
         m_model->setToast(*toast);
 }
 
-void AppDelegate::startHotCornerPoll()
+void AppDelegate::followHotCornerPreference()
 {
+    const bool wanted = m_hotCornerAllowed && m_model && m_model->preferences().hotCorner != HotCorner::None;
+    if (wanted == m_hotCornerPolling)
+        return;
+    m_hotCornerPolling = wanted;
+    if (!wanted) {
+        m_system.stopPoll(ShellSystem::Poll::HotCorner);
+        // What a poll with the corner "none" does: the visit is forgotten.
+        m_hotCorner.check({HotCorners::toString(HotCorner::None), false, QPoint(), {}});
+        return;
+    }
     QPointer<AppDelegate> self(this);
     m_system.startPoll(ShellSystem::Poll::HotCorner, HotCornerDwell::kPollInterval, [self] {
         if (self)
             self->checkHotCorner();
     });
-    m_hotCornerPolling = true;
 }
 
 void AppDelegate::checkHotCorner()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -70,4 +71,7 @@ private:
     DockIconSelection::Poster m_post;
     Places m_places;
     QImage m_lastIcon;
+    // What the last icon was drawn from: the same inputs draw the same picture, so it is not
+    // drawn again (a 1024-pixel artwork, asked for several times while the program starts).
+    QStringList m_lastInputs;
 };

@@ -60,12 +60,11 @@ LauncherView *make(LauncherModel &model, ModelSync &sync, FrameClock *clock, boo
     std::function<bool()> darkAppearance)
 {
     auto *view = new LauncherView(model, sync, nullptr, clock);
-    FrameClock &frames = clock ? *clock : FrameClock::shared();
-    auto *tiles = new TileContext(model, frames, view);
     PanelLayers::install(*view, clock);
     view->setLayerContent(LauncherLayer::IconCrop, IconCropPanel::layerContent(*view));
     installSettings(*view, model, sync, std::move(darkAppearance));
-    installSettingsBackdropGrid(*view, *tiles, sync);
+    // The backdrop draws the pictures the pages already hold.
+    installSettingsBackdropGrid(*view, view->tileContext(), sync);
     if (developmentPreview)
         view->setPreviewBuild(PreviewBuild {DevelopmentPreview::build(), DevelopmentPreview::stamp()});
     return view;

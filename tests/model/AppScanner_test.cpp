@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <memory>
 
 // Readable failure messages.
@@ -294,6 +297,63 @@ TEST_F(AppScannerTest, LocalizedInformationIsLaidOverTheBundlesOwn)
     EXPECT_TRUE(found.contains("Own Display"));
     EXPECT_TRUE(found.contains("Regionsname"));
     EXPECT_TRUE(found.contains("文本"));
+}
+
+// The names of the files opened under the watched folders since the last call.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QStringList &folders)
+        : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        for (const QString &folder : folders)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { close(m_fd); }
+
+    QStringList opened()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0)
+                    names.append(QString::fromUtf8(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(AppScannerTest, ARescanReadsOnlyTheApplicationsWhoseFilesChanged)
+{
+    const QString kept = write("Applications", named("Kept.app", "Kept"));
+    const QString renamed = write("Applications", named("Renamed.app", "Before"));
+    write("usr/share/applications", entry("files.desktop", "Files"));
+    ASSERT_EQ(names(scan()), QStringList({"Before", "Files", "Kept"}));
+
+    OpenWatch watch({kept + "/Contents", renamed + "/Contents", path("usr/share/applications")});
+    EXPECT_EQ(names(scan()), QStringList({"Before", "Files", "Kept"}));
+    EXPECT_EQ(watch.opened().filter(QStringLiteral(".")), QStringList());
+
+    // A new Info.plist, a strings file added to a bundle, an entry written anew: each is read.
+    write("Applications", named("Renamed.app", "After"));
+    QDir().mkpath(kept + "/Contents/Resources/en.lproj");
+    QFile strings(kept + "/Contents/Resources/en.lproj/InfoPlist.strings");
+    ASSERT_TRUE(strings.open(QIODevice::WriteOnly));
+    strings.write("CFBundleDisplayName = \"Kept in English\";\n");
+    strings.close();
+    write("usr/share/applications", entry("files.desktop", "Dateien"));
+    EXPECT_EQ(names(scan()), QStringList({"After", "Dateien", "Kept in English"}));
+
+    // A bundle whose list went away is still found under its file name, at once.
+    ASSERT_TRUE(QFile::remove(renamed + "/Contents/Info.plist"));
+    EXPECT_EQ(names(scan()), QStringList({"Dateien", "Kept in English", "Renamed"}));
 }
 
 TEST_F(AppScannerTest, BundleIdentifierIsTheStringIdentifierOrEmpty)

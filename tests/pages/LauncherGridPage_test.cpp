@@ -175,6 +175,30 @@ TEST_F(LauncherGridPageTest, TilesKeepTheirIdentityAndGlideToNewPlaces)
     EXPECT_EQ(page.tile(appID("Maps")), nullptr);
 }
 
+TEST_F(LauncherGridPageTest, APageThatIsNotLiveKeepsItsContentAndBuildsTilesWhenLiveAgain)
+{
+    page.setLive(false);
+    EXPECT_TRUE(page.tiles().isEmpty());
+    EXPECT_TRUE(page.findChildren<AppTile *>().isEmpty());
+
+    // A new content while far away builds nothing, and is what shows once live.
+    items = {appItem("Notes"), appItem("Mail")};
+    page.configure(content());
+    EXPECT_TRUE(page.findChildren<AppTile *>().isEmpty());
+    EXPECT_EQ(page.content().items, items);
+
+    page.setLive(true);
+    const QList<AppTile *> tiles = page.tiles();
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->fields().item.id, appID("Notes"));
+    EXPECT_EQ(tiles[1]->fields().item.id, appID("Mail"));
+    EXPECT_EQ(tiles[1]->slot(), GridPageMetrics::slot(1, {1000, 700}, 6, 5, 90, 140));
+    EXPECT_TRUE(tiles[0]->isVisible());
+    // Live again without a change: the same tiles.
+    page.setLive(true);
+    EXPECT_EQ(page.tiles(), tiles);
+}
+
 TEST_F(LauncherGridPageTest, DropsOnTheBackgroundCommitARunningDragOnly)
 {
     QMimeData data;

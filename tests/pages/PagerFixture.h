@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -103,8 +104,12 @@ public:
         return current ? current : new QWidget;
     }
 
+    // What the surface last said of each page widget.
+    void setLive(QWidget *page, bool live) override { liveness.insert(page, live); }
+
     int calls = 0;
     QList<FolderPageContent> folderPages;
+    QHash<const QWidget *, bool> liveness;
 
 private:
     FrameClock &m_clock;

@@ -53,7 +53,9 @@ TEST_F(Activation, TheHotCornerTogglesOncePerVisitOfThePointer)
     finishAnimations();
     model().mutatePreferences(
         [](Preferences &preferences) { preferences.hotCorner = HotCorner::BottomRight; });
+    QCoreApplication::processEvents();
     const auto poll = [&] { system.polls.value(ShellSystem::Poll::HotCorner)(); };
+    ASSERT_TRUE(system.polls.contains(ShellSystem::Poll::HotCorner));
 
     system.pointer = QPoint(1437, 897);
     poll();
@@ -84,6 +86,32 @@ TEST_F(Activation, TheHotCornerTogglesOncePerVisitOfThePointer)
     dwellTime.advance(1);
     poll();
     EXPECT_FALSE(delegate->hotCorner().enteredAt().has_value());
+}
+
+TEST_F(Activation, TheHotCornerIsPolledOnlyWhileACornerIsChosen)
+{
+    ASSERT_TRUE(launch(false));
+    EXPECT_FALSE(system.polls.contains(ShellSystem::Poll::HotCorner));
+    const auto choose = [&](HotCorner corner) {
+        model().mutatePreferences([corner](Preferences &preferences) { preferences.hotCorner = corner; });
+        QCoreApplication::processEvents();
+    };
+    choose(HotCorner::TopLeft);
+    EXPECT_TRUE(system.polls.contains(ShellSystem::Poll::HotCorner));
+    EXPECT_EQ(log.entries.count(QStringLiteral("poll hot corner 0.15 [windows]")), 1);
+    choose(HotCorner::BottomRight);
+    EXPECT_EQ(log.entries.count(QStringLiteral("poll hot corner 0.15 [windows]")), 1);
+
+    // A visit under way is forgotten with the corner.
+    system.pointer = QPoint(1437, 897);
+    system.polls.value(ShellSystem::Poll::HotCorner)();
+    ASSERT_TRUE(delegate->hotCorner().enteredAt().has_value());
+    choose(HotCorner::None);
+    EXPECT_FALSE(system.polls.contains(ShellSystem::Poll::HotCorner));
+    EXPECT_FALSE(delegate->hotCorner().enteredAt().has_value());
+
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(log.entries.count(QStringLiteral("stop poll hot corner [windows]")), 1);
 }
 
 TEST_F(Activation, APinchShowsAHiddenLauncherAndAFiveFingerSpreadHidesAShownOne)

@@ -31,7 +31,7 @@ TEST_F(Startup, RunsItsStepsInOrderInANormalBuild)
         QStringLiteral("pinch monitor [windows]"),
         kKeyMonitor + QStringLiteral(" [windows]"),
         kQuitMonitor + QStringLiteral(" [windows]"),
-        QStringLiteral("poll hot corner 0.15 [windows]"),
+        // No hot corner is chosen: nothing to poll.
         QStringLiteral("observe local.vantor.tilvane.show [windows]"),
         // The first show.
         QStringLiteral("focus file panel [windows]"),

@@ -70,7 +70,6 @@ TEST_F(Termination, SigtermQuitsAndTheCleanUpRunsInOrderGivingTheSystemGesturesB
         QStringLiteral("release hot key [windows]"),
         QStringLiteral("remove event monitor [windows]"),
         QStringLiteral("remove event monitor [windows]"),
-        QStringLiteral("stop poll hot corner [windows]"),
         QStringLiteral("pinch monitor (running) [windows]"),
         QStringLiteral("stop observing appearance [windows]"),
         QStringLiteral("cancel signal %1 [windows]").arg(SIGTERM),

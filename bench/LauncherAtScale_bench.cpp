@@ -1,0 +1,495 @@
+// What a user feels with thousands of applications, measured on the real program: a private
+// X server (Xvfb) and bus with a fixture home holding N generated applications, as `.app`
+// bundles or as desktop entries with icons, driven with real input (xdotool) and judged by
+// the pixels on the screen and by the process's own counters in /proc.
+//
+//   build/bench/LauncherAtScale_bench --apps 1000 --kind bundles
+//   build/bench/LauncherAtScale_bench --apps 10000 --kind entries --cpu-seconds 10
+//   build/bench/LauncherAtScale_bench --program /other/build/app/tilvane ...   (another build)
+//
+// Printed: first start and restart → first icons on the screen, typed letter → changed
+// picture, warm show → icons, VmHWM/VmRSS with the screen up and after paging through every
+// page, CPU over a window shown and hidden. Times are medians of several tries. The clock for
+// a key starts when xdotool has handed the key to the server.
+
+#include "SampleApps.h"
+#include "SyllableNames.h"
+#include "support/TestDesktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct Options
+{
+    int apps = 1000;
+    bool bundles = true;
+    QString program;
+    int cpuSeconds = 60;
+    int tries = 7;
+    int pageLimit = 0; // 0: every page
+    QSize screen {2560, 1440};
+};
+
+// Distinct, fully saturated colours: nothing else on the launcher's screen has them.
+constexpr int kIconColours = 24;
+
+QColor iconColour(int index)
+{
+    return QColor::fromHsv((index % kIconColours) * 360 / kIconColours, 255, 255);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+QString describe(const QList<double> &values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("n/a");
+    return QStringLiteral("median %1 ms (min %2, max %3, n=%4)")
+        .arg(median(values), 0, 'f', 1)
+        .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
+        .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1)
+        .arg(values.size());
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Writes the catalogue: N bundles into ~/Applications or N desktop entries into
+// ~/.local/share/applications, each with a 128-pixel icon.
+bool writeApplications(const TestDesktop &desktop, const Options &options)
+{
+    QList<QByteArray> icns;
+    QList<QString> pngs;
+    const QString iconFolder = desktop.home() + QStringLiteral("/bench-icons");
+    QDir().mkpath(iconFolder);
+    for (int colour = 0; colour < kIconColours; ++colour) {
+        const QImage image = SampleApps::sampleIcon(iconColour(colour), 128);
+        icns << SampleApps::icnsData(image);
+        const QString png = QStringLiteral("%1/%2.png").arg(iconFolder).arg(colour);
+        if (!image.save(png))
+            return false;
+        pngs << png;
+    }
+    const QString entries = desktop.home() + QStringLiteral("/.local/share/applications");
+    for (int index = 0; index < options.apps; ++index) {
+        const QString name = syllableName(index) + QStringLiteral(" %1").arg(index);
+        if (options.bundles) {
+            SampleApps::BundleSpec spec;
+            spec.path = name + QStringLiteral(".app");
+            spec.info = SampleApps::standardInfo(name, QStringLiteral("org.bench.app%1").arg(index));
+            spec.info.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon.icns"));
+            spec.icon = SampleApps::IconFormat::None;
+            spec.resources = {{QStringLiteral("AppIcon.icns"), icns.at(index % kIconColours)}};
+            if (SampleApps::writeBundle(desktop.applicationsFolder(), spec).isEmpty())
+                return false;
+        } else {
+            SampleApps::DesktopEntrySpec spec;
+            spec.fileName = QStringLiteral("bench-%1.desktop").arg(index);
+            spec.name = name;
+            spec.icon = pngs.at(index % kIconColours);
+            if (SampleApps::writeDesktopEntry(entries, spec).isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Reads rectangles of the screen on a connection of its own.
+class ScreenReader
+{
+public:
+    explicit ScreenReader(const QString &display)
+    {
+        m_connection = xcb_connect(qPrintable(display), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~ScreenReader() { xcb_disconnect(m_connection); }
+
+    QImage grab(const QRect &rect) const
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(rect.x()), qint16(rect.y()),
+                quint16(rect.width()), quint16(rect.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        if (xcb_get_image_data_length(reply) >= rect.width() * rect.height() * 4)
+            image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4,
+                QImage::Format_RGB32)
+                        .copy();
+        free(reply);
+        return image;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+// Pixels in the icons' colours: bright and fully saturated.
+int iconPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            const int high = std::max({r, g, b}), low = std::min({r, g, b});
+            if (high >= 200 && high - low >= 170)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += (la[x] & 0xffffff) != (lb[x] & 0xffffff);
+    }
+    return count;
+}
+
+// Polls `probe` until it holds; the milliseconds it took, or nothing at the deadline.
+std::optional<double> timeUntil(
+    const QElapsedTimer &since, const std::function<bool()> &probe, int deadlineMs)
+{
+    while (since.elapsed() < deadlineMs) {
+        if (probe())
+            return since.nsecsElapsed() / 1e6;
+        QThread::usleep(500);
+    }
+    return std::nullopt;
+}
+
+// Waits until the icons on the screen stay the same for `quietMs` (a blinking caret does not
+// count).
+void waitForIconsStill(const ScreenReader &screen, const QRect &rect, int quietMs, int deadlineMs = 60000)
+{
+    QElapsedTimer total;
+    total.start();
+    int last = iconPixels(screen.grab(rect));
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < quietMs && total.elapsed() < deadlineMs) {
+        QThread::msleep(100);
+        const int now = iconPixels(screen.grab(rect));
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+    }
+}
+
+// Waits until `rect` shows the same picture for `quietMs`.
+QImage waitForStill(const ScreenReader &screen, const QRect &rect, int quietMs, int deadlineMs = 10000)
+{
+    QElapsedTimer total;
+    total.start();
+    QImage last = screen.grab(rect);
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < quietMs && total.elapsed() < deadlineMs) {
+        QThread::msleep(20);
+        const QImage now = screen.grab(rect);
+        if (differingPixels(now, last) > 0) {
+            last = now;
+            still.restart();
+        }
+    }
+    return last;
+}
+
+struct ProcessFigures
+{
+    qint64 rssKb = 0;
+    qint64 hwmKb = 0;
+};
+
+ProcessFigures memoryOf(qint64 pid)
+{
+    ProcessFigures figures;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return figures;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto value = [&line] { return line.simplified().split(' ').value(1).toLongLong(); };
+        if (line.startsWith("VmRSS:"))
+            figures.rssKb = value();
+        else if (line.startsWith("VmHWM:"))
+            figures.hwmKb = value();
+    }
+    return figures;
+}
+
+// CPU time of every thread of the process so far, in milliseconds (nanoseconds counted by
+// the scheduler, finer than the clock ticks of /proc/<pid>/stat).
+double cpuMsOf(qint64 pid)
+{
+    double nanoseconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return nanoseconds / 1e6;
+}
+
+QString megabytes(qint64 kb)
+{
+    return QStringLiteral("%1 MB").arg(kb / 1024.0, 0, 'f', 1);
+}
+
+std::unique_ptr<TestDesktop::Program> startProgram(TestDesktop &desktop, const Options &options)
+{
+    if (options.program.isEmpty())
+        return desktop.start();
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(desktop.environment());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setWorkingDirectory(desktop.home());
+    process->start(options.program, {});
+    process->waitForStarted(TestDesktop::kDeadlineMs);
+    return std::make_unique<TestDesktop::Program>(std::move(process));
+}
+
+constexpr int kIconsShownPixels = 3000;
+
+// From the program's start to icons on the screen; nothing when they never came.
+std::optional<double> startToIcons(TestDesktop &desktop, const Options &options, const ScreenReader &screen,
+    std::unique_ptr<TestDesktop::Program> &program)
+{
+    const QRect whole(QPoint(0, 0), options.screen);
+    QElapsedTimer clock;
+    clock.start();
+    program = startProgram(desktop, options);
+    return timeUntil(
+        clock, [&] { return iconPixels(screen.grab(whole)) >= kIconsShownPixels; }, 120000);
+}
+
+// The rows of the first icons on the screen, full width.
+QRect firstIconBand(const ScreenReader &screen, const Options &options)
+{
+    const QImage whole = screen.grab(QRect(QPoint(0, 0), options.screen));
+    for (int y = 0; y < whole.height(); ++y) {
+        if (iconPixels(whole.copy(0, y, whole.width(), 1)) >= 20)
+            return QRect(0, y, whole.width(), std::min(140, whole.height() - y));
+    }
+    return QRect(0, whole.height() / 4, whole.width(), 140);
+}
+
+int run(const Options &options)
+{
+    TestDesktop::Options desktopOptions;
+    desktopOptions.screen = options.screen;
+    TestDesktop desktop(desktopOptions);
+    if (!desktop.isReady()) {
+        say(QStringLiteral("the desktop did not start: %1").arg(desktop.error()));
+        return 1;
+    }
+    say(QStringLiteral("# %1 applications as %2 on %3x%4, program %5")
+            .arg(options.apps)
+            .arg(options.bundles ? QStringLiteral(".app bundles") : QStringLiteral("desktop entries"))
+            .arg(options.screen.width())
+            .arg(options.screen.height())
+            .arg(options.program.isEmpty() ? TestDesktop::programPath() : options.program));
+    QElapsedTimer writing;
+    writing.start();
+    if (!writeApplications(desktop, options)) {
+        say(QStringLiteral("the applications could not be written"));
+        return 1;
+    }
+    say(QStringLiteral("fixture written in %1 s").arg(writing.elapsed() / 1000.0, 0, 'f', 1));
+
+    ScreenReader screen(desktop.display());
+    std::unique_ptr<TestDesktop::Program> program;
+    const std::optional<double> firstStart = startToIcons(desktop, options, screen, program);
+    say(QStringLiteral("first start (no layout yet) → first icons: %1")
+            .arg(firstStart ? QStringLiteral("%1 ms").arg(*firstStart, 0, 'f', 0) : QStringLiteral("never")));
+    if (!firstStart) {
+        say(program->output());
+        return 1;
+    }
+    const QRect whole(QPoint(0, 0), options.screen);
+    waitForIconsStill(screen, whole, 1500);
+    const ProcessFigures up = memoryOf(program->pid());
+    say(QStringLiteral("screen up: VmHWM %1, VmRSS %2").arg(megabytes(up.hwmKb), megabytes(up.rssKb)));
+
+    // Typing: a letter, then its removal, each timed to the first changed picture of the
+    // first row of icons.
+    const QRect band = firstIconBand(screen, options);
+    QList<double> letters;
+    QList<double> erasures;
+    const QString keys = QStringLiteral("kmsptvdrgz");
+    for (int attempt = 0; attempt < options.tries; ++attempt) {
+        for (const QString &key : {QString(keys.at(attempt % keys.size())), QStringLiteral("BackSpace")}) {
+            const QImage before = waitForStill(screen, band, 400);
+            QElapsedTimer clock;
+            if (!desktop.key(key))
+                continue;
+            clock.start();
+            const std::optional<double> took = timeUntil(
+                clock, [&] { return differingPixels(screen.grab(band), before) > 200; }, 30000);
+            if (took)
+                (key == QStringLiteral("BackSpace") ? erasures : letters).append(*took);
+        }
+    }
+    say(QStringLiteral("typed letter → changed picture: %1").arg(describe(letters)));
+    say(QStringLiteral("erased letter → changed picture: %1").arg(describe(erasures)));
+
+    // Paging through every page with the wheel, each turn waited for.
+    desktop.xdotool({QStringLiteral("mousemove"), QString::number(options.screen.width() / 2),
+        QString::number(options.screen.height() / 2)});
+    int pages = 0;
+    const int limit = options.pageLimit > 0 ? options.pageLimit : 100000;
+    QElapsedTimer paging;
+    paging.start();
+    while (pages < limit) {
+        const QImage before = waitForStill(screen, band, 250);
+        if (!desktop.xdotool({QStringLiteral("click"), QStringLiteral("5")}))
+            break;
+        QElapsedTimer clock;
+        clock.start();
+        if (!timeUntil(
+                clock, [&] { return differingPixels(screen.grab(band), before) > 200; }, 2000))
+            break; // the last page
+        ++pages;
+    }
+    waitForIconsStill(screen, whole, 1500);
+    const ProcessFigures paged = memoryOf(program->pid());
+    say(QStringLiteral("after paging through %1 pages (%2 s): VmHWM %3, VmRSS %4")
+            .arg(pages + 1)
+            .arg(paging.elapsed() / 1000.0, 0, 'f', 1)
+            .arg(megabytes(paged.hwmKb), megabytes(paged.rssKb)));
+    // Back to the first page for what follows.
+    desktop.key(QStringLiteral("Escape"));
+    desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
+
+    const auto cpuOver = [&](int seconds) {
+        const double from = cpuMsOf(program->pid());
+        QThread::sleep(seconds);
+        return cpuMsOf(program->pid()) - from;
+    };
+    QThread::sleep(2);
+    const double hiddenCpu = cpuOver(options.cpuSeconds);
+    say(QStringLiteral("hidden: CPU %1 ms over %2 s (%3 ms per 5 s), VmRSS %4")
+            .arg(hiddenCpu, 0, 'f', 0)
+            .arg(options.cpuSeconds)
+            .arg(hiddenCpu * 5 / options.cpuSeconds, 0, 'f', 1)
+            .arg(megabytes(memoryOf(program->pid()).rssKb)));
+
+    // Warm shows: the hot key, timed to icons on the screen.
+    QList<double> shows;
+    for (int attempt = 0; attempt < options.tries; ++attempt) {
+        QElapsedTimer clock;
+        if (!desktop.key(QStringLiteral("ctrl+shift+space")))
+            continue;
+        clock.start();
+        if (const auto took = timeUntil(
+                clock, [&] { return iconPixels(screen.grab(band)) >= kIconsShownPixels; }, 30000))
+            shows.append(*took);
+        waitForStill(screen, band, 500);
+        desktop.key(QStringLiteral("Escape"));
+        desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
+        QThread::msleep(700);
+    }
+    say(QStringLiteral("warm show → icons: %1").arg(describe(shows)));
+
+    desktop.key(QStringLiteral("ctrl+shift+space"));
+    desktop.waitForWindowShown(TestDesktop::kLauncherTitle);
+    waitForIconsStill(screen, whole, 1500);
+    const double shownCpu = cpuOver(options.cpuSeconds);
+    say(QStringLiteral("shown, idle: CPU %1 ms over %2 s (%3 ms per 5 s)")
+            .arg(shownCpu, 0, 'f', 0)
+            .arg(options.cpuSeconds)
+            .arg(shownCpu * 5 / options.cpuSeconds, 0, 'f', 1));
+
+    // A start with the layout and the catalogue of the first run in place.
+    program.reset();
+    QList<double> restarts;
+    for (int attempt = 0; attempt < std::max(1, options.tries / 2); ++attempt) {
+        if (const auto took = startToIcons(desktop, options, screen, program))
+            restarts.append(*took);
+        waitForIconsStill(screen, whole, 1000);
+        if (attempt == 0) {
+            const ProcessFigures again = memoryOf(program->pid());
+            say(QStringLiteral("restart, screen up: VmHWM %1, VmRSS %2")
+                    .arg(megabytes(again.hwmKb), megabytes(again.rssKb)));
+        }
+        program.reset();
+        desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
+    }
+    say(QStringLiteral("cold start → first icons: %1").arg(describe(restarts)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Options options;
+    const QStringList arguments = application.arguments();
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString argument = arguments.at(index);
+        const QString value = arguments.value(index + 1);
+        if (argument == QStringLiteral("--apps"))
+            options.apps = value.toInt();
+        else if (argument == QStringLiteral("--kind"))
+            options.bundles = value != QStringLiteral("entries");
+        else if (argument == QStringLiteral("--program"))
+            options.program = value;
+        else if (argument == QStringLiteral("--cpu-seconds"))
+            options.cpuSeconds = std::max(1, value.toInt());
+        else if (argument == QStringLiteral("--tries"))
+            options.tries = std::max(1, value.toInt());
+        else if (argument == QStringLiteral("--pages"))
+            options.pageLimit = value.toInt();
+        else {
+            say(QStringLiteral("usage: %1 [--apps N] [--kind bundles|entries] [--program PATH] "
+                               "[--cpu-seconds S] [--tries N] [--pages N]")
+                    .arg(arguments.first()));
+            return 2;
+        }
+        ++index;
+    }
+    if (const std::optional<QString> reason = TestDesktop::skipReason()) {
+        say(QStringLiteral("cannot run: %1").arg(*reason));
+        return 1;
+    }
+    return run(options);
+}

@@ -1,0 +1,105 @@
+#include "PagerFixture.h"
+#include "pages/AppTile.h"
+#include "pages/GridPageRenderer.h"
+#include "pages/TileContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pagertest;
+
+// Which pages the surface called live, by page.
+QList<bool> liveness(const Pager &pager)
+{
+    QList<bool> live;
+    for (int index = 0; index < pager.surface->hosts().size(); ++index)
+        live.append(pager.renderer->liveness.value(pager.page(index), false));
+    return live;
+}
+
+// Turns to `page` as the paging engine does, and lets the pages come to rest.
+void settleOn(Pager &pager, int page)
+{
+    pager.surface->engine().configure(page, int(pager.surface->hosts().size()), 800);
+    pager.surface->apply({PagingEngine::Action::settle(page, 0)});
+    pager.settleDown();
+}
+
+TEST(PagingSurfaceLivePages, OnlyTheShownPageAndItsNeighboursAreLiveAtRest)
+{
+    Pager pager(8);
+    EXPECT_EQ(liveness(pager), QList<bool>({true, true, false, false, false, false, false, false}));
+
+    settleOn(pager, 5);
+    ASSERT_EQ(pager.model->page(), 5);
+    // The pages passed on the way were let go once the pages came to rest.
+    EXPECT_EQ(liveness(pager), QList<bool>({false, false, false, false, true, true, true, false}));
+
+    settleOn(pager, 7);
+    EXPECT_EQ(liveness(pager), QList<bool>({false, false, false, false, false, false, true, true}));
+}
+
+TEST(PagingSurfaceLivePages, EveryPageAMoveShowsIsLiveBeforeItIsDrawn)
+{
+    for (const char *style : {"standard", "fade", "depth", "flip", "magic"}) {
+        SCOPED_TRACE(style);
+        Pager pager(8, 5, QString::fromLatin1(style));
+        pager.surface->engine().configure(6, 8, 800);
+        pager.surface->apply({PagingEngine::Action::settle(6, 0)});
+        for (int frame = 0; frame < 200 && pager.frames.isRunning(); ++frame) {
+            pager.advance(1.0 / 60);
+            for (int index = 0; index < 8; ++index) {
+                if (pager.surface->showsPage(index))
+                    EXPECT_TRUE(pager.renderer->liveness.value(pager.page(index), false))
+                        << "page " << index << " frame " << frame;
+            }
+        }
+        EXPECT_TRUE(pager.renderer->liveness.value(pager.page(6), false));
+    }
+}
+
+TEST(PagingSurfaceLivePages, ANewSearchGivesFarPagesTheirContentWithoutMakingThemLive)
+{
+    Pager pager(8);
+    const int before = pager.page(3)->renders;
+    pager.model->setQuery(QStringLiteral("a"));
+    pager.configure();
+    ASSERT_GE(pager.surface->hosts().size(), 4);
+    // Far pages know what they show (a renderer that builds lazily builds it when near).
+    EXPECT_GT(pager.page(3)->renders, before);
+    EXPECT_EQ(pager.page(3)->shown.items, pager.model->itemsOnPage(3));
+    EXPECT_TRUE(pager.renderer->liveness.value(pager.page(0), false));
+    EXPECT_FALSE(pager.renderer->liveness.value(pager.page(3), false));
+}
+
+TEST(PagingSurfaceLivePages, GridPagesHoldTilesOnlyAroundTheShownPage)
+{
+    Pager pager(8);
+    TileContext context(*pager.model, pager.frames);
+    context.pictures().setDecoder([](const QString &, int pixels) {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    });
+    pager.surface->setPageRenderer(std::make_shared<GridPageRenderer>(context));
+    // A changed search builds every page anew, with the grid pages.
+    pager.model->setQuery(QStringLiteral("a"));
+    pager.configure();
+    const auto tilesOn
+        = [&](int page) { return pager.surface->hosts().at(page)->findChildren<AppTile *>().size(); };
+    const int pages = int(pager.surface->hosts().size());
+    ASSERT_GE(pages, 4);
+    EXPECT_EQ(tilesOn(0), pager.model->itemsOnPage(0).size());
+    EXPECT_EQ(tilesOn(1), pager.model->itemsOnPage(1).size());
+    for (int page = 2; page < pages; ++page)
+        EXPECT_EQ(tilesOn(page), 0) << page;
+
+    settleOn(pager, 3);
+    EXPECT_EQ(tilesOn(0), 0);
+    EXPECT_EQ(tilesOn(3), pager.model->itemsOnPage(3).size());
+    EXPECT_EQ(tilesOn(2), pager.model->itemsOnPage(2).size());
+    pager.surface.reset(); // the tiles go before their context
+}
+
+} // namespace
