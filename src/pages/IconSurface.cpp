@@ -11,6 +11,7 @@
 #include "pages/PixmapTiles.h"
 #include "pages/RemovalBadge.h"
 
+#include <QCache>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -770,6 +771,14 @@ const QPixmap &IconSurface::captionPixmap() const
     m_captionPixmapKey = key;
 
     const QFont font = captionFont();
+    // Captions come back as a search narrows and widens, or as pages are built again: each is
+    // drawn (with its blurred shadow) once and shared by the cells that show it.
+    static QCache<QString, QPixmap> drawnCaptions(4 * 1024 * 1024);
+    const QString sharedKey = key + QLatin1Char('\n') + font.key();
+    if (const QPixmap *drawn = drawnCaptions.object(sharedKey)) {
+        m_captionPixmap = *drawn;
+        return m_captionPixmap;
+    }
     const QString text = QFontMetricsF(font).elidedText(m_caption, Qt::ElideRight, line.width());
     const QSizeF size(line.width() + 2 * kCaptionShadowRoom, line.height() + 2 * kCaptionShadowRoom);
     const QSize pixels = (size * ratio).toSize();
@@ -799,6 +808,7 @@ const QPixmap &IconSurface::captionPixmap() const
     }
     drawText(caption, Qt::white, QPointF(0, 0));
     m_captionPixmap = QPixmap::fromImage(caption);
+    drawnCaptions.insert(sharedKey, new QPixmap(m_captionPixmap), qint64(pixels.width()) * pixels.height() * 4);
     return m_captionPixmap;
 }
 

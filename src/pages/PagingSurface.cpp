@@ -113,7 +113,11 @@ int PagingSurface::currentPage() const
     return m_engine.page();
 }
 
-quint64 PagingSurface::pageRevision(const QList<LayoutItem> &items, const LauncherModel &model)
+namespace {
+
+// What the digest of a page reads before its items: the captions switch, the grid size and
+// the launcher's own icon.
+size_t pageDigestSeed(const LauncherModel &model)
 {
     QtPrivate::QHashCombine combine;
     size_t hash = 0;
@@ -122,23 +126,41 @@ quint64 PagingSurface::pageRevision(const QList<LayoutItem> &items, const Launch
     hash = combine(hash, preferences.columns);
     hash = combine(hash, preferences.rows);
     hash = combine(hash, model.applicationIconRevision());
-    for (const LayoutItem &item : items) {
-        hash = combine(hash, item.id);
-        hash = combine(hash, model.title(item));
-        for (const QString &id : shownIDs(item, model)) {
-            hash = combine(hash, id);
-            const auto record = model.records().constFind(id);
-            const bool catalogued = record != model.records().cend();
-            hash = combine(hash, catalogued);
-            if (catalogued)
-                hash = combine(hash, qHash(*record));
-            const auto alias = model.aliases().constFind(id);
-            const bool aliased = alias != model.aliases().cend();
-            hash = combine(hash, aliased);
-            if (aliased)
-                hash = combine(hash, *alias);
-        }
+    return hash;
+}
+
+// One item's share of a page digest: its id and title with the ids it shows, their records
+// and aliases.
+size_t itemDigest(const LayoutItem &item, const LauncherModel &model)
+{
+    QtPrivate::QHashCombine combine;
+    size_t hash = 0;
+    hash = combine(hash, item.id);
+    hash = combine(hash, model.title(item));
+    for (const QString &id : shownIDs(item, model)) {
+        hash = combine(hash, id);
+        const auto record = model.records().constFind(id);
+        const bool catalogued = record != model.records().cend();
+        hash = combine(hash, catalogued);
+        if (catalogued)
+            hash = combine(hash, qHash(*record));
+        const auto alias = model.aliases().constFind(id);
+        const bool aliased = alias != model.aliases().cend();
+        hash = combine(hash, aliased);
+        if (aliased)
+            hash = combine(hash, *alias);
     }
+    return hash;
+}
+
+} // namespace
+
+quint64 PagingSurface::pageRevision(const QList<LayoutItem> &items, const LauncherModel &model)
+{
+    QtPrivate::QHashCombine combine;
+    size_t hash = pageDigestSeed(model);
+    for (const LayoutItem &item : items)
+        hash = combine(hash, itemDigest(item, model));
     return quint64(hash);
 }
 
@@ -151,7 +173,29 @@ quint64 PagingSurface::memoizedPageRevision(
     if (memo != m_revisionMemo.cend() && memo->contentRevision == model.contentRevision()
         && memo->applicationIconRevision == model.applicationIconRevision() && memo->itemIDs == itemIDs)
         return memo->revision;
-    const quint64 revision = pageRevision(items, model);
+    // A new search moves every item to another page. An application's share reads only the
+    // catalogue and the aliases, so it is kept while both stay the very same: a keystroke
+    // costs a lookup per application rather than hashing its record again (a record's date
+    // alone asks the time zone). A folder's share also reads its own members and title.
+    if (!m_itemDigests.records.isSharedWith(model.records())
+        || !m_itemDigests.aliases.isSharedWith(model.aliases())) {
+        m_itemDigests.digests.clear();
+        m_itemDigests.records = model.records();
+        m_itemDigests.aliases = model.aliases();
+    }
+    QtPrivate::QHashCombine combine;
+    size_t hash = pageDigestSeed(model);
+    for (const LayoutItem &item : items) {
+        if (item.isFolder()) {
+            hash = combine(hash, itemDigest(item, model));
+            continue;
+        }
+        auto digest = m_itemDigests.digests.constFind(item.id);
+        if (digest == m_itemDigests.digests.cend())
+            digest = m_itemDigests.digests.insert(item.id, itemDigest(item, model));
+        hash = combine(hash, *digest);
+    }
+    const quint64 revision = quint64(hash);
     m_revisionMemo.insert(
         page, {model.contentRevision(), model.applicationIconRevision(), itemIDs, revision});
     return revision;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AppRecord.h"
 #include "model/LayoutItem.h"
 #include "model/PageTransitionStyle.h"
 #include "motion/AnimatedValue.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QPointer>
 #include <QSet>
@@ -321,6 +323,15 @@ private:
         quint64 revision;
     };
     QHash<int, RevisionMemo> m_revisionMemo;
+    // Each application's share of its page's digest, for one catalogue and set of aliases
+    // (kept shared, so that a change of either is seen).
+    struct ItemDigests
+    {
+        QHash<QString, AppRecord> records;
+        QMap<QString, QString> aliases;
+        QHash<QString, size_t> digests;
+    };
+    ItemDigests m_itemDigests;
     QPointer<LauncherModel> m_model;
     PagingEngine m_engine;
     double m_iconSize = 90;
