@@ -6,6 +6,8 @@
 //   build/bench/LauncherAtScale_bench --apps 1000 --kind bundles
 //   build/bench/LauncherAtScale_bench --apps 10000 --kind entries --cpu-seconds 10
 //   build/bench/LauncherAtScale_bench --program /other/build/app/tilvane ...   (another build)
+//   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
+//     (a profile; the memory and CPU figures are then those of the wrapper)
 //
 // Printed: first start and restart → first icons on the screen, typed letter → changed
 // picture, warm show → icons, VmHWM/VmRSS with the screen up and after paging through every
@@ -27,6 +29,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +42,8 @@ struct Options
     int apps = 1000;
     bool bundles = true;
     QString program;
+    // A command the program runs under (a profiler), split at spaces.
+    QStringList wrapper;
     int cpuSeconds = 60;
     int tries = 7;
     int pageLimit = 0; // 0: every page
@@ -276,15 +281,29 @@ QString megabytes(qint64 kb)
 
 std::unique_ptr<TestDesktop::Program> startProgram(TestDesktop &desktop, const Options &options)
 {
-    if (options.program.isEmpty())
+    if (options.program.isEmpty() && options.wrapper.isEmpty())
         return desktop.start();
+    const QString program = options.program.isEmpty() ? TestDesktop::programPath() : options.program;
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(desktop.environment());
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(desktop.home());
-    process->start(options.program, {});
+    if (options.wrapper.isEmpty())
+        process->start(program, {});
+    else
+        process->start(options.wrapper.first(), options.wrapper.mid(1) + QStringList {program});
     process->waitForStarted(TestDesktop::kDeadlineMs);
     return std::make_unique<TestDesktop::Program>(std::move(process));
+}
+
+// Ends the program (or the wrapper, which then writes what it recorded) and waits for it.
+void stopProgram(std::unique_ptr<TestDesktop::Program> &program, const Options &options)
+{
+    if (program && program->isRunning()) {
+        program->signal(options.wrapper.isEmpty() ? SIGTERM : SIGINT);
+        program->waitForExit(20000);
+    }
+    program.reset();
 }
 
 constexpr int kIconsShownPixels = 3000;
@@ -439,7 +458,7 @@ int run(const Options &options)
             .arg(shownCpu * 5 / options.cpuSeconds, 0, 'f', 1));
 
     // A start with the layout and the catalogue of the first run in place.
-    program.reset();
+    stopProgram(program, options);
     QList<double> restarts;
     for (int attempt = 0; attempt < std::max(1, options.tries / 2); ++attempt) {
         if (const auto took = startToIcons(desktop, options, screen, program))
@@ -450,7 +469,7 @@ int run(const Options &options)
             say(QStringLiteral("restart, screen up: VmHWM %1, VmRSS %2")
                     .arg(megabytes(again.hwmKb), megabytes(again.rssKb)));
         }
-        program.reset();
+        stopProgram(program, options);
         desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
     }
     say(QStringLiteral("cold start → first icons: %1").arg(describe(restarts)));
@@ -477,11 +496,13 @@ int main(int argc, char **argv)
             options.cpuSeconds = std::max(1, value.toInt());
         else if (argument == QStringLiteral("--tries"))
             options.tries = std::max(1, value.toInt());
+        else if (argument == QStringLiteral("--wrapper"))
+            options.wrapper = value.split(u' ', Qt::SkipEmptyParts);
         else if (argument == QStringLiteral("--pages"))
             options.pageLimit = value.toInt();
         else {
             say(QStringLiteral("usage: %1 [--apps N] [--kind bundles|entries] [--program PATH] "
-                               "[--cpu-seconds S] [--tries N] [--pages N]")
+                               "[--cpu-seconds S] [--tries N] [--pages N] [--wrapper \"COMMAND ARGS\"]")
                     .arg(arguments.first()));
             return 2;
         }

@@ -21,6 +21,9 @@
 #include <QEvent>
 #include <QHashFunctions>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -434,10 +437,29 @@ void PagingSurface::releaseFarPages()
     // A drag's source cell and the cells it hovers must stay where they are.
     if (m_drawsPictures || hasIconDragImage() || (m_model && m_model->draggingID()))
         return;
+    bool released = false;
     for (int index = 0; index < m_hosts.size(); ++index) {
-        if (!keepsLive(index) && m_livePages.contains(m_hosts.at(index)))
+        if (!keepsLive(index) && m_livePages.contains(m_hosts.at(index))) {
             setPageLive(index, false);
+            released = true;
+        }
     }
+    if (released)
+        returnMemorySoon();
+}
+
+void PagingSurface::returnMemorySoon()
+{
+    // The widgets and pictures of pages let go leave holes in the heap that the allocator
+    // keeps; once the pages have been still for a moment they go back to the system, so that
+    // paging through every page leaves nothing lasting.
+    if (!m_memoryReturn) {
+        m_memoryReturn = new QTimer(this);
+        m_memoryReturn->setSingleShot(true);
+        m_memoryReturn->setInterval(1000);
+        connect(m_memoryReturn, &QTimer::timeout, this, [] { malloc_trim(0); });
+    }
+    m_memoryReturn->start();
 }
 
 QWidget *PagingSurface::renderPage(const PageContent &content, QWidget *current)

@@ -266,6 +266,7 @@ private:
     bool keepsLive(int index) const;
     void setPageLive(int index, bool live);
     void releaseFarPages();
+    void returnMemorySoon();
     void removeAllHosts();
     void removeHostsBeyond(int count);
     void setNeedsLayout();
@@ -314,6 +315,7 @@ private:
     bool m_folderScrollMonitor = false;
     QHash<int, RenderKey> m_renderKeys;
     QSet<const PageHost *> m_livePages;
+    QTimer *m_memoryReturn = nullptr;
     // The content digest of each launcher page, with what it was computed from.
     struct RevisionMemo
     {

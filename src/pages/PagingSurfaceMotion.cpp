@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -483,6 +481,6 @@ void PagingSurface::hideEvent(QHideEvent *event)
     if (!m_drawsPictures) {
         m_snapshots.clear();
         m_snapshotCanvas = QImage();
-        QTimer::singleShot(0, this, [] { malloc_trim(0); });
+        returnMemorySoon();
     }
 }

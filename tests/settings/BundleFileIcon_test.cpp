@@ -1,9 +1,12 @@
+#include "FixtureFiles.h"
 #include "IconFixtures.h"
 #include "settings/BundleFileIcon.h"
 #include "settings/PersistentApplicationIcon.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -48,6 +51,35 @@ TEST_F(BundleFileIconTest, WithoutAMetadataStoreThePictureInsideTheBundleIsTheWh
     ASSERT_TRUE(QFile::remove(BundleFileIcon::iconFile(m_bundle)));
     EXPECT_EQ(icon.update(m_picture, m_bundle, false), PersistentApplicationIcon::Outcome::upToDate);
     EXPECT_FALSE(QFile::exists(BundleFileIcon::iconFile(m_bundle)));
+}
+
+TEST_F(BundleFileIconTest, TheSamePictureIsNotEncodedAgainButAnotherOneIs)
+{
+    const QString file = BundleFileIcon::iconFile(m_bundle);
+    // The file's identity: a write replaces it with a new one.
+    const auto identity = [&] {
+        struct stat info = {};
+        ::stat(QFile::encodeName(file).constData(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L);
+    };
+    ASSERT_TRUE(BundleFileIcon::write(m_picture, m_bundle));
+    const auto written = identity();
+    const QByteArray bytes = readFixtureFile(file);
+
+    // A start with the same picture finds it in place.
+    EXPECT_TRUE(BundleFileIcon::write(m_picture, m_bundle));
+    EXPECT_EQ(identity(), written);
+    EXPECT_EQ(readFixtureFile(file), bytes);
+
+    // Other pixels, or a file someone else wrote, are written anew.
+    const QImage other = IconFixtures::solid(96, QColor(20, 140, 90));
+    EXPECT_TRUE(BundleFileIcon::write(other, m_bundle));
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), other);
+    ASSERT_TRUE(other.save(file, "png"));
+    const auto foreign = identity();
+    EXPECT_TRUE(BundleFileIcon::write(other, m_bundle));
+    EXPECT_NE(identity(), foreign);
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), other);
 }
 
 TEST_F(BundleFileIconTest, APictureThatCannotBeWrittenStaysAFailure)
