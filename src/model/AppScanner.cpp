@@ -188,7 +188,12 @@ private:
         const QString id = resolvedPath(entry, DirectoryWalk::Kind::Folder);
         if (id.isEmpty() || m_ids.contains(id))
             return;
-        const QStringList leading {entry.path, id, id + QStringLiteral("/Contents/Info.plist")};
+        // The lists and the folder whose change shows a localization added or taken away; a
+        // bundle replaced as a whole has new files. A link is stamped as well.
+        QStringList leading {
+            id + QStringLiteral("/Contents/Info.plist"), id + QStringLiteral("/Contents/Resources")};
+        if (entry.path != id)
+            leading.append(entry.path);
         if (const auto known = remembered(id, leading)) {
             if (*known)
                 add(**known);
@@ -216,9 +221,14 @@ private:
                   .value_or(QString());
         if (!region.isEmpty() && !candidates.contains(region))
             candidates.append(region);
+        // Only localizations that exist can gain a strings file without the Resources folder
+        // changing.
         for (const QString &candidate : std::as_const(candidates)) {
-            const QString strings = id + QStringLiteral("/Contents/Resources/") + candidate
-                + QStringLiteral(".lproj/InfoPlist.strings");
+            const QString folder
+                = id + QStringLiteral("/Contents/Resources/") + candidate + QStringLiteral(".lproj");
+            if (stampOf(folder) == FileStamp())
+                continue;
+            const QString strings = folder + QStringLiteral("/InfoPlist.strings");
             files.append(strings);
             stamps.append(stampOf(strings));
         }
@@ -250,7 +260,9 @@ private:
             return;
         // The same file may be found under another desktop-file id: that is part of the key.
         const QString key = found.desktopFileId + QLatin1Char('\n') + id;
-        const QStringList files {found.path, id};
+        QStringList files {id};
+        if (found.path != id)
+            files.append(found.path);
         if (const auto known = remembered(key, files)) {
             if (*known)
                 add(**known);
