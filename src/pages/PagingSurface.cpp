@@ -11,6 +11,7 @@
 #include "pages/PageRenderer.h"
 #include "pages/PageStrip.h"
 #include "pages/PageVisibility.h"
+#include "pages/PageVisuals.h"
 #include "pages/PagerIconDrag.h"
 #include "uninstall/RemovalReport.h"
 
@@ -432,14 +433,27 @@ void PagingSurface::setPageLive(int index, bool live)
         m_renderer->setLive(host->hosting()->content(), live);
 }
 
-void PagingSurface::releaseFarPages()
+bool PagingSurface::showsNow(int index, double origin, double shownOrigin) const
 {
-    // A drag's source cell and the cells it hovers must stay where they are.
-    if (m_drawsPictures || hasIconDragImage() || (m_model && m_model->draggingID()))
+    // As the look places it, or on the live strip where it slides (the magic style).
+    const double stripPosition = width() > 0 ? -shownOrigin / width() : 0;
+    return PageVisuals::isShown(PageVisuals::hostVisual(transition(), index, origin), size())
+        || std::abs(index - stripPosition) < 1;
+}
+
+void PagingSurface::releaseFarPages(double origin, double shownOrigin)
+{
+    // The near pages and those on screen stay: while pictures are drawn, a few live pages
+    // are all there can be, and frames need not look further. A drag's source cell and the
+    // cells it hovers must stay where they are.
+    constexpr int pagesAMoveKeeps = 5;
+    if ((m_drawsPictures && m_livePages.size() <= pagesAMoveKeeps) || hasIconDragImage()
+        || (m_model && m_model->draggingID()))
         return;
     bool released = false;
     for (int index = 0; index < m_hosts.size(); ++index) {
-        if (!keepsLive(index) && m_livePages.contains(m_hosts.at(index))) {
+        if (!keepsLive(index) && m_livePages.contains(m_hosts.at(index))
+            && !showsNow(index, origin, shownOrigin)) {
             setPageLive(index, false);
             released = true;
         }
@@ -450,16 +464,18 @@ void PagingSurface::releaseFarPages()
 
 void PagingSurface::returnMemorySoon()
 {
-    // The widgets and pictures of pages let go leave holes in the heap that the allocator
-    // keeps; once the pages have been still for a moment they go back to the system, so that
-    // paging through every page leaves nothing lasting.
+    // The widgets and pictures of pages let go (and the decodes of their pictures on the
+    // pool's threads) leave holes in the heap that the allocator keeps; a moment later they go
+    // back to the system, also every second while pages keep turning, so that paging through
+    // every page leaves nothing lasting.
     if (!m_memoryReturn) {
         m_memoryReturn = new QTimer(this);
         m_memoryReturn->setSingleShot(true);
         m_memoryReturn->setInterval(1000);
         connect(m_memoryReturn, &QTimer::timeout, this, [] { malloc_trim(0); });
     }
-    m_memoryReturn->start();
+    if (!m_memoryReturn->isActive())
+        m_memoryReturn->start();
 }
 
 QWidget *PagingSurface::renderPage(const PageContent &content, QWidget *current)

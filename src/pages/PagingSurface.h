@@ -265,7 +265,8 @@ private:
     // around the shown one, not every page.
     bool keepsLive(int index) const;
     void setPageLive(int index, bool live);
-    void releaseFarPages();
+    bool showsNow(int index, double origin, double shownOrigin) const;
+    void releaseFarPages(double origin, double shownOrigin);
     void returnMemorySoon();
     void removeAllHosts();
     void removeHostsBeyond(int count);

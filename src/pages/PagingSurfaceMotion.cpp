@@ -323,6 +323,8 @@ void PagingSurface::present()
                 snapshotOf(index);
         }
         keepSnapshotsNear(position);
+        // Turns that follow each other before the pages rest pass many pages.
+        releaseFarPages(origin, shownOrigin);
         placeLiveContainer(std::nullopt);
         m_drawsPictures = true;
         update();
@@ -332,15 +334,12 @@ void PagingSurface::present()
     m_drawsPictures = false;
     if (std::exchange(m_picturesOutdated, false))
         m_snapshots.clear();
-    // The live pages on screen are built, those far away let go once the pages rest.
-    const double stripPosition = pageWidth > 0 ? -shownOrigin / pageWidth : 0;
+    // The live pages on screen are built, those neither near nor on screen let go.
     for (int index = 0; index < m_hosts.size(); ++index) {
-        if (PageVisuals::isShown(PageVisuals::hostVisual(transition(), index, origin), size())
-            || std::abs(index - stripPosition) < 1)
+        if (showsNow(index, origin, shownOrigin))
             setPageLive(index, true);
     }
-    if (!moving)
-        releaseFarPages();
+    releaseFarPages(origin, shownOrigin);
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();

@@ -59,6 +59,23 @@ TEST(PagingSurfaceLivePages, EveryPageAMoveShowsIsLiveBeforeItIsDrawn)
     }
 }
 
+TEST(PagingSurfaceLivePages, ALongMoveLetsThePagesItPassedGoBeforeItEnds)
+{
+    Pager pager(16);
+    pager.surface->engine().configure(15, 16, 800);
+    pager.surface->apply({PagingEngine::Action::settle(15, 0)});
+    int mostLive = 0;
+    for (int frame = 0; frame < 200 && pager.frames.isRunning(); ++frame) {
+        pager.advance(1.0 / 60);
+        mostLive = std::max(mostLive, int(liveness(pager).count(true)));
+    }
+    // The pages on screen and the few around the target, never all the pages passed.
+    EXPECT_LE(mostLive, 7);
+    QList<bool> expected(16, false);
+    expected[14] = expected[15] = true;
+    EXPECT_EQ(liveness(pager), expected);
+}
+
 TEST(PagingSurfaceLivePages, ANewSearchGivesFarPagesTheirContentWithoutMakingThemLive)
 {
     Pager pager(8);
