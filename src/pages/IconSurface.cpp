@@ -808,7 +808,8 @@ const QPixmap &IconSurface::captionPixmap() const
     }
     drawText(caption, Qt::white, QPointF(0, 0));
     m_captionPixmap = QPixmap::fromImage(caption);
-    drawnCaptions.insert(sharedKey, new QPixmap(m_captionPixmap), qint64(pixels.width()) * pixels.height() * 4);
+    drawnCaptions.insert(
+        sharedKey, new QPixmap(m_captionPixmap), qint64(pixels.width()) * pixels.height() * 4);
     return m_captionPixmap;
 }
 
