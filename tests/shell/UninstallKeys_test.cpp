@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 // The keys of a user who uninstalls an application with the real program on a real X
 // server: Escape on the alert of a permanent deletion cancels only the alert, and letters
@@ -130,13 +131,15 @@ protected:
         return options;
     }
 
-    // The main button on the panel's right half, once shown.
+    // The main button on the panel's right half, once shown and laid out (in the same place
+    // on two screenshots in a row).
     QRect waitForButton(const std::function<bool(const QRect &)> &accepted = {})
     {
         QRect button;
+        QRect before;
         TestDesktop::waitUntil([&] {
-            button = boxOf(desktop().screenshot(), kPanelRightHalf, isAccent);
-            return button.width() > 30 && (!accepted || accepted(button));
+            before = std::exchange(button, boxOf(desktop().screenshot(), kPanelRightHalf, isAccent));
+            return button == before && button.width() > 30 && (!accepted || accepted(button));
         });
         return button;
     }
@@ -177,13 +180,18 @@ TEST_F(UninstallKeys, EscapeCancelsOnlyTheAlertAndTypingBehindTheResultSearchesN
         << desktop().keepScreenshot(QStringLiteral("uninstall-keys-panel")).toStdString();
 
     // Ticking "永久删除" (the footer's second checkbox) names the button after it, a shorter text.
-    // Its label is the widest run of the footer's left: four characters against two.
-    const QList<QRect> runs = footerRuns(desktop().screenshot(), trashButton.center().y());
-    ASSERT_GE(runs.size(), 2)
+    // The footer's row: where the first checkbox's box is, left of the buttons.
+    const QImage footer = desktop().screenshot();
+    const QRect firstBox
+        = boxOf(footer, QRect(kPanelLeft + 20, trashButton.top() - 20, 20, trashButton.height() + 40),
+            [](QRgb pixel) { return qGray(pixel) > 170; });
+    ASSERT_FALSE(firstBox.isNull())
         << desktop().keepScreenshot(QStringLiteral("uninstall-keys-footer")).toStdString();
-    const QRect label = *std::max_element(
-        runs.cbegin(), runs.cend(), [](const QRect &a, const QRect &b) { return a.width() < b.width(); });
-    const QPoint permanentBox = label.center();
+    // Along it: the "全部" box, its text, the "永久删除" box, its text.
+    const QList<QRect> runs = footerRuns(footer, firstBox.center().y());
+    ASSERT_GE(runs.size(), 3)
+        << desktop().keepScreenshot(QStringLiteral("uninstall-keys-footer")).toStdString();
+    const QPoint permanentBox = runs.at(2).center();
     ASSERT_TRUE(desktop().click(permanentBox));
     const QRect deleteButton
         = waitForButton([&](const QRect &button) { return button.left() > trashButton.left() + 5; });
@@ -208,7 +216,9 @@ TEST_F(UninstallKeys, EscapeCancelsOnlyTheAlertAndTypingBehindTheResultSearchesN
 
     // Back to the Trash, and removed: the result takes the confirmation's place.
     ASSERT_TRUE(desktop().click(permanentBox));
-    ASSERT_EQ(waitForButton([&](const QRect &button) { return button == trashButton; }), trashButton);
+    const QRect trashAgain = waitForButton([&](const QRect &button) { return button == trashButton; });
+    ASSERT_EQ(trashAgain, trashButton)
+        << desktop().keepScreenshot(QStringLiteral("uninstall-keys-unticked")).toStdString();
     ASSERT_TRUE(desktop().click(trashButton.center()));
     ASSERT_TRUE(TestDesktop::waitUntil(
         [&] { return !QFileInfo::exists(alphaBundle) || !QFileInfo::exists(zephyrBundle); }));
