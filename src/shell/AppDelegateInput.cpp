@@ -28,9 +28,10 @@ bool AppDelegate::handle(QObject *receiver, QEvent *event)
     if (receiver != m_window->windowHandle())
         return false;
     // A key goes to what is on top: the focus moves there first, so a key let through below
-    // lands in that panel (or nowhere) and never in what the panel covers.
-    const KeyHolder holder = event->type() == QEvent::KeyPress ? KeyHolders::takeKeys(*m_model, *m_window)
-                                                               : KeyHolders::of(*m_model, *m_window);
+    // lands in that panel (or nowhere) and never in what the panel covers. (Only keys are
+    // routed so; the holder of other events does not matter.)
+    const KeyHolder holder
+        = event->type() == QEvent::KeyPress ? KeyHolders::takeKeys(*m_model, *m_window) : KeyHolder::Launcher;
     if (hasSheet())
         return false;
 
