@@ -18,6 +18,7 @@ class Clock;
 class CustomIconPicker;
 class EventMonitor;
 class FrameClock;
+enum class KeyHolder;
 class LauncherModel;
 class LauncherShrinkCover;
 class LauncherVisibilityAnimation;
@@ -216,7 +217,7 @@ private:
     void orderFront();
 
     // Input helpers.
-    bool handleKey(QKeyEvent &event);
+    bool handleKey(QKeyEvent &event, KeyHolder holder);
     void followSearchFocus();
     void replayWaitingSearchKeys();
     void forgetWaitingSearchKeys();

@@ -6,6 +6,7 @@
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/LauncherWindowIconPicker.h"
 #include "shell/ShellServices.h"
+#include "views/KeyHolder.h"
 #include "views/LauncherWindow.h"
 
 #include <QApplication>
@@ -185,8 +186,11 @@ bool AppDelegate::hasSheet() const
 {
     // A sheet is the custom-icon open panel laid over the launcher window, or a modal window
     // of the application's own over it: the launcher keeps still while it is up, and the
-    // keys belong to the sheet.
+    // keys belong to the sheet. An alert drawn in the window and the icon crop panel count
+    // the same.
     if (m_iconPicker && m_iconPicker->isShowing())
+        return true;
+    if (KeyHolders::actsAsSheet(KeyHolders::of(*m_model, *m_window)))
         return true;
     const QWindow *modal = QGuiApplication::modalWindow();
     return modal && modal != m_window->windowHandle() && modal->isVisible();

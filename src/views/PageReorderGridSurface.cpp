@@ -22,6 +22,20 @@ const QString kMoveEarlier = QStringLiteral("向前移动");
 const QString kMoveLater = QStringLiteral("向后移动");
 const QString kCurrentPage = QStringLiteral("当前页");
 
+// A dragged page travels only inside the launcher. The window system offers a drag's
+// formats to every program under the pointer, and any of them could take it as a move; this
+// payload lists none there, so none can. The launcher's own surface gets the drag's payload
+// object itself and still finds the page under its type.
+class PageOrderDragData : public QMimeData
+{
+public:
+    bool hasFormat(const QString &type) const override
+    {
+        return type == PageReorderGridSurface::kPageOrderType && !data(type).isEmpty();
+    }
+    QStringList formats() const override { return {}; }
+};
+
 } // namespace
 
 PageReorderGridSurface::PageReorderGridSurface(QWidget *parent)
@@ -278,7 +292,7 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
         return;
     }
 
-    auto *data = new QMimeData;
+    auto *data = new PageOrderDragData;
     data->setData(kPageOrderType, pageOrderText(id).toUtf8());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
@@ -303,9 +317,13 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
 
 void PageReorderGridSurface::dragEnded(Qt::DropAction action)
 {
+    // A drop on this surface has finished the page drag already. A drag still running ended
+    // anywhere else, which no other program may take as a move: the order from before the
+    // drag comes back whatever the drop action says.
+    Q_UNUSED(action);
     const std::optional<QUuid> dragged = m_model ? m_model->overviewDraggingID() : std::nullopt;
     if (m_model && dragged && dragged == m_sessionPageID)
-        m_model->finishPageReorder(action == Qt::MoveAction);
+        m_model->finishPageReorder(false);
     m_sessionPageID.reset();
     clearPress();
     refreshCards(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LauncherModel.h"
+#include "model/UninstallEngine.h"
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
 #include "platform/LaunchWorkspace.h"
@@ -309,6 +310,8 @@ protected:
             modelServices.customIconPicker = std::move(iconPicker);
             if (workspace)
                 modelServices.workspace = workspace;
+            if (uninstallEngine)
+                modelServices.uninstallEngine = *uninstallEngine;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
                 folder.filePath(QStringLiteral("icons")), modelServices);
         };
@@ -367,6 +370,8 @@ protected:
     QList<AppRecord> catalogue;
     // Where the model starts applications; the real desktop when empty.
     std::shared_ptr<LaunchWorkspace> workspace;
+    // What the model uninstalls with; the real engine when none is set.
+    std::optional<UninstallEngine> uninstallEngine;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;

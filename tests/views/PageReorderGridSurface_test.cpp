@@ -293,6 +293,27 @@ TEST_F(SurfaceTest, ADragEndingOutsideRestoresTheOrderAndLeavesLayoutJsonByteIde
     EXPECT_EQ(surface->card(first)->slot(), PageReorderSlots::slot(0, 2, kCard).translated(24, 24));
 }
 
+TEST_F(SurfaceTest, APageDragStaysInsideTheLauncher)
+{
+    model->save();
+    const QByteArray before = layoutFile();
+    saves = 0;
+    showWindow();
+    dragFrom(0, [&](QDrag &drag) {
+        // The window system offers other programs a drag's formats: there are none to take.
+        EXPECT_TRUE(drag.mimeData()->formats().isEmpty());
+        const QPointF overLast = PageReorderSlots::slot(2, 2, kCard).center() + QPointF(24, 24);
+        EXPECT_TRUE(sendDrag(QEvent::DragEnter, overLast, drag.mimeData()));
+        EXPECT_EQ(order(), QStringLiteral("C | D | A B"));
+        // Dropped elsewhere, on something that answered with a move.
+        return Qt::MoveAction;
+    });
+    EXPECT_EQ(order(), QStringLiteral("A B | C | D"));
+    EXPECT_FALSE(model->overviewDraggingID().has_value());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(layoutFile(), before);
+}
+
 TEST_F(SurfaceTest, ADropOnTheGridKeepsAndSavesTheOrderUnderThePointer)
 {
     showWindow();
