@@ -1,3 +1,4 @@
+#include "support/ScopedEnvironment.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 #include "uninstall/FixtureTree.h"
@@ -276,6 +277,22 @@ TEST_F(ScanTest, ABaseDirectoryAtOrAboveTheHomeFolderIsNotSearched)
             identifiers, groups, QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
         expectAbsent(entries, {"home/Example Tool", "home/com.example.app"});
     }
+}
+
+TEST(ScanLocations, TheUserFoldersFollowTheBaseDirectoryVariablesAndTheirDefaults)
+{
+    ScopedEnvironment environment;
+    environment.set("HOME", QStringLiteral("/home/u"))
+        .set("XDG_CONFIG_HOME", QStringLiteral("/cfg"))
+        .set("XDG_CACHE_HOME", QStringLiteral("relative/cache")) // ignored, as the rules ask
+        .set("XDG_DATA_HOME", std::nullopt)
+        .set("XDG_STATE_HOME", QStringLiteral("/st"));
+    const AppManagement::ScanLocations where = AppManagement::ScanLocations::standard();
+    EXPECT_EQ(where.configHome, QStringLiteral("/cfg"));
+    EXPECT_EQ(where.userCacheFolder, QStringLiteral("/home/u/.cache"));
+    EXPECT_EQ(where.dataHome, QStringLiteral("/home/u/.local/share"));
+    EXPECT_EQ(where.stateHome, QStringLiteral("/st"));
+    EXPECT_EQ(where.flatpakApplications, QStringLiteral("/home/u/.var/app"));
 }
 
 TEST_F(ScanTest, GroupContainersAreViewOnlyAndSearchedFourLevelsDeep)
