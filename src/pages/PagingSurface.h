@@ -11,6 +11,7 @@
 #include "pages/PageSnapshot.h"
 #include "pages/PageVisuals.h"
 #include "pages/PagingEngine.h"
+#include "pages/SwipePagingInput.h"
 
 #include <QHash>
 #include <QImage>
@@ -315,6 +316,7 @@ private:
     QHash<int, RevisionMemo> m_revisionMemo;
     QPointer<LauncherModel> m_model;
     PagingEngine m_engine;
+    SwipePagingInput::TouchpadSwipe m_touchpadSwipe;
     double m_iconSize = 90;
     double m_tileWidth = 140;
     QSize m_lastSize;

@@ -1,4 +1,5 @@
 #include "model/LauncherModel.h"
+#include "pages/SwipePagingInput.h"
 #include "shell/AppDelegate.h"
 #include "shell/VirtualKeyCode.h"
 #include "uninstall/RemovalReport.h"
@@ -44,7 +45,7 @@ bool AppDelegate::handle(QObject *receiver, QEvent *event)
         return true;
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() != Qt::SwipeNativeGesture || !pagingInputAllowed())
+        if (!SwipePagingInput::isSwipeInput(gesture->gestureType()) || !pagingInputAllowed())
             return false;
         if (m_model->onPagingSwipe)
             m_model->onPagingSwipe(gesture);

@@ -63,7 +63,10 @@ void DesktopShellSystem::removeNotificationObserver(ObserverId id)
 
 void DesktopShellSystem::showStatusItem(QMenu *menu)
 {
-    // Qt docks the icon as soon as the desktop offers a tray, also when that happens later.
+    // Without a tray (stock GNOME) an item would only be invisible and have Qt complain on
+    // the terminal; the desktop entry's action and a second start reach the launcher there.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
     m_trayIcon = std::make_unique<QSystemTrayIcon>(StatusItemIcon::make());
     m_trayIcon->setToolTip(StatusItemIcon::description());
     m_trayIcon->setContextMenu(menu);

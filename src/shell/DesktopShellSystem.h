@@ -45,6 +45,9 @@ public:
     QList<QRect> screenFrames() const override;
     TrackpadPinchMonitor &pinchMonitor() override;
 
+    // The status item is in the desktop's tray.
+    bool hasStatusItem() const { return m_trayIcon != nullptr; }
+
 private:
     DistributedNotifications &notifications();
 

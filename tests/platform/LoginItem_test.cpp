@@ -2,6 +2,7 @@
 #include "platform/ApplicationLauncher.h"
 #include "platform/FileError.h"
 #include "platform/LoginItem.h"
+#include "platform/LoginItemService.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -105,6 +106,52 @@ TEST(LoginItem, PathsNoExecValueCanCarryAreRefused)
         EXPECT_THROW(LoginItem::entryText(row.executable), LoginItemError);
         EXPECT_THROW(LoginItem::enable(row.executable, file), LoginItemError);
         EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+TEST(LoginItem, AnEntrySwitchedOffOrStartingAnotherCopyIsOffAndEnablingRewritesItForThisCopy)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("This Copy.app/Contents/MacOS/tilvane"));
+    const QString other = dir.filePath(QStringLiteral("Other.app/Contents/MacOS/tilvane"));
+    ASSERT_TRUE(writeFixtureFile(program, "#!/bin/sh\n"));
+    ASSERT_TRUE(writeFixtureFile(other, "#!/bin/sh\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::link(program, dir.filePath(QStringLiteral("linked-tilvane")));
+    const QByteArray head = "[Desktop Entry]\nType=Application\n";
+    const auto exec
+        = [](const QString &path) -> QByteArray { return "Exec=\"" + QFile::encodeName(path) + "\"\n"; };
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool enabled;
+    } rows[] = {
+        {"written by this copy", LoginItem::entryText(program), true},
+        {"this copy, switched off in GNOME's startup settings",
+            head + exec(program) + "X-GNOME-Autostart-enabled=false\n", false},
+        {"this copy, switched on for GNOME", head + exec(program) + "X-GNOME-Autostart-enabled=true\n", true},
+        {"this copy, hidden", head + exec(program) + "Hidden=true\n", false},
+        {"this copy through a link", head + exec(dir.filePath(QStringLiteral("linked-tilvane"))), true},
+        {"this copy with an argument", head + "Exec=\"" + QFile::encodeName(program) + "\" --quiet\n", true},
+        {"another copy", head + exec(other), false},
+        {"another copy's entry text", LoginItem::entryText(other), false},
+        {"a program missing from the search path", head + "Exec=tilvane-not-installed-anywhere\n", false},
+        {"no Exec", head, false},
+    };
+    const QString file = dir.filePath(QStringLiteral("autostart/local.vantor.tilvane.desktop"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeFixtureFile(file, row.content));
+        EXPECT_EQ(LoginItem::isEnabled(file, program), row.enabled);
+        // Without a program to compare, only the switches count.
+        EXPECT_EQ(LoginItem::isEnabled(file),
+            !row.content.contains("Hidden=true") && !row.content.contains("Autostart-enabled=false"));
+        // Turning the setting on writes the entry for this copy, whatever was there.
+        AutostartLoginItem item(program, file);
+        item.registerItem();
+        EXPECT_TRUE(item.isEnabled());
+        EXPECT_FALSE(AutostartLoginItem(other, file).isEnabled());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "model/CustomIconFile.h"
 #include "model/UninstallEngine.h"
 #include "platform/LaunchWorkspace.h"
+#include "support/TouchpadGestures.h"
 #include "uninstall/RemovalReport.h"
 #include "views/DestructiveAlert.h"
 #include "views/OverlayLayer.h"
@@ -550,6 +551,28 @@ TEST_F(Input, ScrollGoesToThePagerUnlessAPanelIsUp)
         model().setPendingUninstallID(std::nullopt);
         model().setUninstallReport(std::nullopt);
     }
+}
+
+TEST_F(Input, ATouchpadSwipeAsTheLinuxPlatformsDeliverItTurnsOnePageUnlessAPanelIsUp)
+{
+    const auto deliver = [&](const TouchpadGestures::Events &events) {
+        bool consumed = true;
+        for (const auto &event : events) {
+            event->setAccepted(false);
+            consumed = delegate->handle(windowHandle(), event.get()) && consumed;
+        }
+        return consumed;
+    };
+    const QList<QPointF> left {{-30, 2}, {-35, 0}};
+    model().setShowSettings(true);
+    EXPECT_FALSE(deliver(TouchpadGestures::swipe(3, left, 40)));
+    EXPECT_EQ(model().page(), 0);
+    model().setShowSettings(false);
+
+    // Through the window, as Qt's gesture dispatch sends each event.
+    for (const auto &event : TouchpadGestures::swipe(3, left, 50))
+        QCoreApplication::sendEvent(windowHandle(), event.get());
+    EXPECT_EQ(model().page(), 1);
 }
 
 TEST(DirectSearchInput, TypedCharactersStartASearchAndShortcutsDoNot)

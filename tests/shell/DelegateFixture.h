@@ -56,17 +56,31 @@ struct ShellLog
     }
 };
 
-// The touchpads a test connects (none at first); they deliver no frames.
+// The touchpads a test connects (none at first); they deliver no frames. Those the user may
+// not read are refused; a change is announced by calling `announce`.
 class TestTouchpads final : public TouchpadSource
 {
 public:
     std::optional<QList<TouchpadDescription>> list() override { return connected; }
-    std::unique_ptr<TouchpadStream> open(const TouchpadDescription &, FrameHandler) override
+    std::unique_ptr<TouchpadStream> open(const TouchpadDescription &touchpad, FrameHandler) override
     {
+        if (refused.contains(touchpad.identity))
+            return nullptr;
         return std::make_unique<OpenTouchpad>();
+    }
+    TouchpadProblem problemOpening(const TouchpadDescription &) const override
+    {
+        return TouchpadProblem::NoPermission;
+    }
+    bool watch(std::function<void()> changed) override
+    {
+        announce = std::move(changed);
+        return true;
     }
 
     QList<TouchpadDescription> connected;
+    QSet<QString> refused; // identities
+    std::function<void()> announce;
 
 private:
     struct OpenTouchpad final : TouchpadStream
