@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 
 #include <cmath>
 
@@ -166,6 +168,27 @@ QPixmap PageReorderCard::contentPicture() const
     QPixmap solid = QPixmap::fromImage(solidEdges(picture.toImage()));
     solid.setDevicePixelRatio(ratio);
     return solid;
+}
+
+QRegion PageReorderCard::shape(const QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool inside = x < image.width() && qAlpha(line[x]) > 0;
+            if (inside && start < 0)
+                start = x;
+            else if (!inside && start >= 0) {
+                region += QRect(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    const qreal ratio = picture.devicePixelRatio();
+    return ratio == 1 ? region : QTransform::fromScale(1 / ratio, 1 / ratio).map(region);
 }
 
 QImage PageReorderCard::solidEdges(const QImage &picture)

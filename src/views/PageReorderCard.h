@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +87,9 @@ public:
     // opaque over a light fill; with these edges it shows the same picture with a compositor
     // or without.
     static QImage solidEdges(const QImage &picture);
+    // The pixels of `picture` that are not wholly transparent, in device-independent pixels:
+    // the shape its drag window takes without a compositor.
+    static QRegion shape(const QPixmap &picture);
 
     // The press action (assistive technology's press, and the add card's click); answers
     // whether it acted. The delete action, run by the delete button and by the action

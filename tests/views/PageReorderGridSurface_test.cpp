@@ -222,6 +222,19 @@ TEST(PageReorderCard, TheDragPictureIsTheRoundedCardWithoutFaintPixels)
     EXPECT_EQ(qAlpha(solid.pixel(10, 130)), 0) << "the shadow is gone";
     EXPECT_EQ(qAlpha(solid.pixel(21, 17)), 0) << "outside the rounded corner";
     EXPECT_EQ(solid.pixelColor(100, 66), QColor(40, 90, 160));
+
+    // The shape the drag window takes: the card's pixels, in device-independent pixels.
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QPixmap carried = QPixmap::fromImage(solid);
+        carried.setDevicePixelRatio(ratio);
+        const QRegion shape = PageReorderCard::shape(carried);
+        EXPECT_TRUE(shape.contains(QPoint(100, 66) / ratio));
+        EXPECT_FALSE(shape.contains(QPoint(10, 130) / ratio));
+        EXPECT_FALSE(shape.contains(QPoint(20, 16) / ratio));
+        EXPECT_NEAR(shape.boundingRect().width(), 160 / ratio, 2);
+        EXPECT_NEAR(shape.boundingRect().height(), 100 / ratio, 2);
+    }
 }
 
 TEST_F(SurfaceTest, PutsEveryPageCardAndTheAddCardInItsSlot)
