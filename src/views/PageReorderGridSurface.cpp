@@ -9,9 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
+#include <QTimer>
+#include <QWindow>
 
 const QString PageReorderGridSurface::kPageOrderType = QStringLiteral("local.vantor.page-order");
 
@@ -35,6 +39,18 @@ public:
     }
     QStringList formats() const override { return {}; }
 };
+
+// Without a compositor Qt shows a drag picture in a window shaped after the picture, but
+// Qt 6.4 shapes it only when the window exists before it is given the picture, which it
+// does not yet then: the whole rectangle shows, filled with the palette's base colour. Once
+// the drag runs, the window exists and takes the picture's shape here.
+void shapeDragWindow(const QRegion &shape)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->inherits("QShapedPixmapWindow") && window->isVisible())
+            window->setMask(shape);
+    }
+}
 
 } // namespace
 
@@ -308,6 +324,8 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
     // The drag runs its own event loop, in which the overview may close and take this
     // surface with it.
     const QPointer<PageReorderGridSurface> self(this);
+    if (!m_dragRunner)
+        QTimer::singleShot(0, this, [shape = PageReorderCard::shape(picture)] { shapeDragWindow(shape); });
     const Qt::DropAction action = m_dragRunner ? m_dragRunner(*drag) : drag->exec(Qt::MoveAction);
     if (!self)
         return;

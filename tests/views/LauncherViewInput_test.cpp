@@ -14,7 +14,9 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -222,7 +224,7 @@ TEST_F(LauncherViewInputTest, SearchBarButtonClearsTheTextOrOpensTheSettings)
     EXPECT_EQ(button->size(), QSize(28, 28));
     EXPECT_FALSE(bar->showsClearButton());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("设置"));
-    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（⌘,）"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（Ctrl+,）"));
     EXPECT_EQ(view->searchField()->placeholderText(), QStringLiteral("搜索应用"));
     EXPECT_EQ(view->searchField()->accessibleName(), QStringLiteral("搜索应用"));
 
@@ -241,7 +243,34 @@ TEST_F(LauncherViewInputTest, SearchBarButtonClearsTheTextOrOpensTheSettings)
     settle();
     EXPECT_EQ(view->searchField()->text(), QString());
     EXPECT_FALSE(bar->showsClearButton());
-    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（⌘,）"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（Ctrl+,）"));
+}
+
+TEST_F(LauncherViewInputTest, TheEmptyFieldsPromptBeginsBesideTheCaretNotUnderIt)
+{
+    SearchBar *bar = view->searchBar();
+    QLineEdit *field = view->searchField();
+    field->clearFocus();
+    ASSERT_FALSE(field->hasFocus());
+    // A frameless field draws its caret 2 points into its text area, where its text begins.
+    const int caretLeft = field->x() + 2;
+    const int caretRight
+        = caretLeft + field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field) - 1;
+    EXPECT_GT(bar->promptRect().left(), caretRight + 1);
+
+    // The prompt is drawn, and nothing of it lies in the caret's columns.
+    const QImage picture = bar->grab().toImage();
+    const auto lightest = [&](int left, int right) {
+        int most = 0;
+        for (int y = field->y(); y < field->y() + field->height(); ++y)
+            for (int x = left; x <= right; ++x)
+                most = std::max(most, picture.pixelColor(x, y).lightness());
+        return most;
+    };
+    const int glass = lightest(field->x(), field->x());
+    EXPECT_LE(lightest(caretLeft, caretRight), glass + 4);
+    const QRect prompt = bar->promptRect().toRect();
+    EXPECT_GT(lightest(prompt.left(), prompt.left() + 30), glass + 40);
 }
 
 TEST_F(LauncherViewInputTest, AClickOnTheSearchCapsuleNeverHides)
