@@ -213,12 +213,6 @@ void AppDelegate::createBackdropWindow()
     m_backdropWindow = std::make_unique<BackdropWindow>(*m_model);
     m_backdropWindow->setGeometry(m_window->geometry());
     m_backdropWindow->winId();
-    // A window manager lifts the full-screen launcher over everything when it activates it,
-    // the unmanaged strip included: the strip goes back over it.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
-        if (focus && m_window && focus == m_window->windowHandle() && m_backdropWindow->isVisible())
-            m_backdropWindow->raise();
-    });
     FrameClock &clock = m_configuration.frameClock ? *m_configuration.frameClock : FrameClock::shared();
     m_animation = std::make_unique<LauncherVisibilityAnimation>(
         clock, QList<QWidget *> {m_window.get(), m_backdropWindow.get()}, *m_shrinkCover);

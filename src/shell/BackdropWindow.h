@@ -11,7 +11,7 @@ class ModelSync;
 // the dims of the open panels (LauncherBackdrop). It never takes the keyboard focus, so
 // showing it leaves the focus with the launcher window. On X11 no window manager places or
 // stacks it: it lies where the shell puts it, over the panel the full-screen launcher covers,
-// and the shell raises it over the launcher whenever the launcher comes to the front.
+// raised after the launcher.
 class BackdropWindow : public QWidget
 {
     Q_OBJECT

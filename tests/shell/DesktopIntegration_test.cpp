@@ -55,6 +55,12 @@ TEST_F(UnderAWindowManagerWithATopPanel, TheLauncherCoversTheWholeScreenAndASeco
     EXPECT_EQ(strip.topLeft(), QPoint(0, 0));
     EXPECT_EQ(strip.width(), 1280);
     EXPECT_GE(strip.height(), 28);
+    // Over the launcher, which the window manager lifted over everything.
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        const QStringList order = desktop().stackingOrder();
+        return order.lastIndexOf(TestDesktop::kBackdropTitle)
+            > order.lastIndexOf(TestDesktop::kLauncherTitle);
+    })) << desktop().stackingOrder().join(u',').toStdString();
     EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
     EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 795), showsLauncherBackground));
     desktop().keepScreenshot(QStringLiteral("xfwm4-shown"));

@@ -522,6 +522,34 @@ QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
     return found;
 }
 
+QStringList TestDesktop::stackingOrder() const
+{
+    QStringList titles;
+    if (!m_connection)
+        return titles;
+    // The root's children come bottom first; a managed window lies inside its frame.
+    const auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return titles;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        QList<xcb_window_t> candidates {children[i]};
+        const auto inner
+            = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
+        if (inner) {
+            const xcb_window_t *grandchildren = xcb_query_tree_children(inner.get());
+            for (int j = 0; j < xcb_query_tree_children_length(inner.get()); ++j)
+                candidates.append(grandchildren[j]);
+        }
+        for (const xcb_window_t candidate : candidates) {
+            const std::optional<Window> window = describe(candidate);
+            if (window && window->viewable && !window->title.isEmpty())
+                titles.append(window->title);
+        }
+    }
+    return titles;
+}
+
 std::optional<TestDesktop::Window> TestDesktop::shownWindow(const QString &title) const
 {
     for (const Window &window : windows(title)) {

@@ -169,6 +169,8 @@ public:
     // ---------------------------------------------------------------------------------
     // Every top-level window titled `title`.
     QList<Window> windows(const QString &title) const;
+    // The titles of the viewable top-level windows from the bottom of the stack to its top.
+    QStringList stackingOrder() const;
     // The first viewable window titled `title`.
     std::optional<Window> shownWindow(const QString &title) const;
     bool waitForWindowShown(const QString &title, int deadlineMs = kDeadlineMs) const;
