@@ -117,13 +117,22 @@ QByteArray entryText(const QString &executable)
         throw LoginItemError(QStringLiteral("程序路径不是绝对路径：") + executable);
     if (executable.contains(u'\n') || executable.contains(u'\r') || executable.contains(QChar(u'\0')))
         throw LoginItemError(QStringLiteral("程序路径含有换行符或空字符，无法写入自动启动项"));
+    const QString exec = keyFileString(quotedArgument(executable));
+    // The action "设置" is the one the installed entry offers (the Dock menu's item): a
+    // desktop that lists running programs by their autostart entry shows it there too.
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tilvane\n"
                                         "Exec=")
-        + keyFileString(quotedArgument(executable))
+        + exec
         + QStringLiteral("\n"
-                         "X-GNOME-Autostart-enabled=true\n");
+                         "X-GNOME-Autostart-enabled=true\n"
+                         "Actions=Settings;\n"
+                         "\n"
+                         "[Desktop Action Settings]\n"
+                         "Name=设置\n"
+                         "Exec=")
+        + exec + QStringLiteral(" --settings\n");
     return text.toUtf8();
 }
 

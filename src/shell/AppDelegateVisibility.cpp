@@ -68,6 +68,10 @@ void AppDelegate::show()
         m_animation->setOpacity(0);
 
     applyWindowHints();
+    // Wayland compositors (and Qt's own X11 window state) know the whole screen only as the
+    // toplevel's full-screen state; set again at every show, since X11 window managers drop
+    // it from a hidden window.
+    m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
     m_window->show();
     // A screen without a menu-bar strip has no room for the backdrop: an X window cannot
     // be zero points high.

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +85,9 @@ TEST(LoginItem, TheEntryQuotesThePathAsTheDesktopEntryStandardAsks)
         const QByteArray text = LoginItem::entryText(row.executable);
         EXPECT_EQ(text,
             "[Desktop Entry]\nType=Application\nName=Tilvane\n" + row.exec
-                + "\nX-GNOME-Autostart-enabled=true\n");
+                + "\nX-GNOME-Autostart-enabled=true\nActions=Settings;\n\n[Desktop Action "
+                  "Settings]\nName=设置\n"
+                + row.exec + " --settings\n");
     }
 }
 
@@ -178,6 +182,23 @@ TEST(LoginItem, TheDesktopStartsTheProgramTheEntryNames)
     QFile started(marker);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(started.readAll()), program);
+}
+
+TEST(LoginItem, TheEntryWithItsSettingsActionIsAValidDesktopEntry)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps installs it)";
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("local.vantor.tilvane.desktop"));
+    LoginItem::enable(QStringLiteral("/home/a b/100%/Tilvane.app/Contents/MacOS/tilvane"), entry);
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {entry});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    const QString report = QString::fromUtf8(validate.readAll());
+    EXPECT_EQ(validate.exitCode(), 0) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("error"))) << report.toStdString();
 }
 
 TEST(LoginItem, EnablingReplacesTheEntryAndDisablingRemovesIt)
