@@ -22,7 +22,7 @@ TEST_F(PageReorderGridSurfaceOnDisplay, ADraggedPageCardShowsNoBoxAroundItsRound
     auto program = desktop().start();
     ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
     // The first tile's menu, its first entry "整理应用", then the editing bar's "整理页面";
-    // on a 1440 × 900 screen the overview's one page card sits with its centre at (295, 218).
+    // on a 1440 × 900 screen the overview's one page card sits with its centre at (295, 222).
     const QPoint tile(197, 187);
     ASSERT_TRUE(desktop().waitForPixel(tile + QPoint(-8, 0), [](QColor c) { return c.lightness() > 60; }));
     ASSERT_TRUE(desktop().xdotool({QStringLiteral("mousemove"), QString::number(tile.x()),
@@ -34,9 +34,9 @@ TEST_F(PageReorderGridSurfaceOnDisplay, ADraggedPageCardShowsNoBoxAroundItsRound
     const QPoint organise(89, 58);
     ASSERT_TRUE(desktop().waitForPixel(organise, [](QColor c) { return c.lightness() > 20; }));
     ASSERT_TRUE(desktop().click(organise));
-    const QPoint card(295, 218);
+    const QPoint card(295, 222);
     // The current page's card wears a white ring: its top edge lies above the centre.
-    ASSERT_TRUE(desktop().waitForPixel(QPoint(card.x(), 142), [](QColor c) { return c.lightness() > 180; }))
+    ASSERT_TRUE(desktop().waitForPixel(QPoint(card.x(), 146), [](QColor c) { return c.lightness() > 180; }))
         << program->output().toStdString();
 
     const auto move = [&](QPoint to) {
@@ -51,13 +51,13 @@ TEST_F(PageReorderGridSurfaceOnDisplay, ADraggedPageCardShowsNoBoxAroundItsRound
     int moves = 0;
     ASSERT_TRUE(TestDesktop::waitUntil([&] {
         move(card + QPoint(8 + (++moves % 2) * 4, 8));
-        return dark(desktop().screenshot().pixelColor(card.x(), 142));
+        return dark(desktop().screenshot().pixelColor(card.x(), 146));
     })) << program->output().toStdString();
     const QPoint to(700, 520);
     for (const QPoint step : {QPoint(400, 300), QPoint(550, 420), to})
         ASSERT_TRUE(move(step));
     // The picture follows the pointer, its white ring 76 points above it...
-    const QPoint hotSpot = card - QPoint(173, 142);
+    const QPoint hotSpot = card - QPoint(173, 146);
     const bool ringShown = desktop().waitForPixel(QPoint(to.x(), to.y() - hotSpot.y()), light);
     // ...and its top left corner, outside the card's rounded corner, shows the launcher's
     // dark background, not the drag window's light fill.
