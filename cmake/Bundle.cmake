@@ -9,17 +9,7 @@ function(tilvane_xml_escape out value)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# An argument of a desktop entry's Exec key: quoted, with the characters the freedesktop
-# Desktop Entry rules reserve inside quotes escaped, and escaped once more as the key's string
-# value (each backslash doubled); "%" is doubled as the field-code escape.
-function(tilvane_desktop_exec_argument out value)
-  string(REPLACE "\\" "\\\\\\\\" value "${value}")
-  foreach(reserved "\"" "`" "$")
-    string(REPLACE "${reserved}" "\\\\${reserved}" value "${value}")
-  endforeach()
-  string(REPLACE "%" "%%" value "${value}")
-  set(${out} "\"${value}\"" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cmake")
 
 function(tilvane_bundle target)
   set(contents "${CMAKE_BINARY_DIR}/Tilvane.app/Contents")
@@ -42,10 +32,9 @@ function(tilvane_bundle target)
   set(TILVANE_BUILD_NUMBER "${PROJECT_VERSION_PATCH}")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/Info.plist.in" "${contents}/Info.plist" @ONLY)
   # The desktop entry of the bundle: its action "设置" is the program's Dock menu.
-  tilvane_desktop_exec_argument(TILVANE_DESKTOP_EXEC "${contents}/MacOS/tilvane")
-  set(TILVANE_DESKTOP_ICON "${contents}/Resources/VantorCorvelLight.png")
-  configure_file("${CMAKE_SOURCE_DIR}/cmake/tilvane.desktop.in"
-    "${contents}/Resources/${TILVANE_BUNDLE_IDENTIFIER}.desktop" @ONLY)
+  tilvane_write_desktop_entry("${CMAKE_SOURCE_DIR}/cmake/tilvane.desktop.in"
+    "${contents}/Resources/${TILVANE_BUNDLE_IDENTIFIER}.desktop" "${contents}/MacOS/tilvane"
+    "${contents}/Resources/VantorCorvelLight.png" "${TILVANE_DISPLAY_NAME}")
 
   add_executable(render-icons "${CMAKE_SOURCE_DIR}/tools/render-icons_main.cpp")
   target_link_libraries(render-icons PRIVATE tilvane_settings)

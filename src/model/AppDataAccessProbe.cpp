@@ -10,14 +10,23 @@
 
 namespace AppDataAccessProbe {
 
+QString applicationId(const QString &bundleIdentifier)
+{
+    static const QLatin1String suffix(".desktop");
+    if (bundleIdentifier.size() > suffix.size() && bundleIdentifier.endsWith(suffix))
+        return bundleIdentifier.chopped(suffix.size());
+    return bundleIdentifier;
+}
+
 AppDataAccessStatus check(const QStringList &bundleIdentifiers, const QString &home)
 {
-    const QString containers = home + QStringLiteral("/Library/Containers/");
+    const QString applications = home + QStringLiteral("/.var/app/");
     for (const QString &identifier : bundleIdentifiers) {
-        if (!isPlainFileName(identifier))
+        const QString id = applicationId(identifier);
+        if (!isPlainFileName(id))
             continue;
-        const QByteArray data = QFile::encodeName(containers + identifier + QStringLiteral("/Data"));
-        if (DIR *folder = ::opendir(data.constData())) {
+        const QByteArray folderPath = QFile::encodeName(applications + id);
+        if (DIR *folder = ::opendir(folderPath.constData())) {
             ::closedir(folder);
             return AppDataAccessStatus::Allowed;
         }

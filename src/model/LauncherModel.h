@@ -357,14 +357,16 @@ public:
     // Closes the settings panel and shows the permission centre.
     void openPermissionCenter();
     void closePermissionCenter();
-    // Closes the permission centre, hides the launcher and asks the system settings for the
-    // page of access to other applications' data (services().openSystemSettings).
+    // Whether the desktop has settings where access to other applications' data is granted
+    // (services().openPermissionSettings); without them nothing offers to open them.
+    bool canOpenPermissionSettings() const;
+    // Closes the permission centre and opens those settings; once they have started, the
+    // launcher hides so that they show. When they cannot be started, the launcher stays and
+    // says so; without them only the permission centre closes.
     void openFullDiskAccessSettings();
     // Hides the launcher and shows its own bundle (or, outside one, its program file)
     // selected in the file manager.
     void showPermissionApplicationInFinder();
-    // The settings address of that page, fixed.
-    static const QString kFullDiskAccessSettingsUrl;
 
     // ---------------------------------------------------------------------------------
     // Standalone file panels, application folders and layout backup

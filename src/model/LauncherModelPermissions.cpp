@@ -18,13 +18,11 @@
 
 #include <algorithm>
 
-const QString LauncherModel::kFullDiskAccessSettingsUrl
-    = QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
-
 namespace {
 
 const QString kLoginItemFailedPrefix = QStringLiteral("无法更新登录项：");
 const QString kLoginItemNeedsApproval = QStringLiteral("请在系统设置的登录项中确认Tilvane");
+const QString kSettingsNotStarted = QStringLiteral("无法打开系统设置");
 
 // The identifiers worth probing: no empty ones, not the launcher's own, each once, in
 // code-point order.
@@ -138,15 +136,23 @@ void LauncherModel::closePermissionCenter()
     setShowPermissionCenter(false);
 }
 
+bool LauncherModel::canOpenPermissionSettings() const
+{
+    return bool(d->m_services.openPermissionSettings);
+}
+
 void LauncherModel::openFullDiskAccessSettings()
 {
     setShowPermissionCenter(false);
-    const QUrl url(kFullDiskAccessSettingsUrl, QUrl::StrictMode);
-    if (!url.isValid())
+    if (!d->m_services.openPermissionSettings)
         return;
+    // Started first: hiding the launcher for settings that never come would leave nothing.
+    if (!d->m_services.openPermissionSettings()) {
+        setToast(kSettingsNotStarted);
+        return;
+    }
     if (onHide)
         onHide();
-    d->m_services.openSystemSettings(url);
 }
 
 void LauncherModel::showPermissionApplicationInFinder()

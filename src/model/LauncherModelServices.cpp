@@ -7,6 +7,7 @@
 #include "platform/FileError.h"
 #include "platform/LaunchWorkspace.h"
 #include "platform/LoginItemService.h"
+#include "platform/PermissionSettings.h"
 #include "platform/Trash.h"
 
 #include <QDateTime>
@@ -45,5 +46,7 @@ LauncherModelServices::LauncherModelServices()
     })
     , clock(&SteadyClock::shared())
     , loginItem(std::make_shared<AutostartLoginItem>())
-    , openSystemSettings([](const QUrl &) {})
-{ }
+{
+    if (const std::optional<SettingsCommand> command = PermissionSettings::find())
+        openPermissionSettings = [command = *command] { return PermissionSettings::start(command); };
+}

@@ -28,9 +28,9 @@ struct LauncherModelServices
 {
     // Moves a custom icon file to the Trash; throws LocalizedError on failure.
     using TrashOperation = std::function<void(const QString &path)>;
-    // Opens a page of the system's settings; what it opens with must not read the address as
-    // anything but one argument.
-    using OpenSettingsOperation = std::function<void(const QUrl &url)>;
+    // Opens the desktop's application-permission settings; false when they could not be
+    // started.
+    using OpenSettingsOperation = std::function<bool()>;
     // Finds the installed applications; runs off the main thread and must touch nothing of
     // the model.
     using ScanOperation = std::function<QList<AppRecord>(const QStringList &customDirectories)>;
@@ -73,9 +73,10 @@ struct LauncherModelServices
     std::shared_ptr<DesktopFilePanels> filePanels;
     // Asks the other running copies of the launcher to hide; empty: there are none to ask.
     std::function<void()> hideOtherInstances;
-    // The system settings have no page for access to other applications' data here: the
-    // default opens nothing.
-    OpenSettingsOperation openSystemSettings;
+    // Where the user grants access to other applications' data: the desktop's
+    // application-permission settings (GNOME, KDE Plasma), looked up once; empty where the
+    // desktop has none, and then nothing offers to open them.
+    OpenSettingsOperation openPermissionSettings;
     // The uninstaller's precheck, scan, removal and purge.
     UninstallEngine uninstallEngine;
 };

@@ -10,6 +10,7 @@
 #include "pages/IconDragHandler.h"
 #include "pages/PixmapTiles.h"
 #include "pages/RemovalBadge.h"
+#include "platform/ApplicationLauncher.h"
 
 #include <QCache>
 #include <QDrag>
@@ -663,11 +664,16 @@ void IconSurface::mouseReleaseEvent(QMouseEvent *event)
 
 // --- Drags ---------------------------------------------------------------------------------
 
+bool IconSurface::isApplicationFile(const QString &itemID)
+{
+    return ApplicationLauncher::isBundlePath(itemID) || ApplicationLauncher::isDesktopEntryPath(itemID);
+}
+
 QMimeData *IconSurface::dragMimeData(const QString &itemID)
 {
     auto *data = new QMimeData;
     data->setText(itemID);
-    if (itemID.endsWith(QStringLiteral(".app")))
+    if (isApplicationFile(itemID))
         data->setUrls({QUrl::fromLocalFile(itemID)});
     return data;
 }
@@ -699,7 +705,7 @@ void IconSurface::startDrag(const QMouseEvent &event)
 
 bool IconSurface::beginExternalApplicationDrag(QPointF point)
 {
-    if (!m_itemID.endsWith(QStringLiteral(".app")) || image().isNull() || !isVisible())
+    if (!isApplicationFile(m_itemID) || image().isNull() || !isVisible())
         return false;
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap

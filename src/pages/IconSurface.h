@@ -132,8 +132,8 @@ public:
     QWidget *target(QPointF point) const;
 
     // Starts a system drag of the application's file from the pointer position `point`
-    // (on the next turn of the event loop); false for an item that is no ".app", without
-    // an image, or for a cell that is not shown.
+    // (on the next turn of the event loop); false for an item that is no application file
+    // (isApplicationFile), without an image, or for a cell that is not shown.
     bool beginExternalApplicationDrag(QPointF point);
     // Ends a drag that was handed to an IconDragHandler.
     void finishInternalDrag();
@@ -168,8 +168,11 @@ public:
     // The clock the cell's motion and press timing read.
     FrameClock &clock() const { return m_clock; }
 
-    // What a drag of `itemID` carries: the id as plain text, and for an application bundle
-    // (".app") also its file URL.
+    // Whether `itemID` is an application's own file that docks, panels and file managers take
+    // from a drag: a bundle (".app" in any letter case) or a desktop entry (".desktop").
+    static bool isApplicationFile(const QString &itemID);
+    // What a drag of `itemID` carries: the id as plain text, and for an application file
+    // (isApplicationFile) also its file URL.
     static QMimeData *dragMimeData(const QString &itemID);
 
 protected:

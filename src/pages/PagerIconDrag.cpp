@@ -768,7 +768,7 @@ bool PagerIconDrag::handoffToDockIfNeeded(const QMouseEvent &event)
     if (!source || source->isFolder() || !model)
         return false;
     const QString id = source->itemID();
-    if (!id.endsWith(QStringLiteral(".app")) || !model->records().contains(id))
+    if (!IconSurface::isApplicationFile(id) || !model->records().contains(id))
         return false;
     const QPointF global = event.globalPosition();
     QScreen *screen = m_surface.window()->screen();

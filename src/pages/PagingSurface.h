@@ -12,6 +12,7 @@
 #include "pages/PageSnapshot.h"
 #include "pages/PageVisuals.h"
 #include "pages/PagingEngine.h"
+#include "pages/SwipePagingInput.h"
 
 #include <QHash>
 #include <QImage>
@@ -337,6 +338,7 @@ private:
     ItemDigests m_itemDigests;
     QPointer<LauncherModel> m_model;
     PagingEngine m_engine;
+    SwipePagingInput::TouchpadSwipe m_touchpadSwipe;
     double m_iconSize = 90;
     double m_tileWidth = 140;
     QSize m_lastSize;

@@ -72,9 +72,11 @@ void PagingSurface::scroll(const QWheelEvent &event)
 
 void PagingSurface::swipe(const QNativeGestureEvent &event)
 {
-    if (!m_inputEnabled)
+    // Every event reaches the recogniser, so that it sees whole gesture sequences.
+    const std::optional<double> swiped = m_touchpadSwipe.take(event);
+    if (!m_inputEnabled || !swiped)
         return;
-    const double delta = SwipePagingInput::horizontalDelta(event);
+    const double delta = *swiped;
     const int pageBefore = m_engine.page();
     const PagingEngine::Actions actions = m_engine.legacySwipe(delta, SwipePagingInput::time(event));
     apply(actions);
@@ -256,7 +258,7 @@ bool PagingSurface::handleFolderScroll(QObject *watched, QEvent *event)
         return false;
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() != Qt::SwipeNativeGesture
+        if (!SwipePagingInput::isSwipeInput(gesture->gestureType())
             || !rect().contains(mapFromGlobal(gesture->globalPosition()).toPoint()))
             return false;
         swipe(*gesture);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <glib.h>
 #include <unistd.h>
@@ -23,25 +24,62 @@ QString autostartFile()
     return QDir::cleanPath(configHome + QStringLiteral("/autostart/local.vantor.tilvane.desktop"));
 }
 
-bool isEnabled(const QString &file)
+namespace {
+
+// The Boolean `key` of the entry's group; `otherwise` when it is missing or no Boolean.
+bool booleanOr(GKeyFile *keys, const char *key, bool otherwise)
+{
+    GError *error = nullptr;
+    const bool value = g_key_file_get_boolean(keys, G_KEY_FILE_DESKTOP_GROUP, key, &error);
+    if (!error)
+        return value;
+    g_error_free(error);
+    return otherwise;
+}
+
+// The program the entry's Exec starts, unquoted as the Desktop Entry Specification asks;
+// empty when there is none.
+QString execProgram(GKeyFile *keys)
+{
+    gchar *exec = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    if (!exec)
+        return {};
+    gchar **argv = nullptr;
+    QString program;
+    if (g_shell_parse_argv(exec, nullptr, &argv, nullptr) && argv && argv[0])
+        program = QFile::decodeName(argv[0]).replace(QStringLiteral("%%"), QStringLiteral("%"));
+    g_strfreev(argv);
+    g_free(exec);
+    return program;
+}
+
+bool sameProgram(const QString &program, const QString &executable)
+{
+    const QString found = QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+    if (found.isEmpty())
+        return false;
+    const QString real = QFileInfo(found).canonicalFilePath();
+    const QString wanted = QFileInfo(executable).canonicalFilePath();
+    if (!real.isEmpty() && !wanted.isEmpty())
+        return real == wanted;
+    return QDir::cleanPath(found) == QDir::cleanPath(executable);
+}
+
+} // namespace
+
+bool isEnabled(const QString &file, const QString &executable)
 {
     const QByteArray path = QFile::encodeName(file);
     GKeyFile *keys = g_key_file_new();
-    const bool loaded = g_key_file_load_from_file(keys, path.constData(), G_KEY_FILE_NONE, nullptr)
-        && g_key_file_has_group(keys, G_KEY_FILE_DESKTOP_GROUP);
-    bool hidden = false;
-    if (loaded) {
-        GError *error = nullptr;
-        hidden
-            = g_key_file_get_boolean(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, &error);
-        if (error) {
-            // A missing or unreadable Hidden key leaves the entry in force.
-            hidden = false;
-            g_error_free(error);
-        }
-    }
+    bool enabled = g_key_file_load_from_file(keys, path.constData(), G_KEY_FILE_NONE, nullptr)
+        && g_key_file_has_group(keys, G_KEY_FILE_DESKTOP_GROUP)
+        // A missing or unreadable value leaves the entry in force.
+        && !booleanOr(keys, G_KEY_FILE_DESKTOP_KEY_HIDDEN, false)
+        && booleanOr(keys, "X-GNOME-Autostart-enabled", true);
+    if (enabled && !executable.isEmpty())
+        enabled = sameProgram(execProgram(keys), executable);
     g_key_file_free(keys);
-    return loaded && !hidden;
+    return enabled;
 }
 
 namespace {
@@ -79,13 +117,22 @@ QByteArray entryText(const QString &executable)
         throw LoginItemError(QStringLiteral("程序路径不是绝对路径：") + executable);
     if (executable.contains(u'\n') || executable.contains(u'\r') || executable.contains(QChar(u'\0')))
         throw LoginItemError(QStringLiteral("程序路径含有换行符或空字符，无法写入自动启动项"));
+    const QString exec = keyFileString(quotedArgument(executable));
+    // The action "设置" is the one the installed entry offers (the Dock menu's item): a
+    // desktop that lists running programs by their autostart entry shows it there too.
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tilvane\n"
                                         "Exec=")
-        + keyFileString(quotedArgument(executable))
+        + exec
         + QStringLiteral("\n"
-                         "X-GNOME-Autostart-enabled=true\n");
+                         "X-GNOME-Autostart-enabled=true\n"
+                         "Actions=Settings;\n"
+                         "\n"
+                         "[Desktop Action Settings]\n"
+                         "Name=设置\n"
+                         "Exec=")
+        + exec + QStringLiteral(" --settings\n");
     return text.toUtf8();
 }
 

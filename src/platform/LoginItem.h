@@ -14,16 +14,20 @@ public:
 };
 
 // Launch at login through the freedesktop.org autostart folder: the program starts at login
-// while $XDG_CONFIG_HOME/autostart/<identifier>.desktop exists and is not marked Hidden.
+// while $XDG_CONFIG_HOME/autostart/<identifier>.desktop exists, is neither marked Hidden nor
+// switched off for GNOME's session, and starts this copy of the program.
 namespace LoginItem {
 
 // $XDG_CONFIG_HOME/autostart/local.vantor.tilvane.desktop ($XDG_CONFIG_HOME defaults to
 // ~/.config; a relative value is ignored, as the base directory rules say).
 QString autostartFile();
 
-// Whether the autostart entry at `file` is in force: it exists, reads as a desktop entry
-// and does not say Hidden=true.
-bool isEnabled(const QString &file = autostartFile());
+// Whether the autostart entry at `file` is in force: it exists, reads as a desktop entry,
+// says neither Hidden=true nor X-GNOME-Autostart-enabled=false (the switch GNOME's and
+// other desktops' startup settings write), and, when `executable` is given, its Exec starts
+// that file (a bare program name as the search path finds it): an entry left by another
+// copy of the program does not start this one.
+bool isEnabled(const QString &file = autostartFile(), const QString &executable = QString());
 
 // The autostart entry that starts `executable` with no arguments: a desktop entry whose Exec
 // holds the path quoted as the Desktop Entry Specification asks (in double quotes, with ",

@@ -18,7 +18,8 @@ QString AutostartLoginItem::runningExecutable()
 
 bool AutostartLoginItem::isEnabled() const
 {
-    return LoginItem::isEnabled(m_file.isEmpty() ? LoginItem::autostartFile() : m_file);
+    return LoginItem::isEnabled(m_file.isEmpty() ? LoginItem::autostartFile() : m_file,
+        m_executable.isEmpty() ? runningExecutable() : m_executable);
 }
 
 void AutostartLoginItem::registerItem()

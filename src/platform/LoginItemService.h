@@ -18,7 +18,8 @@ public:
 };
 
 // The freedesktop.org autostart entry of LoginItem, starting `executable` (when empty, the
-// running program's own file, looked up at registration).
+// running program's own file, looked up at each use). An entry that starts another copy of
+// the program counts as off, and registering rewrites it for this one.
 class AutostartLoginItem final : public LoginItemService
 {
 public:

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// A key with its modifiers, as the global hot key grabs it. Modifiers follow Qt's names:
+// A key with its modifiers, as the global hot key takes it. Modifiers follow Qt's names:
 // Ctrl is the design's Command, Alt its Option, Meta (Super) its Control.
 struct HotKeyCombination
 {
@@ -13,9 +13,20 @@ struct HotKeyCombination
     Qt::KeyboardModifiers modifiers;
 
     // The combination that the `shortcut` preference names: "commandShiftSpace" is
-    // Ctrl+Shift+Space, "controlOptionSpace" Meta+Alt+Space, "f4" F4 alone, "none" no hot key
-    // (nullopt); any other text means the default, Ctrl+Shift+Space.
+    // Ctrl+Shift+Space, "controlOptionSpace" Ctrl+Alt+Space (Super+Alt+Space belongs to the
+    // desktop on most of them), "f4" F4 alone, "none" no hot key (nullopt); any other text
+    // means the default, Ctrl+Shift+Space.
     static std::optional<HotKeyCombination> forShortcut(const QString &shortcut);
+
+    // The combination in the notation of the freedesktop shortcuts specification, which the
+    // GlobalShortcuts portal takes as a preferred trigger ("CTRL+SHIFT+space").
+    QString portalTrigger() const;
+    // The combination as a GTK accelerator, which GNOME's keybindings hold
+    // ("<Control><Shift>space").
+    QString gnomeAccelerator() const;
+    // The combination as one Qt key code with its modifier bits, which KDE's global shortcut
+    // service takes.
+    int qtKeyCode() const;
 
     friend bool operator==(const HotKeyCombination &, const HotKeyCombination &) = default;
 };

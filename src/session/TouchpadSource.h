@@ -29,6 +29,12 @@ public:
     virtual bool isOpen() const = 0;
 };
 
+// Why a touchpad could not be opened.
+enum class TouchpadProblem {
+    NoPermission, // the user may not read its device
+    Unusable, // it cannot be read for another reason, or is no multitouch touchpad
+};
+
 // Where touchpads are found and opened.
 class TouchpadSource
 {
@@ -44,4 +50,17 @@ public:
     // The handler must not destroy the stream.
     virtual std::unique_ptr<TouchpadStream> open(const TouchpadDescription &touchpad, FrameHandler handler)
         = 0;
+    // Why the last open() of `touchpad` gave nullptr.
+    virtual TouchpadProblem problemOpening(const TouchpadDescription &) const
+    {
+        return TouchpadProblem::Unusable;
+    }
+    // From now on calls `changed` from this thread's event loop whenever a touchpad may have
+    // been connected, removed or become readable; false when the source cannot tell (its
+    // user then has to look again now and then).
+    virtual bool watch(std::function<void()> changed)
+    {
+        Q_UNUSED(changed);
+        return false;
+    }
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
@@ -85,8 +86,60 @@ UdevTouchpadSource::UdevTouchpadSource()
 
 UdevTouchpadSource::~UdevTouchpadSource()
 {
+    m_announcements.reset();
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
     if (m_udev)
         udev_unref(m_udev);
+}
+
+bool UdevTouchpadSource::concernsTouchpads(const QString &action, const QString &deviceNode, bool isTouchpad)
+{
+    if (!isEventNode(deviceNode))
+        return false;
+    return isTouchpad || action == u"remove";
+}
+
+bool UdevTouchpadSource::watch(std::function<void()> changed)
+{
+    if (!m_udev || m_monitor)
+        return false;
+    udev_monitor *monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    if (!monitor)
+        return false;
+    if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "input", nullptr) < 0
+        || udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
+        udev_monitor_unref(monitor);
+        return false;
+    }
+    m_monitor = monitor;
+    m_changed = std::move(changed);
+    m_announcements = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor), QSocketNotifier::Read);
+    QObject::connect(m_announcements.get(), &QSocketNotifier::activated, m_announcements.get(),
+        [this] { receiveAnnouncements(); });
+    return true;
+}
+
+void UdevTouchpadSource::receiveAnnouncements()
+{
+    // The monitor's socket does not block: read everything announced so far, then answer once.
+    bool concerned = false;
+    while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
+        const char *action = udev_device_get_action(device);
+        const char *node = udev_device_get_devnode(device);
+        concerned
+            = concernsTouchpads(QString::fromLatin1(action ? action : ""),
+                  node ? QFile::decodeName(node) : QString(), propertyIsOne(device, "ID_INPUT_TOUCHPAD"))
+            || concerned;
+        udev_device_unref(device);
+    }
+    if (concerned && m_changed)
+        m_changed();
+}
+
+TouchpadProblem UdevTouchpadSource::problemOpening(const TouchpadDescription &touchpad) const
+{
+    return m_problems.value(touchpad.identity, TouchpadProblem::Unusable);
 }
 
 std::optional<QList<TouchpadDescription>> UdevTouchpadSource::list()
@@ -127,6 +180,7 @@ std::optional<QList<TouchpadDescription>> UdevTouchpadSource::list()
 std::unique_ptr<TouchpadStream> UdevTouchpadSource::open(
     const TouchpadDescription &touchpad, FrameHandler handler)
 {
+    m_problems.insert(touchpad.identity, TouchpadProblem::Unusable);
     if (!isEventNode(touchpad.devicePath)) {
         reportOnce(touchpad, QStringLiteral("not an input event device"));
         return nullptr;
@@ -134,7 +188,10 @@ std::unique_ptr<TouchpadStream> UdevTouchpadSource::open(
     FileDescriptor fd(
         ::open(QFile::encodeName(touchpad.devicePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
-        reportOnce(touchpad, QString::fromLocal8Bit(std::strerror(errno)));
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            m_problems.insert(touchpad.identity, TouchpadProblem::NoPermission);
+        reportOnce(touchpad, QString::fromLocal8Bit(std::strerror(error)));
         return nullptr;
     }
     libevdev *device = nullptr;
@@ -175,6 +232,7 @@ std::unique_ptr<TouchpadStream> UdevTouchpadSource::open(
     assembler.setCurrentSlot(libevdev_get_current_slot(device));
     qCInfo(touchpadLog).noquote() << "Reading touchpad" << touchpad.name << touchpad.devicePath;
     m_reported.remove(touchpad.identity);
+    m_problems.remove(touchpad.identity);
     return std::make_unique<TouchpadEventStream>(
         std::move(fd), std::move(reader), std::move(assembler), std::move(handler));
 }

@@ -32,11 +32,12 @@ struct StateAtom
     const char *name;
 };
 
-constexpr std::array<StateAtom, 4> kStates {{
+constexpr std::array<StateAtom, 5> kStates {{
     {Hint::Above, "_NET_WM_STATE_ABOVE"},
     {Hint::Sticky, "_NET_WM_STATE_STICKY"},
     {Hint::SkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
     {Hint::SkipPager, "_NET_WM_STATE_SKIP_PAGER"},
+    {Hint::FullScreen, "_NET_WM_STATE_FULLSCREEN"},
 }};
 
 struct Atoms
@@ -56,7 +57,7 @@ Atoms internAtoms(xcb_connection_t *connection)
         const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
-    // All requests first, then all answers: one round trip instead of seven.
+    // All requests first, then all answers: one round trip instead of eight.
     const xcb_intern_atom_cookie_t wmState = request("_NET_WM_STATE");
     const xcb_intern_atom_cookie_t wmDesktop = request("_NET_WM_DESKTOP");
     const xcb_intern_atom_cookie_t currentDesktop = request("_NET_CURRENT_DESKTOP");
@@ -72,7 +73,7 @@ Atoms internAtoms(xcb_connection_t *connection)
     return atoms;
 }
 
-// The window's _NET_WM_STATE without the four states managed here.
+// The window's _NET_WM_STATE without the states managed here.
 std::vector<xcb_atom_t> otherStates(xcb_connection_t *connection, xcb_window_t window, const Atoms &atoms)
 {
     const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,

@@ -42,6 +42,8 @@ AppearanceTab::State AppearanceTab::State::of(const LauncherModel &model)
         state.displayToggles[i] = preferences.*toggles[i].field;
     state.launchAtLogin = model.launchAtLogin();
     state.trackpadPinch = preferences.*SettingsChoices::pinchToggle().field;
+    if (state.trackpadPinch)
+        state.trackpadPinchStatus = model.trackpadPinchStatus();
     for (std::size_t i = 0; i < kPickers.size(); ++i)
         state.pickers[i] = SettingsChoices::selectedOption(kPickers[i], preferences);
     return state;
@@ -90,6 +92,9 @@ AppearanceTab::AppearanceTab(LauncherModel &model, ModelSync &sync, QWidget *par
     add(m_launchAtLogin);
     m_trackpadPinch = toggle(SettingsChoices::pinchToggle());
     add(m_trackpadPinch);
+    m_trackpadPinchStatus = SettingsText::caption(QString());
+    m_trackpadPinchStatus->hide();
+    add(m_trackpadPinchStatus);
     add(pickerRow(Picker::HotCorner));
     add(SettingsText::caption(QStringLiteral("指针在选定屏幕角落停留约半秒即可唤出或关闭。")));
     add(SettingsText::gap(kSectionGap));
@@ -224,6 +229,8 @@ void AppearanceTab::present(const State &state)
         const QSignalBlocker blocker(m_trackpadPinch);
         m_trackpadPinch->setChecked(state.trackpadPinch);
     }
+    m_trackpadPinchStatus->setText(state.trackpadPinchStatus);
+    m_trackpadPinchStatus->setVisible(!state.trackpadPinchStatus.isEmpty());
     for (std::size_t i = 0; i < m_pickers.size(); ++i) {
         const QSignalBlocker blocker(m_pickers[i]);
         m_pickers[i]->setCurrentIndex(state.pickers[i] ? int(*state.pickers[i]) : -1);

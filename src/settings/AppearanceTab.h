@@ -11,6 +11,7 @@
 class LauncherModel;
 class ModelSync;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QVBoxLayout;
 class SettingsStepper;
@@ -38,6 +39,7 @@ public:
         std::array<bool, 3> displayToggles {};
         bool launchAtLogin = false;
         bool trackpadPinch = false;
+        QString trackpadPinchStatus; // why the switched-on gesture cannot work; empty otherwise
         std::array<std::optional<qsizetype>, 3> pickers; // shortcut, hot corner, sort mode
 
         static State of(const LauncherModel &model);
@@ -58,6 +60,8 @@ public:
     const QList<QCheckBox *> &displayToggles() const { return m_displayToggles; }
     QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
     QCheckBox *trackpadPinchToggle() const { return m_trackpadPinch; }
+    // The line under it that says why the gesture cannot work; hidden while it can or is off.
+    QLabel *trackpadPinchStatusLabel() const { return m_trackpadPinchStatus; }
     QComboBox *picker(SettingsChoices::Picker picker) const;
 
 private:
@@ -79,6 +83,7 @@ private:
     QList<QCheckBox *> m_displayToggles;
     QCheckBox *m_launchAtLogin = nullptr;
     QCheckBox *m_trackpadPinch = nullptr;
+    QLabel *m_trackpadPinchStatus = nullptr;
     std::array<QComboBox *, 3> m_pickers {};
     std::optional<State> m_shown;
 };

@@ -66,6 +66,8 @@ PermissionCenterPanel::PermissionCenterPanel(LauncherModel &model, ModelSync &sy
         m_model.requestAppDataAccess();
     });
     connect(m_fullDiskAccess, &QPushButton::clicked, this, [this] { m_model.openFullDiskAccessSettings(); });
+    // A desktop without settings for applications' access gets no button that leads nowhere.
+    m_fullDiskAccess->setVisible(m_model.canOpenPermissionSettings());
     connect(m_close, &QPushButton::clicked, this, [this] { m_model.closePermissionCenter(); });
 
     sync.addStep(this, [this] { this->sync(); });

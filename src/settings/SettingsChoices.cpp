@@ -52,8 +52,8 @@ QList<Option> options(Picker picker)
 {
     switch (picker) {
     case Picker::Shortcut:
-        return {{QStringLiteral("⌘ ⇧ 空格"), QStringLiteral("commandShiftSpace")},
-            {QStringLiteral("⌃ ⌥ 空格"), QStringLiteral("controlOptionSpace")},
+        return {{QStringLiteral("Ctrl Shift 空格"), QStringLiteral("commandShiftSpace")},
+            {QStringLiteral("Ctrl Alt 空格"), QStringLiteral("controlOptionSpace")},
             {QStringLiteral("F4"), QStringLiteral("f4")},
             {QStringLiteral("关闭快捷键"), QStringLiteral("none")}};
     case Picker::HotCorner:

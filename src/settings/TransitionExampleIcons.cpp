@@ -33,8 +33,9 @@ QList<QImage> load(const QList<Source> &sources, const IconTheme &theme, int pix
             if (!file.isEmpty())
                 icon = ApplicationIcon::readImageFile(file, pixelSize);
         }
-        if (!icon.isNull())
-            icons.append(icon);
+        // A desktop whose theme lacks the icon would leave the preview blank: nothing to see
+        // move. The generic application icon keeps the slot.
+        icons.append(icon.isNull() ? ApplicationIcon::generic(pixelSize) : icon);
     }
     return icons;
 }
@@ -42,8 +43,12 @@ QList<QImage> load(const QList<Source> &sources, const IconTheme &theme, int pix
 const QList<QImage> &systemIcons()
 {
     static const QList<QImage> icons = [] {
-        const IconTheme theme(
-            IconTheme::standardIconRoots(), IconTheme::standardPixmapRoots(), IconTheme::currentThemeName());
+        // Without a desktop theme of its own only hicolor is searched, which carries none of
+        // these names; Adwaita, where installed, does.
+        QString name = IconTheme::currentThemeName();
+        if (name == u"hicolor")
+            name = QStringLiteral("Adwaita");
+        const IconTheme theme(IconTheme::standardIconRoots(), IconTheme::standardPixmapRoots(), name);
         return load(systemSources(), theme);
     }();
     return icons;

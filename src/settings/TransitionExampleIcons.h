@@ -26,12 +26,12 @@ inline constexpr int kPixelSize = 96;
 QList<Source> systemSources();
 
 // For each source in order: the application's icon when the application exists, else the
-// theme icon when the theme has it; a source that gives neither is skipped, so the list
-// holds at most as many pictures as sources and the later slots of a page stay empty.
+// theme icon when the theme has it, else the generic application icon, so that a preview
+// never stands empty on a desktop whose theme lacks these names.
 QList<QImage> load(const QList<Source> &sources, const IconTheme &theme, int pixelSize = kPixelSize);
 
-// load() of systemSources() with the desktop's theme, made on first use and kept for the
-// life of the process.
+// load() of systemSources() with the desktop's theme (Adwaita where the desktop names none),
+// made on first use and kept for the life of the process.
 const QList<QImage> &systemIcons();
 
 } // namespace TransitionExampleIcons

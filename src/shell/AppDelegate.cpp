@@ -243,8 +243,11 @@ void AppDelegate::applyWindowHints()
     X11WindowHints::Hints hints = X11WindowHints::launcherHints();
     if (m_model && m_model->isUninstalling())
         hints &= ~X11WindowHints::Hints(X11WindowHints::Hint::Above);
+    // The launcher covers the whole screen, panels and bars included: window managers that
+    // keep other windows in the work area or under their top panel honour only the
+    // full-screen state for that.
     if (QWindow *handle = m_window->windowHandle())
-        X11WindowHints::apply(*handle, hints);
+        X11WindowHints::apply(*handle, hints | X11WindowHints::Hint::FullScreen);
     if (m_backdropWindow && m_backdropWindow->windowHandle())
         X11WindowHints::apply(*m_backdropWindow->windowHandle(), hints);
 }
@@ -307,7 +310,12 @@ void AppDelegate::handleInstanceRequest(InstanceRequest request)
         activate();
         break;
     case InstanceRequest::Reopen:
-        applicationShouldHandleReopen(m_window->isVisible());
+        // A second start of the program: what a dock click or a desktop's own key binding
+        // that runs the program does. A preview build is only brought forward, as by Show.
+        if (m_configuration.developmentPreview)
+            activate();
+        else
+            applicationShouldHandleReopen(m_window->isVisible());
         break;
     case InstanceRequest::OpenSettings:
         openSettings();

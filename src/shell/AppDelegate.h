@@ -18,6 +18,7 @@ class Clock;
 class CustomIconPicker;
 class EventMonitor;
 class FrameClock;
+enum class KeyHolder;
 class LauncherModel;
 class LauncherShrinkCover;
 class LauncherVisibilityAnimation;
@@ -54,8 +55,9 @@ public:
         bool developmentPreview;
         // The identifier of the single-instance test.
         QString bundleIdentifier;
-        // What a second start asks of the running copy before it ends.
-        QList<InstanceRequest> handOver {InstanceRequest::Show, InstanceRequest::Activate};
+        // What a second start asks of the running copy before it ends: a second start is the
+        // reopen of a dock click, which hides a shown launcher and shows a hidden one.
+        QList<InstanceRequest> handOver {InstanceRequest::Reopen};
         // Creates the one model (the saved state, scanning at once and every 20 seconds)
         // with `iconPicker` as its custom-icon picker, which lays its dialog over the
         // launcher window once that exists.
@@ -217,7 +219,7 @@ private:
     void orderFront();
 
     // Input helpers.
-    bool handleKey(QKeyEvent &event);
+    bool handleKey(QKeyEvent &event, KeyHolder holder);
     void followSearchFocus();
     void replayWaitingSearchKeys();
     void forgetWaitingSearchKeys();

@@ -76,10 +76,16 @@ void AppDelegate::configureTrackpadPinch()
             return;
         self->hide(HideMotion::Animated, HideScope::Application);
     };
+    // The settings say under the gesture's switch why it cannot work.
+    monitor.onAvailabilityChanged = [self, watched = QPointer<TrackpadPinchMonitor>(&monitor)] {
+        if (self && watched)
+            self->m_model->setTrackpadPinchStatus(TrackpadPinchMonitor::statusText(watched->availability()));
+    };
     if (m_model->preferences().trackpadPinch)
         monitor.start(!m_configuration.developmentPreview);
     else
         monitor.stop();
+    m_model->setTrackpadPinchStatus(TrackpadPinchMonitor::statusText(monitor.availability()));
 }
 
 void AppDelegate::installPreviewSession()

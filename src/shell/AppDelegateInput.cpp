@@ -1,7 +1,9 @@
 #include "model/LauncherModel.h"
+#include "pages/SwipePagingInput.h"
 #include "shell/AppDelegate.h"
 #include "shell/VirtualKeyCode.h"
 #include "uninstall/RemovalReport.h"
+#include "views/KeyHolder.h"
 #include "views/LauncherWindow.h"
 
 #include <QCoreApplication>
@@ -22,11 +24,16 @@ bool AppDelegate::handle(QObject *receiver, QEvent *event)
 {
     if (!m_window || !m_window->isVisible() || m_isClosing)
         return false;
-    if (hasSheet())
-        return false;
     // Each event passes the launcher's window first and its widgets after: act there only,
     // once, and on nothing of other windows.
     if (receiver != m_window->windowHandle())
+        return false;
+    // A key goes to what is on top: the focus moves there first, so a key let through below
+    // lands in that panel (or nowhere) and never in what the panel covers. (Only keys are
+    // routed so; the holder of other events does not matter.)
+    const KeyHolder holder
+        = event->type() == QEvent::KeyPress ? KeyHolders::takeKeys(*m_model, *m_window) : KeyHolder::Launcher;
+    if (hasSheet())
         return false;
 
     switch (event->type()) {
@@ -38,14 +45,14 @@ bool AppDelegate::handle(QObject *receiver, QEvent *event)
         return true;
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() != Qt::SwipeNativeGesture || !pagingInputAllowed())
+        if (!SwipePagingInput::isSwipeInput(gesture->gestureType()) || !pagingInputAllowed())
             return false;
         if (m_model->onPagingSwipe)
             m_model->onPagingSwipe(gesture);
         return true;
     }
     case QEvent::KeyPress:
-        return handleKey(*static_cast<QKeyEvent *>(event));
+        return handleKey(*static_cast<QKeyEvent *>(event), holder);
     default:
         return false;
     }
@@ -59,7 +66,7 @@ bool AppDelegate::pagingInputAllowed() const
         && !model.uninstallReport();
 }
 
-bool AppDelegate::handleKey(QKeyEvent &event)
+bool AppDelegate::handleKey(QKeyEvent &event, KeyHolder holder)
 {
     LauncherModel &model = *m_model;
     const std::optional<quint16> code = VirtualKeyCode::of(event);
@@ -162,8 +169,9 @@ bool AppDelegate::handleKey(QKeyEvent &event)
     // 13. – 14. The search field and an open folder take what they get.
     if (model.searchInputFocused() || model.openFolderID())
         return false;
-    // 15. Type to search: the field takes the focus and then this keystroke.
-    if (isDirectSearchInput(event)) {
+    // 15. Type to search: the field takes the focus and then this keystroke; never while
+    // anything is up over the launcher.
+    if (holder == KeyHolder::Launcher && isDirectSearchInput(event)) {
         model.requestSearchFocus(event);
         m_searchHandOff = true;
         return true;

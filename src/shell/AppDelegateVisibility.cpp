@@ -6,6 +6,7 @@
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/LauncherWindowIconPicker.h"
 #include "shell/ShellServices.h"
+#include "views/KeyHolder.h"
 #include "views/LauncherWindow.h"
 
 #include <QApplication>
@@ -67,6 +68,10 @@ void AppDelegate::show()
         m_animation->setOpacity(0);
 
     applyWindowHints();
+    // Wayland compositors (and Qt's own X11 window state) know the whole screen only as the
+    // toplevel's full-screen state; set again at every show, since X11 window managers drop
+    // it from a hidden window.
+    m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
     m_window->show();
     // A screen without a menu-bar strip has no room for the backdrop: an X window cannot
     // be zero points high.
@@ -185,8 +190,11 @@ bool AppDelegate::hasSheet() const
 {
     // A sheet is the custom-icon open panel laid over the launcher window, or a modal window
     // of the application's own over it: the launcher keeps still while it is up, and the
-    // keys belong to the sheet.
+    // keys belong to the sheet. An alert drawn in the window and the icon crop panel count
+    // the same.
     if (m_iconPicker && m_iconPicker->isShowing())
+        return true;
+    if (KeyHolders::actsAsSheet(KeyHolders::of(*m_model, *m_window)))
         return true;
     const QWindow *modal = QGuiApplication::modalWindow();
     return modal && modal != m_window->windowHandle() && modal->isVisible();

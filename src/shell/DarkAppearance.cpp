@@ -1,6 +1,7 @@
 #include "shell/DarkAppearance.h"
 
 #include "platform/GnomeSettings.h"
+#include "views/SchemePalette.h"
 
 namespace DarkAppearance {
 
@@ -11,10 +12,10 @@ std::optional<QString> storedColorScheme()
 
 bool paletteIsDark(const QPalette &palette)
 {
-    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+    return SchemePalette::isDark(palette);
 }
 
-bool decide(const std::optional<QString> &storedColorScheme, ColorScheme portalScheme, bool paletteDark)
+std::optional<bool> stated(const std::optional<QString> &storedColorScheme, ColorScheme portalScheme)
 {
     if (storedColorScheme) {
         if (storedColorScheme->compare(u"prefer-dark", Qt::CaseInsensitive) == 0)
@@ -30,7 +31,12 @@ bool decide(const std::optional<QString> &storedColorScheme, ColorScheme portalS
     case ColorScheme::NoPreference:
         break;
     }
-    return paletteDark;
+    return std::nullopt;
+}
+
+bool decide(const std::optional<QString> &storedColorScheme, ColorScheme portalScheme, bool paletteDark)
+{
+    return stated(storedColorScheme, portalScheme).value_or(paletteDark);
 }
 
 } // namespace DarkAppearance

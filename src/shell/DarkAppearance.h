@@ -18,11 +18,16 @@ std::optional<QString> storedColorScheme();
 // Light text on a dark window: what a desktop's dark theme gives the application's palette.
 bool paletteIsDark(const QPalette &palette);
 
-// The decision, first level that has an answer wins:
+// The scheme the desktop states, the first of these two levels that has an answer (true for
+// dark; none when neither states one):
 //  1. a stored colour scheme that states a preference: "prefer-dark" is dark and
 //     "prefer-light" light, in any letter case; "default", any other text or none has no
 //     answer (it is what GNOME stores for its light look and other desktops leave alone);
-//  2. the portal's colour scheme: dark or light when it prefers one;
+//  2. the portal's colour scheme: dark or light when it prefers one.
+std::optional<bool> stated(const std::optional<QString> &storedColorScheme, ColorScheme portalScheme);
+
+// The decision, first level that has an answer wins:
+//  1. and 2. stated(), above;
 //  3. the palette: paletteIsDark.
 bool decide(const std::optional<QString> &storedColorScheme, ColorScheme portalScheme, bool paletteIsDark);
 

@@ -2,7 +2,9 @@
 
 #include "session/DistributedNotifications.h"
 #include "session/GlobalHotKey.h"
+#include "session/HotKeyService.h"
 #include "session/InstanceMessenger.h"
+#include "session/SessionHotKeys.h"
 #include "session/SingleInstance.h"
 #include "shell/HotKeyRegistration.h"
 #include "shell/SignalPipe.h"
@@ -17,8 +19,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-DesktopShellSystem::DesktopShellSystem(QObject *parent)
+DesktopShellSystem::DesktopShellSystem(const QString &appId, const QString &program, QObject *parent)
     : QObject(parent)
+    , m_appId(appId)
+    , m_program(program)
 { }
 
 DesktopShellSystem::~DesktopShellSystem()
@@ -63,7 +67,10 @@ void DesktopShellSystem::removeNotificationObserver(ObserverId id)
 
 void DesktopShellSystem::showStatusItem(QMenu *menu)
 {
-    // Qt docks the icon as soon as the desktop offers a tray, also when that happens later.
+    // Without a tray (stock GNOME) an item would only be invisible and have Qt complain on
+    // the terminal; the desktop entry's action and a second start reach the launcher there.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
     m_trayIcon = std::make_unique<QSystemTrayIcon>(StatusItemIcon::make());
     m_trayIcon->setToolTip(StatusItemIcon::description());
     m_trayIcon->setContextMenu(menu);
@@ -83,19 +90,34 @@ void DesktopShellSystem::removeStatusItem()
 
 std::optional<QString> DesktopShellSystem::registerHotKey(const QString &shortcut, Callback pressed)
 {
+    m_hotKeyPressed = std::move(pressed);
+    if (GlobalHotKey::sessionDisplayName().isEmpty()) {
+        // No X server sees every key of this session: the desktop's service holds the key, or
+        // nothing does, which no other combination could mend, so no toast either way.
+        if (!m_sessionHotKeySought) {
+            m_sessionHotKeySought = true;
+            m_sessionHotKey = SessionHotKeys::find(m_appId, m_program);
+            if (m_sessionHotKey)
+                connect(m_sessionHotKey.get(), &HotKeyService::activated, this,
+                    &DesktopShellSystem::hotKeyPressed, Qt::QueuedConnection);
+        }
+        if (m_sessionHotKey)
+            m_sessionHotKey->bind(HotKeyCombination::forShortcut(shortcut));
+        return std::nullopt;
+    }
     if (!m_hotKey) {
         m_hotKey = std::make_unique<GlobalHotKey>();
         // Queued: the press is handled from the event loop, never inside the X event read.
-        connect(
-            m_hotKey.get(), &GlobalHotKey::activated, this,
-            [this] {
-                if (m_hotKeyPressed)
-                    m_hotKeyPressed();
-            },
+        connect(m_hotKey.get(), &GlobalHotKey::activated, this, &DesktopShellSystem::hotKeyPressed,
             Qt::QueuedConnection);
     }
-    m_hotKeyPressed = std::move(pressed);
     return HotKeyRegistration::apply(*m_hotKey, shortcut);
+}
+
+void DesktopShellSystem::hotKeyPressed()
+{
+    if (m_hotKeyPressed)
+        m_hotKeyPressed();
 }
 
 void DesktopShellSystem::unregisterHotKey()
@@ -103,6 +125,8 @@ void DesktopShellSystem::unregisterHotKey()
     m_hotKeyPressed = nullptr;
     if (m_hotKey)
         m_hotKey->release();
+    // A portal session ends with the program anyway; a GNOME keybinding stays, since it
+    // starts the program.
 }
 
 void DesktopShellSystem::installSignalSource(int signal, Callback handler)

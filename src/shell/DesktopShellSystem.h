@@ -9,21 +9,25 @@
 
 class DistributedNotifications;
 class GlobalHotKey;
+class HotKeyService;
 class QSystemTrayIcon;
 class QTimer;
 class SignalPipe;
 class SingleInstance;
 
 // The shell's hooks in the real desktop session: the identifier claimed on the session bus
-// (a lock file and socket without one), broadcast notifications on the bus, the tray icon, an
-// X11 key grab for the hot key, signals through a self-pipe, Qt timers, an event filter on
-// the application object, Qt's pointer and screens, and the touchpads read through udev.
+// (a lock file and socket without one), broadcast notifications on the bus, the tray icon,
+// the hot key (an X11 key grab in an X11 session, else the desktop's global-shortcut service,
+// SessionHotKeys), signals through a self-pipe, Qt timers, an event filter on the application
+// object, Qt's pointer and screens, and the touchpads read through udev.
 class DesktopShellSystem final : public QObject, public ShellSystem
 {
     Q_OBJECT
 
 public:
-    explicit DesktopShellSystem(QObject *parent = nullptr);
+    // `appId` is the program's desktop-file id, under which a desktop's shortcut service
+    // binds the hot key; `program` the executable such a desktop starts.
+    explicit DesktopShellSystem(const QString &appId, const QString &program, QObject *parent = nullptr);
     ~DesktopShellSystem() override;
 
     bool claimInstance(
@@ -45,13 +49,22 @@ public:
     QList<QRect> screenFrames() const override;
     TrackpadPinchMonitor &pinchMonitor() override;
 
+    // The status item is in the desktop's tray.
+    bool hasStatusItem() const { return m_trayIcon != nullptr; }
+
 private:
     DistributedNotifications &notifications();
+    void hotKeyPressed();
 
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<DistributedNotifications> m_notifications;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    QString m_appId;
+    QString m_program;
     std::unique_ptr<GlobalHotKey> m_hotKey;
+    // Looked for once, at the first registration outside X11; null when none answered.
+    std::unique_ptr<HotKeyService> m_sessionHotKey;
+    bool m_sessionHotKeySought = false;
     Callback m_hotKeyPressed;
     std::unique_ptr<SignalPipe> m_signals;
     QHash<int, QTimer *> m_polls;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 LauncherPlacement LauncherPlacement::measure(
-    const QRect &frame, const QRect &available, const HiddenDockSettings &hiddenDock)
+    const QRect &frame, const QRect &available, const std::optional<HiddenDockSettings> &hiddenDock)
 {
     // QRect's right() and bottom() lie one inside the edge: work with the far edges.
     const auto farX = [](const QRect &r) { return double(r.x()) + r.width(); };
@@ -12,12 +12,13 @@ LauncherPlacement LauncherPlacement::measure(
     double right = std::max(0.0, farX(frame) - farX(available));
     double bottom = std::max(0.0, farY(frame) - farY(available));
 
-    if (left < kHiddenDockThreshold && right < kHiddenDockThreshold && bottom < kHiddenDockThreshold) {
+    if (hiddenDock && left < kHiddenDockThreshold && right < kHiddenDockThreshold
+        && bottom < kHiddenDockThreshold) {
         const double size
-            = hiddenDock.tileSize ? *hiddenDock.tileSize + kHiddenDockMargin : kDefaultHiddenDockInset;
-        if (hiddenDock.orientation == QStringLiteral("left"))
+            = hiddenDock->tileSize ? *hiddenDock->tileSize + kHiddenDockMargin : kDefaultHiddenDockInset;
+        if (hiddenDock->orientation == QStringLiteral("left"))
             left = size;
-        else if (hiddenDock.orientation == QStringLiteral("right"))
+        else if (hiddenDock->orientation == QStringLiteral("right"))
             right = size;
         else
             bottom = size;

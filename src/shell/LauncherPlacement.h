@@ -21,8 +21,9 @@ struct LauncherPlacement
     static constexpr double kDefaultHiddenDockInset = 72;
 
     // What is known of a Dock that hides itself: its tile size and the side it sits on
-    // ("left", "right"; anything else is the bottom). The desktop has no such settings on
-    // Linux, so the shell passes none and a hidden Dock keeps 72 points at the bottom.
+    // ("left", "right"; anything else is the bottom). Linux desktops have no hidden Dock to
+    // read settings of: the shell passes none, and a screen with nothing reserved on its
+    // bottom, left and right edges keeps no room there.
     struct HiddenDockSettings
     {
         std::optional<double> tileSize;
@@ -36,9 +37,10 @@ struct LauncherPlacement
     QRect launcherFrame; // the whole screen
     QRect backdropFrame; // the menu-bar strip along the top of the screen; empty without one
 
-    // Measures a screen of frame `frame` whose area left free of panels is `available`.
-    static LauncherPlacement measure(
-        const QRect &frame, const QRect &available, const HiddenDockSettings &hiddenDock = {});
+    // Measures a screen of frame `frame` whose area left free of panels is `available`; room
+    // for a hidden Dock is kept only when its settings are given.
+    static LauncherPlacement measure(const QRect &frame, const QRect &available,
+        const std::optional<HiddenDockSettings> &hiddenDock = std::nullopt);
 
     friend bool operator==(const LauncherPlacement &, const LauncherPlacement &) = default;
 };

@@ -2,22 +2,27 @@
 
 #include "motion/FrameClock.h"
 #include "motion/TimingFunction.h"
+#include "session/WindowOpacity.h"
 #include "shell/LauncherShrinkCover.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QWidget>
 
 #include <utility>
 
-LauncherVisibilityAnimation::LauncherVisibilityAnimation(
-    FrameClock &clock, QList<QWidget *> windows, LauncherShrinkCover &cover)
+LauncherVisibilityAnimation::LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows,
+    LauncherShrinkCover &cover, std::function<bool()> windowsCanFade)
     : m_driver([this](double now) { return step(now); }, clock)
     , m_windows(std::move(windows))
+    , m_windowsCanFade(
+          windowsCanFade ? std::move(windowsCanFade) : std::function<bool()>(&WindowOpacity::isAvailable))
     , m_cover(cover)
 { }
 
 void LauncherVisibilityAnimation::setOpacity(double opacity)
 {
     m_completion = nullptr;
+    chooseFadeTarget();
     m_opacity.jumpTo(opacity);
     applyOpacity(opacity);
 }
@@ -25,6 +30,7 @@ void LauncherVisibilityAnimation::setOpacity(double opacity)
 void LauncherVisibilityAnimation::fadeIn(double duration)
 {
     m_completion = nullptr;
+    chooseFadeTarget();
     m_opacity.animateTo(1, m_driver.now(), duration, TimingFunction::easeOut());
     m_driver.wake();
 }
@@ -32,6 +38,7 @@ void LauncherVisibilityAnimation::fadeIn(double duration)
 void LauncherVisibilityAnimation::fadeOut(double duration, std::function<void()> completion)
 {
     m_completion = std::move(completion);
+    chooseFadeTarget();
     m_opacity.animateTo(0, m_driver.now(), duration, TimingFunction::easeIn());
     m_driver.wake();
 }
@@ -84,8 +91,51 @@ bool LauncherVisibilityAnimation::step(double now)
     return fading || m_scale.isAnimating(now);
 }
 
+void LauncherVisibilityAnimation::chooseFadeTarget()
+{
+    const bool fadesWindows = m_windowsCanFade();
+    if (fadesWindows == m_fadesWindows)
+        return;
+    // What the other way left behind shows fully again; the fade goes on from the same value.
+    if (m_fadesWindows) {
+        for (QWidget *window : std::as_const(m_windows))
+            window->setWindowOpacity(1);
+    } else {
+        for (QWidget *window : std::as_const(m_windows))
+            applyContentOpacity(*window, 1);
+    }
+    m_fadesWindows = fadesWindows;
+}
+
 void LauncherVisibilityAnimation::applyOpacity(double opacity)
 {
-    for (QWidget *window : std::as_const(m_windows))
-        window->setWindowOpacity(opacity);
+    for (QWidget *window : std::as_const(m_windows)) {
+        if (m_fadesWindows)
+            window->setWindowOpacity(opacity);
+        else
+            applyContentOpacity(*window, opacity);
+    }
+}
+
+void LauncherVisibilityAnimation::applyContentOpacity(QWidget &window, double opacity)
+{
+    // An opacity effect draws its widget through a picture of it: kept only while it fades.
+    for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect());
+        // A widget with an effect of its own keeps it.
+        if (child->graphicsEffect() && !effect)
+            continue;
+        if (opacity >= 1) {
+            if (effect)
+                child->setGraphicsEffect(nullptr);
+            continue;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect;
+            child->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    }
 }

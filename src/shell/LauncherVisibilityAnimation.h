@@ -10,9 +10,12 @@ class LauncherShrinkCover;
 class QWidget;
 
 // The launcher's fades and its shrink on hide, on the program's frame clock. The opacity is
-// applied to the launcher window and the backdrop window together; the shrink runs on the
-// cover over the launcher's content. Each starts from what shows at that moment, so a show
-// during a fade-out fades in from the alpha reached. Frames come only while something moves.
+// applied to the launcher window and the backdrop window together: to the windows themselves
+// where the display blends windows by their opacity, else to what the windows hold (each
+// child widget of theirs through an opacity effect, present only while it is not opaque).
+// The shrink runs on the cover over the launcher's content. Each starts from what shows at
+// that moment, so a show during a fade-out fades in from the alpha reached. Frames come only
+// while something moves.
 class LauncherVisibilityAnimation
 {
 public:
@@ -20,8 +23,10 @@ public:
     static constexpr double kShrunkScale = 0.94;
 
     // Animates the opacity of `windows` and the scale of `cover` on `clock`; all must outlive
-    // the animation.
-    LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows, LauncherShrinkCover &cover);
+    // the animation. `windowsCanFade` tells, at the start of every fade, whether the windows'
+    // own opacity shows (WindowOpacity::isAvailable when empty).
+    LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows, LauncherShrinkCover &cover,
+        std::function<bool()> windowsCanFade = {});
 
     // Sets the opacity at once, ending a fade under way and forgetting its completion.
     void setOpacity(double opacity);
@@ -47,12 +52,19 @@ public:
     // Whether frames are being asked for.
     bool isRunning() const { return m_driver.isAwake(); }
 
+    // Whether the fades act on the windows' own opacity (else on their contents).
+    bool fadesWindows() const { return m_fadesWindows; }
+
 private:
     bool step(double now);
+    void chooseFadeTarget();
     void applyOpacity(double opacity);
+    static void applyContentOpacity(QWidget &window, double opacity);
 
     FrameDriver m_driver;
     QList<QWidget *> m_windows;
+    std::function<bool()> m_windowsCanFade;
+    bool m_fadesWindows = false;
     LauncherShrinkCover &m_cover;
     AnimatedValue m_opacity {1};
     AnimatedValue m_scale {1};

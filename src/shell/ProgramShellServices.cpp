@@ -3,13 +3,18 @@
 #include "model/LauncherModel.h"
 #include "shell/ApplicationIconRefresh.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+
 #include <utility>
 
 ProgramShellServices::ProgramShellServices(const PortalSettings &portal, DockIconSelection::Poster post,
     QString bundle, PersistentApplicationIcon::Operations bundleWrites,
-    ApplicationAppearance::StoredColorScheme storedColorScheme)
+    ApplicationAppearance::StoredColorScheme storedColorScheme, QString themeIcon)
     : m_appearance(portal, std::move(storedColorScheme))
     , m_bundleIcon(std::move(bundleWrites))
+    , m_themeIcon(std::move(themeIcon))
     , m_post(std::move(post))
     , m_bundle(std::move(bundle))
 { }
@@ -23,7 +28,12 @@ void ProgramShellServices::applyApplicationIcon(LauncherModel *model, bool force
         return;
     if (!m_refresh)
         m_refresh = std::make_unique<ApplicationIconRefresh>(model, m_bundleIcon, m_appearance, m_post,
-            ApplicationIconRefresh::Places {m_bundle, model->customIconDirectory(), {}});
+            ApplicationIconRefresh::Places {
+                m_bundle, model->customIconDirectory(), [this](const QImage &icon) {
+                    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                    // Where menus and docks read the program's icon.
+                    m_themeIcon.write(icon);
+                }});
     m_refresh->apply(force);
 }
 

@@ -4,6 +4,7 @@
 #include "settings/PersistentApplicationIcon.h"
 #include "shell/ApplicationAppearance.h"
 #include "shell/ShellServices.h"
+#include "shell/UserThemeIcon.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -23,12 +24,15 @@ class ProgramShellServices final : public ShellServices
 public:
     // Follows `portal`, which must outlive this object; announces icon changes through
     // `post`. `bundle` receives the icon (the program's own, MainBundle::path(); empty
-    // outside a bundle, where nothing is written) through `bundleWrites`.
+    // outside a bundle, where nothing is written) through `bundleWrites`; `themeIcon`, the
+    // running icon's file in the user's icon theme (UserThemeIcon::pathFor), receives it too
+    // (none when empty).
     ProgramShellServices(const PortalSettings &portal, DockIconSelection::Poster post, QString bundle,
         PersistentApplicationIcon::Operations bundleWrites
         = PersistentApplicationIcon::Operations::defaults(),
         ApplicationAppearance::StoredColorScheme storedColorScheme
-        = ApplicationAppearance::defaultStoredColorScheme());
+        = ApplicationAppearance::defaultStoredColorScheme(),
+        QString themeIcon = QString());
     ~ProgramShellServices() override;
 
     void applyApplicationIcon(LauncherModel *model, bool force) override;
@@ -47,6 +51,7 @@ public:
 private:
     ApplicationAppearance m_appearance;
     PersistentApplicationIcon m_bundleIcon;
+    UserThemeIcon m_themeIcon;
     DockIconSelection::Poster m_post;
     QString m_bundle;
     // Made for the one model at its first apply: the model's custom icons are its sources.

@@ -36,7 +36,7 @@ public:
 
     // Makes this process the one running copy under `identifier`, taking the requests of
     // later copies through `handler` from the event loop, and answers true. When another copy
-    // already runs, hands `handOver` to it instead (Show then Activate, or OpenSettings) and
+    // already runs, hands `handOver` to it instead (Reopen, or OpenSettings) and
     // answers false: this process then ends without creating anything.
     virtual bool claimInstance(
         const QString &identifier, const QList<InstanceRequest> &handOver, RequestHandler handler)

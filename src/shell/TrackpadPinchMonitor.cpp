@@ -38,6 +38,21 @@ TrackpadPinchMonitor::~TrackpadPinchMonitor()
     stop();
 }
 
+QString TrackpadPinchMonitor::statusText(Availability availability)
+{
+    switch (availability) {
+    case Availability::NoTouchpad:
+        return QStringLiteral("未找到可读取的触控板，手势暂时无法使用。");
+    case Availability::NoPermission:
+        return QStringLiteral(
+            "没有读取触控板的权限（触控板设备只对 root 和 input 组开放），手势暂时无法使用。");
+    case Availability::Off:
+    case Availability::Reading:
+        break;
+    }
+    return {};
+}
+
 QStringList TrackpadPinchMonitor::deviceIdentities() const
 {
     QStringList identities;
@@ -52,8 +67,11 @@ void TrackpadPinchMonitor::start(bool takingOverSystemGestures)
         return;
     m_takesOverSystemGestures = takingOverSystemGestures;
     m_running = true;
+    if (!m_watching)
+        m_watching = m_source->watch([this] { refreshDevices(false); });
     refreshDevices(false);
-    m_refreshTimer.start();
+    if (!m_watching)
+        m_refreshTimer.start();
     if (m_resume)
         m_resumeConnection
             = connect(m_resume.data(), &SystemResumeWatch::resumed, this, [this] { refreshDevices(true); });
@@ -67,6 +85,16 @@ void TrackpadPinchMonitor::stop()
     m_devices.clear();
     if (m_takesOverSystemGestures)
         m_systemGesture.restore();
+    setAvailability(Availability::Off);
+}
+
+void TrackpadPinchMonitor::setAvailability(Availability availability)
+{
+    if (m_availability == availability)
+        return;
+    m_availability = availability;
+    if (const auto changed = onAvailabilityChanged)
+        changed();
 }
 
 void TrackpadPinchMonitor::refreshDevices(bool restart)
@@ -80,6 +108,7 @@ void TrackpadPinchMonitor::refreshDevices(bool restart)
         return;
 
     std::map<QString, Device> devices;
+    bool refused = false;
     for (const TouchpadDescription &touchpad : *listed) {
         if (touchpad.identity.isEmpty() || devices.count(touchpad.identity))
             continue;
@@ -99,8 +128,10 @@ void TrackpadPinchMonitor::refreshDevices(bool restart)
                           timestamp = frame.timestamp] { handleFrame(identity, contacts, timestamp); },
                       Qt::QueuedConnection);
               });
-        if (!stream)
+        if (!stream) {
+            refused = refused || m_source->problemOpening(touchpad) == TouchpadProblem::NoPermission;
             continue;
+        }
         Device device;
         device.stream = std::move(stream);
         devices.emplace(identity, std::move(device));
@@ -121,6 +152,9 @@ void TrackpadPinchMonitor::refreshDevices(bool restart)
         else
             m_systemGesture.activate();
     }
+    setAvailability(!m_devices.empty() ? Availability::Reading
+            : refused                  ? Availability::NoPermission
+                                       : Availability::NoTouchpad);
 }
 
 void TrackpadPinchMonitor::handleFrame(

@@ -8,6 +8,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/DesktopShellSystem.h"
 #include "shell/ProgramShellServices.h"
+#include "shell/UserThemeIcon.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tilvane"));
     QApplication::setOrganizationName(UserDefaults::organizationName());
     QSettings::setDefaultFormat(QSettings::IniFormat);
+    // The installed desktop entry is named after the bundle identifier: windows, docks, task
+    // switchers and the Wayland app id show its name and icon.
+    const QString identifier = UserDefaults::bundleIdentifier();
+    QGuiApplication::setDesktopFileName(identifier);
     // The launcher hides its windows rather than closing them, and runs on with none shown.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -44,11 +49,12 @@ int main(int argc, char **argv)
     PortalSettings portal;
     followAnimationSetting(portal);
     DistributedNotifications notifications;
-    DesktopShellSystem system;
+    DesktopShellSystem system(identifier, QCoreApplication::applicationFilePath());
     ProgramShellServices services(
         portal,
         [&notifications](const QString &name, const QString &object) { notifications.post(name, object); },
-        MainBundle::path());
+        MainBundle::path(), PersistentApplicationIcon::Operations::defaults(),
+        ApplicationAppearance::defaultStoredColorScheme(), UserThemeIcon::pathFor(identifier));
     AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
     if (opensSettings)
         configuration.handOver = {InstanceRequest::OpenSettings};

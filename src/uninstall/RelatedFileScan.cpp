@@ -73,6 +73,64 @@ constexpr std::array<const char *, 8> kSystemLibraryFolders {
     "Library/StartupItems",
 };
 
+// What the top of the freedesktop base directories holds for many programs at once (lower
+// case): never an application's own, so neither matched nor searched.
+const QSet<QString> kSharedBaseDirectoryItems {
+    // $XDG_CONFIG_HOME
+    QStringLiteral("autostart"),
+    QStringLiteral("mimeapps.list"),
+    QStringLiteral("user-dirs.dirs"),
+    QStringLiteral("user-dirs.locale"),
+    QStringLiteral("gtk-2.0"),
+    QStringLiteral("gtk-3.0"),
+    QStringLiteral("gtk-4.0"),
+    QStringLiteral("dconf"),
+    QStringLiteral("systemd"),
+    QStringLiteral("environment.d"),
+    QStringLiteral("menus"),
+    QStringLiteral("fontconfig"),
+    QStringLiteral("pulse"),
+    QStringLiteral("dbus-1"),
+    QStringLiteral("xdg-desktop-portal"),
+    QStringLiteral("kdeglobals"),
+    QStringLiteral("kdedefaults"),
+    QStringLiteral("trolltech.conf"),
+    QStringLiteral("qtproject.conf"),
+    QStringLiteral("qtproject"),
+    QStringLiteral("monitors.xml"),
+    QStringLiteral("session"),
+    QStringLiteral("gnome-session"),
+    QStringLiteral("ibus"),
+    // $XDG_DATA_HOME
+    QStringLiteral("applications"),
+    QStringLiteral("icons"),
+    QStringLiteral("mime"),
+    QStringLiteral("trash"),
+    QStringLiteral("fonts"),
+    QStringLiteral("themes"),
+    QStringLiteral("sounds"),
+    QStringLiteral("recently-used.xbel"),
+    QStringLiteral("user-places.xbel"),
+    QStringLiteral("keyrings"),
+    QStringLiteral("flatpak"),
+    QStringLiteral("gvfs-metadata"),
+    QStringLiteral("desktop-directories"),
+    QStringLiteral("color"),
+    QStringLiteral("color-schemes"),
+    QStringLiteral("backgrounds"),
+    QStringLiteral("wallpapers"),
+    QStringLiteral("gnome-shell"),
+    QStringLiteral("plasma"),
+    QStringLiteral("kservices5"),
+    QStringLiteral("kservices6"),
+    QStringLiteral("kxmlgui5"),
+    // $XDG_CACHE_HOME
+    QStringLiteral("thumbnails"),
+    QStringLiteral("mesa_shader_cache"),
+    QStringLiteral("icon-cache.kcache"),
+    QStringLiteral("gstreamer-1.0"),
+};
+
 // An open folder, closed when it goes out of scope.
 class Folder
 {
@@ -271,10 +329,15 @@ struct Scan
             note, *identity});
     }
 
-    void scanFolder(const Folder &folder, const QString &path, int depth, Category category, FolderScans how)
+    // Matches the children of `folder` and searches the unmatched folders among them down to
+    // `maxDepth`; children of the top level named in `shared` are passed over.
+    void scanFolder(const Folder &folder, const QString &path, int depth, Category category, FolderScans how,
+        int maxDepth = kFolderScanMaxDepth, const QSet<QString> &shared = {})
     {
         const bool isSystem = how.testFlag(FolderScan::System);
         for (const Child &child : listChildren(folder)) {
+            if (depth == 0 && shared.contains(folded(child.name)))
+                continue;
             const QStringList candidates = candidateNames(child);
             const IdentifierMatch byIdentifier = identifierMatch(candidates);
             const NameMatch byName
@@ -296,8 +359,8 @@ struct Scan
                 }
                 continue; // a matched item is taken whole, never looked into
             }
-            if (child.isDirectory && depth < kFolderScanMaxDepth)
-                scanFolder(folder.child(child.name), childPath, depth + 1, category, how);
+            if (child.isDirectory && depth < maxDepth)
+                scanFolder(folder.child(child.name), childPath, depth + 1, category, how, maxDepth);
         }
     }
 
@@ -344,12 +407,45 @@ void sortEntries(QList<RemovalEntry> &entries)
 
 } // namespace
 
+namespace {
+
+// The base directory `variable` names when it is absolute (the base directory rules ignore
+// relative values), else `fallback` below the home folder.
+QString baseDirectory(const char *variable, const QString &fallback)
+{
+    const QString configured = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(configured) ? configured : QDir::homePath() + u'/' + fallback;
+}
+
+// `folder` with its parent's links resolved and a link at its own name kept.
+std::optional<QString> resolvedKeepingLast(const std::optional<QString> &folder)
+{
+    if (!folder)
+        return std::nullopt;
+    const QString path = FileUrls::standardizedPath(*folder);
+    if (path == u"/")
+        return path;
+    return FileUrls::standardizedPath(
+        resolvedPath(FileUrls::parentPath(path)) + u'/' + FileUrls::lastComponent(path));
+}
+
+// The folder at `path`, reached without following a link at its own name.
+Folder openKeepingLast(const QString &path)
+{
+    const QString name = FileUrls::lastComponent(path);
+    return name.isEmpty() ? openPath(path) : openPath(FileUrls::parentPath(path)).child(name);
+}
+
+} // namespace
+
 ScanLocations ScanLocations::standard()
 {
     ScanLocations locations;
-    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
-    locations.userCacheFolder
-        = QDir::isAbsolutePath(configured) ? configured : QDir::homePath() + QStringLiteral("/.cache");
+    locations.userCacheFolder = baseDirectory("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    locations.configHome = baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    locations.dataHome = baseDirectory("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    locations.stateHome = baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    locations.flatpakApplications = QDir::homePath() + QStringLiteral("/.var/app");
     return locations;
 }
 
@@ -357,13 +453,11 @@ ScanLocations ScanLocations::resolved() const
 {
     ScanLocations real;
     real.systemRoot = resolvedPath(systemRoot);
-    if (userCacheFolder) {
-        const QString folder = FileUrls::standardizedPath(*userCacheFolder);
-        real.userCacheFolder = folder == u"/"
-            ? folder
-            : FileUrls::standardizedPath(
-                resolvedPath(FileUrls::parentPath(folder)) + u'/' + FileUrls::lastComponent(folder));
-    }
+    real.userCacheFolder = resolvedKeepingLast(userCacheFolder);
+    real.configHome = resolvedKeepingLast(configHome);
+    real.dataHome = resolvedKeepingLast(dataHome);
+    real.stateHome = resolvedKeepingLast(stateHome);
+    real.flatpakApplications = resolvedKeepingLast(flatpakApplications);
     return real;
 }
 
@@ -373,10 +467,17 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
 {
     Scan scan {{}, {}, roots, {}, {}};
     // An empty identifier or name would match every item whose name starts with a separator.
-    for (const QString &identifier : identifiers) {
-        const QString text = folded(identifier);
+    const auto addIdentifier = [&scan](const QString &text) {
         if (!text.isEmpty() && !scan.identifiers.contains(text))
             scan.identifiers.append(text);
+    };
+    for (const QString &identifier : identifiers) {
+        const QString text = folded(identifier);
+        addIdentifier(text);
+        // A desktop entry's id: its program names its folders (and its Flatpak) without
+        // the suffix.
+        if (text.endsWith(QLatin1String(".desktop")))
+            addIdentifier(text.chopped(int(qstrlen(".desktop"))));
     }
     // The most specific identifier first, so that a name both identifiers begin with is
     // judged by the closer one.
@@ -442,6 +543,32 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         }
     }
 
+    // 4b. Where Linux programs keep the same kinds of files, by the Library's rules; a base
+    // directory at or above the home folder would offer the user's own files, so it is left
+    // out.
+    const std::array<std::pair<const std::optional<QString> *, Category>, 4> baseDirectories {{
+        {&locations.configHome, Category::Preferences},
+        {&locations.userCacheFolder, Category::Cache},
+        {&locations.dataHome, Category::Support},
+        {&locations.stateHome, Category::State},
+    }};
+    for (const auto &[configured, category] : baseDirectories) {
+        if (!*configured || !QDir::isAbsolutePath(**configured))
+            continue;
+        const QString folder = FileUrls::standardizedPath(**configured);
+        if (folder == u"/" || homePath.isEmpty() || homePath == folder || homePath.startsWith(folder + u'/'))
+            continue;
+        scan.scanFolder(openKeepingLast(folder), folder, 0, category, FolderScan::ByName, kFolderScanMaxDepth,
+            kSharedBaseDirectoryItems);
+    }
+
+    // 4c. Flatpak's application folders, named by the identifier alone: nothing below
+    // another application's folder is looked at.
+    if (locations.flatpakApplications && QDir::isAbsolutePath(*locations.flatpakApplications)) {
+        const QString folder = FileUrls::standardizedPath(*locations.flatpakApplications);
+        scan.scanFolder(openKeepingLast(folder), folder, 0, Category::Container, FolderScan::Plain, 0);
+    }
+
     // 5. The system's Library folders: identifiers only.
     const QString systemRoot = FileUrls::standardizedPath(locations.systemRoot);
     const QString systemPrefix = systemRoot == u"/" ? QString() : systemRoot;
@@ -459,10 +586,8 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     // 7. The per-user cache folder: identifiers only.
     if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
         const QString cache = FileUrls::standardizedPath(*locations.userCacheFolder);
-        const QString parent = FileUrls::parentPath(cache);
-        const QString name = FileUrls::lastComponent(cache);
-        scan.scanFolder(name.isEmpty() ? openPath(cache) : openPath(parent).child(name), cache, 0,
-            Category::Cache, FolderScan::Plain);
+        scan.scanFolder(openKeepingLast(cache), cache, 0, Category::Cache, FolderScan::Plain,
+            kFolderScanMaxDepth, kSharedBaseDirectoryItems);
     }
 
     sortEntries(scan.entries);

@@ -17,21 +17,36 @@ struct ScanLocations
 {
     // Prefix of the system's "Library" folders and of "private/var/db/receipts".
     QString systemRoot = QStringLiteral("/");
-    // The per-user cache folder, scanned for identifier matches; nullopt skips the step.
+    // The per-user cache folder ($XDG_CACHE_HOME), scanned like the Library's caches and
+    // once more for identifier matches; nullopt skips both.
     std::optional<QString> userCacheFolder;
+    // Where Linux programs keep their settings ($XDG_CONFIG_HOME), data ($XDG_DATA_HOME) and
+    // state ($XDG_STATE_HOME), scanned like the Library folders of those kinds, and the
+    // folder of Flatpak's per-application folders (~/.var/app), the containers of Linux,
+    // scanned for identifiers; nullopt skips one.
+    std::optional<QString> configHome;
+    std::optional<QString> dataHome;
+    std::optional<QString> stateHome;
+    std::optional<QString> flatpakApplications;
 
-    // "/" and $XDG_CACHE_HOME (when absolute, else ~/.cache).
+    // "/", and each base directory as its variable says when absolute, else its default
+    // below the home folder (~/.cache, ~/.config, ~/.local/share, ~/.local/state), and
+    // ~/.var/app.
     static ScanLocations standard();
 
     // The same folders as the executor's guards see them: the system root with every
-    // link resolved, the cache folder's parent resolved while a link at the cache folder
-    // itself stays (so that it still stops a removal). Items are keyed by path and removed
-    // only along link-free paths, so the scan must name them by their real paths.
+    // link resolved, each user folder's parent resolved while a link at the folder itself
+    // stays (so that it still stops a removal). Items are keyed by path and removed only
+    // along link-free paths, so the scan must name them by their real paths.
     ScanLocations resolved() const;
 };
 
 // Finds what belongs to one application in the Library folders, the group containers,
-// the installer receipts and the user cache. Never follows a symbolic link: links are
+// the installer receipts, the user cache, the freedesktop base directories and Flatpak's
+// application folders. An identifier that names a desktop entry ("org.example.App.desktop")
+// also matches without that suffix, as the program's own folders are named. Folders that
+// many programs share at the top of a base directory ("autostart", "applications",
+// "mimeapps.list", ...) are neither matched nor searched. Never follows a symbolic link: links are
 // left out of every listing, a linked folder on the way to a table folder makes that
 // folder contribute nothing, and size walks do not enter links. The standardised folder
 // in which each entry was found is added to `roots`. Entries come back sorted by category

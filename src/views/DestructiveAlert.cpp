@@ -4,6 +4,7 @@
 #include "views/NativeGlassPanel.h"
 #include "views/SystemFont.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,6 +71,8 @@ DestructiveAlert::DestructiveAlert(
     connect(m_action, &QPushButton::clicked, this, [this] { close(true); });
 
     setFocusPolicy(Qt::StrongFocus);
+    m_action->setDefault(true);
+    m_focusBefore = window ? window->focusWidget() : nullptr;
     setGeometry(window ? window->rect() : QRect());
     if (window)
         window->installEventFilter(this);
@@ -99,6 +102,14 @@ void DestructiveAlert::close(bool accepted)
     if (m_closed)
         return;
     m_closed = true;
+    // Hidden with the focus, Qt would pass it on to the next widget of the window, which
+    // may be the search field beneath the panel.
+    if (hasFocus() || isAncestorOf(QApplication::focusWidget())) {
+        if (m_focusBefore && m_focusBefore->isVisible() && !isAncestorOf(m_focusBefore))
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        else if (parentWidget())
+            parentWidget()->setFocus(Qt::OtherFocusReason);
+    }
     hide();
     deleteLater();
     if (accepted)
@@ -130,10 +141,28 @@ void DestructiveAlert::resizeEvent(QResizeEvent *event)
 
 void DestructiveAlert::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    switch (event->key()) {
+    case Qt::Key_Escape:
         close(false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Whichever button has the focus: Return is the default button's, as in an alert.
+        if (m_action->isEnabled())
+            m_action->click();
+        break;
+    default:
+        break;
+    }
     // Nothing typed while the alert is up reaches the launcher behind it.
     event->accept();
+}
+
+bool DestructiveAlert::focusNextPrevChild(bool)
+{
+    // Two buttons, so forward and back are the same step.
+    (m_cancel->hasFocus() ? m_action : m_cancel)->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 // Modal for the window: clicks beside its box stop here.

@@ -12,8 +12,10 @@ class QPushButton;
 // The confirmation of a step that cannot be undone, drawn inside the launcher window over
 // the panel that asks: a box with a title, a message and the buttons "取消" and the
 // destructive action, in that order. It covers the whole window and keeps every click and
-// key from what lies below, so it is modal for the window. Escape and "取消" cancel.
-// Either way it closes itself (hides and is deleted later) and says which way it went.
+// key from what lies below, so it is modal for the window. Escape and "取消" cancel; Return
+// chooses the default button, the action, as an alert's action button is. Tab keeps to the
+// two buttons. Either way it closes itself (hides and is deleted later), gives the keyboard
+// focus back to where it was before, and says which way it went.
 class DestructiveAlert : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QString message() const;
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *actionButton() const { return m_action; }
+    // The button Return chooses.
+    QPushButton *defaultButton() const { return m_action; }
     // The alert's box inside the widget.
     QRect boxGeometry() const;
 
@@ -45,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void close(bool accepted);
@@ -55,6 +60,7 @@ private:
     QLabel *m_message;
     QPushButton *m_cancel;
     QPushButton *m_action;
+    QPointer<QWidget> m_focusBefore;
     bool m_closed = false;
 };
 

@@ -1,5 +1,7 @@
 #include "views/GlassMaterial.h"
 
+#include "views/SchemePalette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,32 +28,12 @@ void paint(QPainter &painter, const QPainterPath &shape, Kind kind, bool dark)
 
 bool isDark(const QPalette &palette)
 {
-    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+    return SchemePalette::isDark(palette);
 }
 
 QPalette darkPalette()
 {
-    QPalette palette;
-    const QColor text(Qt::white);
-    QColor secondary(Qt::white);
-    secondary.setAlphaF(0.55f);
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::BrightText, text);
-        palette.setColor(group, QPalette::PlaceholderText, secondary);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, secondary);
-    palette.setColor(QPalette::Disabled, QPalette::Text, secondary);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, secondary);
-    palette.setColor(QPalette::Window, QColor(30, 30, 32));
-    palette.setColor(QPalette::Base, QColor(38, 38, 42));
-    palette.setColor(QPalette::AlternateBase, QColor(48, 48, 52));
-    palette.setColor(QPalette::Button, QColor(58, 58, 62));
-    palette.setColor(QPalette::ToolTipBase, QColor(48, 48, 52));
-    palette.setColor(QPalette::ToolTipText, text);
-    return palette;
+    return SchemePalette::dark();
 }
 
 } // namespace GlassMaterial

@@ -27,8 +27,9 @@ void paint(QPainter &painter, const QPainterPath &shape, Kind kind, bool dark);
 // Whether a palette reads as dark: light text on a dark window.
 bool isDark(const QPalette &palette);
 
-// The palette that renders text and symbols for dark glass: light text and dark window,
-// base and button roles. Only these roles are set, so a widget given it inherits the others.
+// The palette of everything inside dark glass: the complete dark scheme (SchemePalette),
+// so that Qt's own controls there (buttons, check boxes, menus of a combo box, steppers,
+// fields, scroll bars) are drawn dark and legible whatever the application's scheme.
 QPalette darkPalette();
 
 } // namespace GlassMaterial

@@ -39,6 +39,7 @@ void LauncherBackground::mousePressEvent(QMouseEvent *event)
         return QWidget::mousePressEvent(event);
     m_pressed = true;
     m_dragging = false;
+    m_moved = false;
     m_pressPosition = event->position();
     event->accept();
 }
@@ -48,6 +49,8 @@ void LauncherBackground::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed)
         return QWidget::mouseMoveEvent(event);
     event->accept();
+    if (event->position() != m_pressPosition)
+        m_moved = true;
     if (!m_dragging && QLineF(m_pressPosition, event->position()).length() >= kDragThreshold)
         m_dragging = true;
     if (m_dragging)
@@ -64,7 +67,9 @@ void LauncherBackground::mouseReleaseEvent(QMouseEvent *event)
         reportDrag(event->position().x() - m_pressPosition.x(), true);
         return;
     }
-    Q_EMIT tapped();
+    // A press that moved is a drag too short to page, not a tap.
+    if (!m_moved && event->position() == m_pressPosition)
+        Q_EMIT tapped();
 }
 
 void LauncherBackground::contextMenuEvent(QContextMenuEvent *event)

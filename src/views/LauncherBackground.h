@@ -10,10 +10,10 @@ class QMenu;
 // click that no control of the column takes (the margins around the pages, the empty parts
 // of the rows, an empty state, the Dock's room) ends up here.
 //
-// A left click reports tapped(). A left drag of 12 points or more from where it was pressed
-// hands its horizontal translation to the model's paging-drag hook while it moves and once
-// more, flagged as the end, on release; a shorter one does nothing. A right click opens the
-// background menu.
+// A left click released where it was pressed reports tapped(). A left drag of 12 points or
+// more from where it was pressed hands its horizontal translation to the model's paging-drag
+// hook while it moves and once more, flagged as the end, on release; a press that moved less
+// does nothing at all (it is no tap either). A right click opens the background menu.
 class LauncherBackground : public QWidget
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     explicit LauncherBackground(LauncherModel &model, QWidget *parent = nullptr);
 
 Q_SIGNALS:
-    // A left click on empty space (pressed and released without becoming a drag).
+    // A left click on empty space (pressed and released without moving in between).
     void tapped();
 
 protected:
@@ -45,5 +45,6 @@ private:
     LauncherModel &m_model;
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_moved = false;
     QPointF m_pressPosition;
 };

@@ -64,3 +64,18 @@ bool LauncherPresence::shows(LauncherLayer layer) const
     }
     return false;
 }
+
+bool LauncherPresence::hiddenFromAccessibility(LauncherLayer layer) const
+{
+    switch (layer) {
+    case LauncherLayer::MainColumn:
+        return uninstallPanel || uninstallResult || settings || permissionCenter || renameTarget.has_value()
+            || openFolderID.has_value() || pageOverview;
+    case LauncherLayer::OpenFolder:
+        return uninstallPanel || uninstallResult || renameTarget.has_value();
+    case LauncherLayer::EditingBar:
+        return uninstallPanel;
+    default:
+        return false;
+    }
+}

@@ -64,6 +64,11 @@ struct LauncherPresence
     // The rename alert shows: a rename is requested for anything but the open folder, which
     // is renamed in place.
     bool renameAlert() const { return renameTarget.has_value() && renameTarget != openFolderID; }
+    // Whether `layer` is kept from assistive technology while it is drawn: the main column
+    // under any panel or alert (a folder, the settings, the permission centre, a rename, the
+    // page overview, an uninstall panel), the open folder under a rename or an uninstall
+    // panel, the editing bar under the uninstall confirmation. Other layers never are.
+    bool hiddenFromAccessibility(LauncherLayer layer) const;
 
     friend bool operator==(const LauncherPresence &, const LauncherPresence &) = default;
 };

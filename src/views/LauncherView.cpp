@@ -5,6 +5,7 @@
 #include "pages/LauncherPager.h"
 #include "pages/PagingSurface.h"
 #include "pages/TileContext.h"
+#include "views/AccessibilityHiding.h"
 #include "views/EditingBar.h"
 #include "views/EmptyState.h"
 #include "views/LauncherBackground.h"
@@ -45,6 +46,10 @@ constexpr std::pair<LauncherLayer, double> kPanelLayers[] = {
     {LauncherLayer::UninstallPanel, LauncherDim::uninstall},
     {LauncherLayer::UninstallResult, LauncherDim::uninstallResult},
 };
+
+// The layers that panels and alerts hide from assistive technology.
+constexpr LauncherLayer kAccessibilityHidingLayers[]
+    = {LauncherLayer::MainColumn, LauncherLayer::OpenFolder, LauncherLayer::EditingBar};
 
 bool isPanelLayer(LauncherLayer layer)
 {
@@ -127,6 +132,9 @@ LauncherView::LauncherView(LauncherModel &model, ModelSync &sync, QWidget *paren
     });
     connect(
         m_column->searchBar(), &SearchBar::fieldFocusChanged, this, &LauncherView::searchFieldFocusChanged);
+
+    for (const LauncherLayer layer : kAccessibilityHidingLayers)
+        AccessibilityHiding::enable(*m_layers[index(layer)]);
 
     m_seen = Seen {model.searchFocusToken(), model.searchFocusRequestToken(), false, model.openFolderID(),
         model.isEditing(), model.renameTarget(), model.query()};
@@ -324,12 +332,27 @@ void LauncherView::showPresence(const LauncherPresence &presence)
     m_presence = presence;
     for (int layer = 0; layer < kLauncherLayerCount; ++layer) {
         const bool shown = presence.shows(LauncherLayer(layer));
-        if (m_layers[layer]->isHidden() == shown)
+        if (m_layers[layer]->isHidden() == shown) {
+            if (!shown)
+                keepFocusFrom(*m_layers[layer]);
             m_layers[layer]->setVisible(shown);
+        }
         if (isPanelLayer(LauncherLayer(layer)))
             updateLayerContent(LauncherLayer(layer));
     }
+    for (const LauncherLayer layer : kAccessibilityHidingLayers)
+        AccessibilityHiding::setHidden(*m_layers[index(layer)], presence.hiddenFromAccessibility(layer));
     m_column->setBlurs(presence.mainColumnBlurred(), presence.settings);
+}
+
+void LauncherView::keepFocusFrom(const QWidget &leaving)
+{
+    // Hidden with the focus, a widget hands it to the next one of the window, often the
+    // search field: that would show its caret and tell the model it is focused. The focus
+    // goes where it rests while the field is not focused, the view itself.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && (focus == &leaving || leaving.isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 QString LauncherView::contentKey(LauncherLayer layer) const
@@ -358,6 +381,8 @@ void LauncherView::updateLayerContent(LauncherLayer layer)
         return;
     made = key;
     OverlayLayer *host = overlay(layer);
+    if (host->content())
+        keepFocusFrom(*host->content());
     host->setContent(key ? factory(host) : nullptr);
 }
 

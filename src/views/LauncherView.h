@@ -191,6 +191,8 @@ private:
     // Brings the launcher's paging surface up to date with the model and the grid.
     void updatePager();
     void showPresence(const LauncherPresence &presence);
+    // Takes the keyboard focus when it is inside `leaving`, which is about to go.
+    void keepFocusFrom(const QWidget &leaving);
     // The key that decides when a panel layer's content is made again.
     QString contentKey(LauncherLayer layer) const;
     void updateLayerContent(LauncherLayer layer);

@@ -104,14 +104,23 @@ void OverlayLayer::mousePressEvent(QMouseEvent *event)
     // A click that the content let pass is still the content's, not a tap on the dim.
     const bool onContent = m_content && m_content->geometry().contains(event->position().toPoint());
     m_pressed = event->button() == Qt::LeftButton && !onContent;
+    m_pressPosition = event->position();
     event->accept();
+}
+
+void OverlayLayer::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return QWidget::mouseMoveEvent(event);
+    event->accept();
+    if (event->position() != m_pressPosition)
+        m_pressed = false;
 }
 
 void OverlayLayer::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    const bool tap
-        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tap = m_pressed && event->button() == Qt::LeftButton && event->position() == m_pressPosition;
     m_pressed = false;
     if (tap && m_tapAction)
         m_tapAction();

@@ -12,7 +12,8 @@ class QMimeData;
 // with the panel's content on top.
 //
 // A layer with a dim takes every click in the window, so nothing beneath it gets input; a
-// left click on the dim itself runs the tap action, when there is one. A layer without a dim
+// left click on the dim itself, released where it was pressed, runs the tap action, when
+// there is one (a press that moves before its release is no tap). A layer without a dim
 // takes clicks only on its content and lets every other click through.
 //
 // The content is laid out in the layer less its content insets: a content whose size policy
@@ -49,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -67,4 +69,5 @@ private:
     QMarginsF m_contentInsets;
     QPointer<QWidget> m_content;
     bool m_pressed = false;
+    QPointF m_pressPosition;
 };

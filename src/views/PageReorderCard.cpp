@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
 
 #include <cmath>
 
@@ -159,9 +161,51 @@ QPixmap PageReorderCard::contentPicture() const
         return picture;
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    m_content(painter, QRectF(QPointF(0, 0), m_slot.size()));
-    return picture;
+    {
+        QPainter painter(&picture);
+        m_content(painter, QRectF(QPointF(0, 0), m_slot.size()));
+    }
+    QPixmap solid = QPixmap::fromImage(solidEdges(picture.toImage()));
+    solid.setDevicePixelRatio(ratio);
+    return solid;
+}
+
+QRegion PageReorderCard::shape(const QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool inside = x < image.width() && qAlpha(line[x]) > 0;
+            if (inside && start < 0)
+                start = x;
+            else if (!inside && start >= 0) {
+                region += QRect(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    const qreal ratio = picture.devicePixelRatio();
+    return ratio == 1 ? region : QTransform::fromScale(1 / ratio, 1 / ratio).map(region);
+}
+
+QImage PageReorderCard::solidEdges(const QImage &picture)
+{
+    // Without a compositor the drag window is shaped by every pixel that is not wholly
+    // transparent and filled with the application's base colour below the picture: a soft
+    // shadow would show as an opaque light box around the rounded card.
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            // Premultiplied: making a kept pixel opaque lays it over black.
+            line[x] = qAlpha(pixel) < 128 ? 0 : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255);
+        }
+    }
+    return image;
 }
 
 bool PageReorderCard::accessibilityPress()

@@ -4,9 +4,11 @@
 #include "motion/AnimatedValue.h"
 #include "motion/TimingFunction.h"
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -76,9 +78,18 @@ public:
     void setContentKey(const std::optional<ContentKey> &key) { m_contentKey = key; }
     // How many times the content was rendered into the cached picture.
     int renderCount() const { return m_renderCount; }
-    // The content alone at the card's size and the screen's pixel ratio (the picture a
-    // drag carries); null when the card has no size or no content.
+    // The content alone at the card's size and the screen's pixel ratio, with solid edges
+    // (the picture a drag carries); null when the card has no size or no content.
     QPixmap contentPicture() const;
+    // `picture` with every pixel either opaque or wholly transparent: faint pixels (a soft
+    // shadow, the outer edge of antialiasing) dropped, the others made opaque over black. A
+    // drag window without a compositor shows every pixel that is not wholly transparent
+    // opaque over a light fill; with these edges it shows the same picture with a compositor
+    // or without.
+    static QImage solidEdges(const QImage &picture);
+    // The pixels of `picture` that are not wholly transparent, in device-independent pixels:
+    // the shape its drag window takes without a compositor.
+    static QRegion shape(const QPixmap &picture);
 
     // The press action (assistive technology's press, and the add card's click); answers
     // whether it acted. The delete action, run by the delete button and by the action

@@ -9,9 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
+#include <QTimer>
+#include <QWindow>
 
 const QString PageReorderGridSurface::kPageOrderType = QStringLiteral("local.vantor.page-order");
 
@@ -21,6 +25,32 @@ const QString kAddPageLabel = QStringLiteral("新增页面");
 const QString kMoveEarlier = QStringLiteral("向前移动");
 const QString kMoveLater = QStringLiteral("向后移动");
 const QString kCurrentPage = QStringLiteral("当前页");
+
+// A dragged page travels only inside the launcher. The window system offers a drag's
+// formats to every program under the pointer, and any of them could take it as a move; this
+// payload lists none there, so none can. The launcher's own surface gets the drag's payload
+// object itself and still finds the page under its type.
+class PageOrderDragData : public QMimeData
+{
+public:
+    bool hasFormat(const QString &type) const override
+    {
+        return type == PageReorderGridSurface::kPageOrderType && !data(type).isEmpty();
+    }
+    QStringList formats() const override { return {}; }
+};
+
+// Without a compositor Qt shows a drag picture in a window shaped after the picture, but
+// Qt 6.4 shapes it only when the window exists before it is given the picture, which it
+// does not yet then: the whole rectangle shows, filled with the palette's base colour. Once
+// the drag runs, the window exists and takes the picture's shape here.
+void shapeDragWindow(const QRegion &shape)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->inherits("QShapedPixmapWindow") && window->isVisible())
+            window->setMask(shape);
+    }
+}
 
 } // namespace
 
@@ -278,7 +308,7 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
         return;
     }
 
-    auto *data = new QMimeData;
+    auto *data = new PageOrderDragData;
     data->setData(kPageOrderType, pageOrderText(id).toUtf8());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
@@ -294,6 +324,8 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
     // The drag runs its own event loop, in which the overview may close and take this
     // surface with it.
     const QPointer<PageReorderGridSurface> self(this);
+    if (!m_dragRunner)
+        QTimer::singleShot(0, this, [shape = PageReorderCard::shape(picture)] { shapeDragWindow(shape); });
     const Qt::DropAction action = m_dragRunner ? m_dragRunner(*drag) : drag->exec(Qt::MoveAction);
     if (!self)
         return;
@@ -303,9 +335,13 @@ void PageReorderGridSurface::startDrag(QMouseEvent *)
 
 void PageReorderGridSurface::dragEnded(Qt::DropAction action)
 {
+    // A drop on this surface has finished the page drag already. A drag still running ended
+    // anywhere else, which no other program may take as a move: the order from before the
+    // drag comes back whatever the drop action says.
+    Q_UNUSED(action);
     const std::optional<QUuid> dragged = m_model ? m_model->overviewDraggingID() : std::nullopt;
     if (m_model && dragged && dragged == m_sessionPageID)
-        m_model->finishPageReorder(action == Qt::MoveAction);
+        m_model->finishPageReorder(false);
     m_sessionPageID.reset();
     clearPress();
     refreshCards(true);

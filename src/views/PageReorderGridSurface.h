@@ -48,7 +48,8 @@ public:
     using DragRunner = std::function<Qt::DropAction(QDrag &drag)>;
 
     // The private drag type of a page card: one item, the page identity as an upper-case
-    // UUID string without braces. Offered as a move.
+    // UUID string without braces. A move inside the launcher only: no other program is
+    // offered it, and a drag that ends anywhere but on the surface restores the order.
     static const QString kPageOrderType;
     // Room around the slots (see above).
     static constexpr qreal kBleed = PageReorderCard::kBleed;

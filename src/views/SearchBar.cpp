@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,10 @@ constexpr qreal kSpacing = 8;
 constexpr int kSymbolPoints = 14;
 constexpr qreal kSymbolWidth = 15;
 constexpr int kButtonSide = 28;
+// Where a frameless field begins its text (and its caret), and the room between the caret
+// and the prompt.
+constexpr qreal kFieldTextInset = 2;
+constexpr qreal kPromptGap = 2;
 
 QColor symbolColour()
 {
@@ -83,7 +90,7 @@ QString SearchBar::settingsLabel()
 
 QString SearchBar::settingsHelp()
 {
-    return QStringLiteral("设置（⌘,）");
+    return QStringLiteral("设置（Ctrl+,）");
 }
 
 SearchBar::SearchBar(LauncherModel &model, QWidget *parent)
@@ -102,12 +109,14 @@ SearchBar::SearchBar(LauncherModel &model, QWidget *parent)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         fieldPalette.setColor(group, QPalette::Base, Qt::transparent);
         fieldPalette.setColor(group, QPalette::Text, Qt::white);
-        fieldPalette.setColor(group, QPalette::PlaceholderText, LauncherInk::white(0.46));
+        // The bar draws the prompt itself, beside the caret (see paintEvent).
+        fieldPalette.setColor(group, QPalette::PlaceholderText, Qt::transparent);
     }
     m_field->setPalette(fieldPalette);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setQuery(text); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_model.activateSelection(); });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { update(); });
 
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (m_button->clears())
@@ -154,6 +163,26 @@ void SearchBar::paintEvent(QPaintEvent *)
     SearchGlass::paint(painter, QRectF(rect()));
     const QRectF symbol(kLeadingPadding, (height() - kSymbolWidth) / 2, kSymbolWidth, kSymbolWidth);
     SymbolGlyph::magnifyingGlass(painter, symbol.adjusted(0.5, 0.5, -0.5, -0.5), symbolColour());
+    if (m_field->text().isEmpty()) {
+        painter.setFont(m_field->font());
+        painter.setPen(promptColour());
+        painter.drawText(promptRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, prompt());
+    }
+}
+
+QColor SearchBar::promptColour()
+{
+    return LauncherInk::white(0.46);
+}
+
+QRectF SearchBar::promptRect() const
+{
+    // The field draws its caret where its text begins; a prompt drawn there too would lie
+    // under the caret. It starts just after the caret instead.
+    const int caret = m_field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, m_field);
+    const QRect field = m_field->geometry();
+    const qreal left = field.left() + kFieldTextInset + caret + kPromptGap;
+    return QRectF(left, field.top(), std::max<qreal>(field.right() + 1 - left, 0), field.height());
 }
 
 void SearchBar::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QRectF>
 #include <QWidget>
 
 class LauncherModel;
@@ -39,6 +41,11 @@ public:
 
     // 240 × 38 points.
     QSize sizeHint() const override;
+
+    // The empty field's prompt is drawn by the bar, in this colour, in this rectangle of the
+    // bar: beside the field's caret rather than under it.
+    static QColor promptColour();
+    QRectF promptRect() const;
 
 Q_SIGNALS:
     // The field gained (true) or lost (false) the keyboard focus.

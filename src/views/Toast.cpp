@@ -2,11 +2,13 @@
 
 #include "model/LauncherModel.h"
 #include "views/ClickRegion.h"
+#include "views/GlassMaterial.h"
 #include "views/LauncherInk.h"
 #include "views/LauncherMetrics.h"
 #include "views/NativeGlassSurface.h"
 #include "views/SystemFont.h"
 
+#include <QEvent>
 #include <QLabel>
 
 #include <cmath>
@@ -19,7 +21,29 @@ Toast::Toast(LauncherModel &model, QWidget *parent)
     , m_label(LauncherInk::plainLabel(m_capsule, SystemFont::of(13)))
 {
     connect(m_capsule, &NativeGlassSurface::tapped, this, [this] { m_model.setToast(std::nullopt); });
+    followScheme();
     sync();
+}
+
+QColor Toast::textColour(const QPalette &palette)
+{
+    // The capsule takes the light material under a light palette: white text there would be
+    // white on near-white.
+    return GlassMaterial::isDark(palette) ? LauncherInk::white() : QColor(28, 28, 30);
+}
+
+void Toast::followScheme()
+{
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, textColour(m_capsule->palette()));
+    m_label->setPalette(palette);
+}
+
+void Toast::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        followScheme();
+    QWidget::changeEvent(event);
 }
 
 void Toast::sync()

@@ -270,6 +270,8 @@ QWidget *UninstallResultPanel::makeAccessBlock()
     connect(m_revealApplicationButton, &QPushButton::clicked, this,
         &UninstallResultPanel::showApplicationInFileManager);
     buttons->addWidget(m_openSettingsButton);
+    // Only where the desktop has settings for applications' access.
+    m_openSettingsButton->setVisible(m_model.canOpenPermissionSettings());
     buttons->addWidget(m_revealApplicationButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
@@ -385,13 +387,10 @@ void UninstallResultPanel::askTrashPurge()
         [this] { m_model.purgeCurrentUninstallTrash(); });
 }
 
-// The system has no pane for this here: the permission centre closes and the launcher
-// hides, as it does before the pane would open; the report stays for the next show.
+// The report stays for the next show.
 void UninstallResultPanel::openFullDiskAccessSettings()
 {
-    m_model.setShowPermissionCenter(false);
-    if (m_model.onHide)
-        m_model.onHide();
+    m_model.openFullDiskAccessSettings();
 }
 
 void UninstallResultPanel::showApplicationInFileManager()

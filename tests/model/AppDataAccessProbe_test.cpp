@@ -13,36 +13,30 @@ namespace {
 using TestFiles::makeFolder;
 using TestFiles::writeFile;
 
-// A home with the containers of a few applications: "empty.app" and "full.app" have a data
-// folder (the second with a file in it), "nodata.app" a container without one, "plain.app" a
-// file where its data folder should be, and "locked.app" a data folder nobody but its owner
-// may read. The probe runs as nobody, so that the locked folder is refused as it would be to
-// a user without the right.
+// A home with the Flatpak folders of a few applications: "org.example.Empty" (an empty
+// folder), "org.example.Full" (with its settings in it), "org.example.Plain" (a file where
+// its folder should be) and "org.example.Locked" (a folder nobody but its owner may read).
+// The probe runs as nobody, so that the locked folder is refused as it would be to a user
+// without the right.
 class AppDataAccessProbeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        makeFolder(container("empty.app") + "/Data");
-        writeFile(container("full.app") + "/Data/Library/Preferences/full.plist");
-        makeFolder(container("nodata.app"));
-        writeFile(container("plain.app") + "/Data");
-        makeFolder(container("locked.app") + "/Data");
-        // Nobody may walk to every container; only the locked data folder stays closed.
-        const QStringList open {"", "/Library", "/Library/Containers", "/Library/Containers/empty.app",
-            "/Library/Containers/empty.app/Data", "/Library/Containers/full.app",
-            "/Library/Containers/full.app/Data", "/Library/Containers/nodata.app",
-            "/Library/Containers/plain.app", "/Library/Containers/locked.app"};
+        makeFolder(application("org.example.Empty"));
+        writeFile(application("org.example.Full") + "/config/full.conf");
+        writeFile(application("org.example.Plain"));
+        makeFolder(application("org.example.Locked"));
+        // Nobody may walk to every folder; only the locked one stays closed.
+        const QStringList open {
+            "", "/.var", "/.var/app", "/.var/app/org.example.Empty", "/.var/app/org.example.Full"};
         for (const QString &folder : open)
             ::chmod(QFile::encodeName(m_home.path() + folder).constData(), 0755);
-        ::chmod(QFile::encodeName(container("locked.app") + "/Data").constData(), 0700);
+        ::chmod(QFile::encodeName(application("org.example.Locked")).constData(), 0700);
     }
 
-    QString container(const QString &identifier) const
-    {
-        return QString(m_home.path() + "/Library/Containers/" + identifier);
-    }
+    QString application(const QString &id) const { return QString(m_home.path() + "/.var/app/" + id); }
 
     AppDataAccessStatus check(const QStringList &identifiers) const
     {
@@ -54,7 +48,7 @@ protected:
     QTemporaryDir m_home;
 };
 
-TEST_F(AppDataAccessProbeTest, TheFirstDataFolderListedOrRefusedDecides)
+TEST_F(AppDataAccessProbeTest, TheFirstApplicationFolderListedOrRefusedDecides)
 {
     const struct
     {
@@ -63,18 +57,25 @@ TEST_F(AppDataAccessProbeTest, TheFirstDataFolderListedOrRefusedDecides)
         AppDataAccessStatus status;
     } rows[] = {
         {"nothing to probe", {}, AppDataAccessStatus::NoContainer},
-        {"no container for anyone", {"missing.app", "other.app"}, AppDataAccessStatus::NoContainer},
-        {"a container without data", {"nodata.app"}, AppDataAccessStatus::NoContainer},
-        {"an empty data folder counts", {"missing.app", "empty.app"}, AppDataAccessStatus::Allowed},
-        {"a data folder with files", {"full.app"}, AppDataAccessStatus::Allowed},
-        {"refused before a readable one", {"missing.app", "locked.app", "full.app"},
+        {"no folder for anyone", {"org.example.Missing", "com.example.other"},
+            AppDataAccessStatus::NoContainer},
+        {"an empty folder counts", {"org.example.Missing", "org.example.Empty"},
+            AppDataAccessStatus::Allowed},
+        {"a folder with files", {"org.example.Full"}, AppDataAccessStatus::Allowed},
+        {"a desktop entry's id names its Flatpak", {"org.example.Full.desktop"},
+            AppDataAccessStatus::Allowed},
+        {"refused before a readable one", {"org.example.Missing", "org.example.Locked", "org.example.Full"},
             AppDataAccessStatus::Denied},
-        {"readable before a refused one", {"full.app", "locked.app"}, AppDataAccessStatus::Allowed},
-        {"a file where the folder should be", {"plain.app", "full.app"}, AppDataAccessStatus::Denied},
-        {"empty identifiers are passed over", {"", "", "empty.app"}, AppDataAccessStatus::Allowed},
+        {"readable before a refused one", {"org.example.Full", "org.example.Locked"},
+            AppDataAccessStatus::Allowed},
+        {"a file where the folder should be", {"org.example.Plain", "org.example.Full"},
+            AppDataAccessStatus::Denied},
+        {"empty identifiers are passed over", {"", "", ".desktop", "org.example.Empty"},
+            AppDataAccessStatus::Allowed},
         {"only empty identifiers", {"", ""}, AppDataAccessStatus::NoContainer},
-        // An identifier of several components would reach a data folder outside the containers.
-        {"no way out of the containers", {"../Containers/locked.app", "x/../full.app", ".."},
+        // An identifier of several components would reach a folder outside ~/.var/app.
+        {"no way out of the application folders",
+            {"../app/org.example.Locked", "x/../org.example.Full", "..", "...desktop"},
             AppDataAccessStatus::NoContainer},
     };
     for (const auto &row : rows) {
@@ -83,12 +84,14 @@ TEST_F(AppDataAccessProbeTest, TheFirstDataFolderListedOrRefusedDecides)
     }
 }
 
-TEST(AppDataAccessProbe, AHomeWithoutContainersHasNone)
+TEST(AppDataAccessProbe, AHomeWithoutFlatpaksOrWithOnlyMacContainersHasNone)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     EXPECT_EQ(AppDataAccessProbe::check({"com.apple.Safari", "org.example.App"}, home.path()),
         AppDataAccessStatus::NoContainer);
+    TestFiles::makeFolder(home.path() + "/Library/Containers/org.example.App/Data");
+    EXPECT_EQ(AppDataAccessProbe::check({"org.example.App"}, home.path()), AppDataAccessStatus::NoContainer);
 }
 
 } // namespace

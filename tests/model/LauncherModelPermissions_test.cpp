@@ -70,7 +70,11 @@ protected:
         services.loginItem = loginItem;
         services.workspace = workspace;
         services.scanApplications = [records = &scanned](const QStringList &) { return *records; };
-        services.openSystemSettings = [this](const QUrl &url) { calls.append(url.toString()); };
+        if (settings != Settings::None)
+            services.openPermissionSettings = [this] {
+                calls.append(QStringLiteral("settings"));
+                return settings == Settings::Start;
+            };
         model = std::make_unique<LauncherModel>(
             SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
         model->onHide = [this] { calls.append(QStringLiteral("hide")); };
@@ -100,6 +104,8 @@ protected:
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<RecordingWorkspace> workspace = std::make_shared<RecordingWorkspace>();
     QStringList calls;
+    // What the desktop's permission settings do when opened.
+    enum class Settings { None, Start, Fail } settings = Settings::Start;
     std::unique_ptr<LauncherModel> model;
 };
 
@@ -126,21 +132,21 @@ TEST_F(LauncherModelPermissionsTest, ARequestWhileAProbeRunsStartsNoOther)
 
 TEST_F(LauncherModelPermissionsTest, TheCatalogueIsProbedInCodePointOrderWithoutTheLaunchersOwnIdentifier)
 {
-    const QString containers = QDir::homePath() + QStringLiteral("/Library/Containers/");
+    const QString containers = QDir::homePath() + QStringLiteral("/.var/app/");
     QTemporaryDir root;
     MainBundle::setPathForTesting(makeFakeBundle(root.path(), QStringLiteral("Tilvane.app"),
         PropertyList::serialize(
             {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("local.vantor.tilvane")}},
             PropertyList::Format::Xml)));
     // The launcher's own container could be listed; it must not decide.
-    TestFiles::makeFolder(containers + QStringLiteral("local.vantor.tilvane/Data"));
+    TestFiles::makeFolder(containers + QStringLiteral("local.vantor.tilvane"));
     model->setRecords(catalogue({withBundleID("Own", "local.vantor.tilvane"), withBundleID("NoID", "")}));
     model->requestAppDataAccess();
     waitForProbe();
     EXPECT_EQ(model->appDataAccessStatus(), AppDataAccessStatus::NoContainer);
 
-    // "b.empty" has an empty data folder; "a.absent" (first in order) has none.
-    TestFiles::makeFolder(containers + QStringLiteral("b.empty/Data"));
+    // "b.empty" has an empty folder; "a.absent" (first in order) has none.
+    TestFiles::makeFolder(containers + QStringLiteral("b.empty"));
     model->setRecords(catalogue({withBundleID("B", "b.empty"), withBundleID("A", "a.absent"),
         withBundleID("B2", "b.empty"), withBundleID("Own", "local.vantor.tilvane")}));
     model->requestAppDataAccess();
@@ -162,8 +168,8 @@ TEST_F(LauncherModelPermissionsTest, TheFirstRunProbeWaitsForTheFirstMergeAndHap
 
     // The application gets a data folder: a probe now would say Allowed. Neither a later scan
     // nor a repeated request probes again in this process...
-    const QString container = QDir::homePath() + QStringLiteral("/Library/Containers/com.example.mail");
-    TestFiles::makeFolder(container + QStringLiteral("/Data"));
+    const QString container = QDir::homePath() + QStringLiteral("/.var/app/com.example.mail");
+    TestFiles::makeFolder(container);
     mergeScan();
     model->requestFirstLaunchSystemPermissionsIfNeeded();
     EXPECT_EQ(runningTasks(), 0);
@@ -318,9 +324,10 @@ TEST_F(LauncherModelPermissionsTest, ThePermissionCentreAndTheSettingsPageItOpen
     model->openPermissionCenter();
     EXPECT_FALSE(model->showSettings());
     EXPECT_TRUE(model->showPermissionCenter());
+    EXPECT_TRUE(model->canOpenPermissionSettings());
     model->openFullDiskAccessSettings();
     EXPECT_FALSE(model->showPermissionCenter());
-    EXPECT_EQ(calls, QStringList({"hide", LauncherModel::kFullDiskAccessSettingsUrl}));
+    EXPECT_EQ(calls, QStringList({"settings", "hide"})) << "the launcher steps aside once they run";
 
     calls.clear();
     model->showPermissionApplicationInFinder();
@@ -331,6 +338,34 @@ TEST_F(LauncherModelPermissionsTest, ThePermissionCentreAndTheSettingsPageItOpen
     model->setShowPermissionCenter(true);
     model->closePermissionCenter();
     EXPECT_FALSE(model->showPermissionCenter());
+}
+
+TEST_F(LauncherModelPermissionsTest, SettingsThatCannotStartOrDoNotExistNeverJustHideTheLauncher)
+{
+    const struct
+    {
+        const char *name;
+        Settings settings;
+        bool offered;
+        QStringList calls;
+        std::optional<QString> toast;
+    } rows[] = {
+        {"settings that fail to start", Settings::Fail, true, {"settings"},
+            QStringLiteral("无法打开系统设置")},
+        {"a desktop without such settings", Settings::None, false, {}, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings = row.settings;
+        build();
+        calls.clear();
+        EXPECT_EQ(model->canOpenPermissionSettings(), row.offered);
+        model->openPermissionCenter();
+        model->openFullDiskAccessSettings();
+        EXPECT_FALSE(model->showPermissionCenter());
+        EXPECT_EQ(calls, row.calls);
+        EXPECT_EQ(model->toast(), row.toast);
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "model/LayoutDocument.h"
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
+#include "platform/LoginItem.h"
 #include "uninstall/PendingUninstall.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,15 +73,26 @@ TEST(LauncherModelPersistence, ALiveModelDerivesPagesFromPositionsAndStartsScann
 
 TEST(LauncherModelPersistence, LaunchAtLoginStartsFromTheAutostartEntry)
 {
-    for (const bool entryPresent : {false, true}) {
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> entry;
+        bool launchAtLogin;
+    } rows[] = {
+        {"no entry", std::nullopt, false},
+        {"an entry of this copy", LoginItem::entryText(QCoreApplication::applicationFilePath()), true},
+        {"an entry of another copy", QByteArray("[Desktop Entry]\nType=Application\nExec=/opt/tilvane\n"),
+            false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         TemporaryHome home;
-        if (entryPresent) {
+        if (row.entry) {
             ASSERT_TRUE(writeFixtureFile(
-                home.path() + QStringLiteral("/.config/autostart/local.vantor.tilvane.desktop"),
-                "[Desktop Entry]\nType=Application\nExec=tilvane\n"));
+                home.path() + QStringLiteral("/.config/autostart/local.vantor.tilvane.desktop"), *row.entry));
         }
         LauncherModel model(SavedState(), false, {});
-        EXPECT_EQ(model.launchAtLogin(), entryPresent);
+        EXPECT_EQ(model.launchAtLogin(), row.launchAtLogin);
     }
 }
 

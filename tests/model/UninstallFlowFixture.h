@@ -156,7 +156,16 @@ struct QueuedCalls
 class UninstallFlowTest : public ::testing::Test
 {
 protected:
-    UninstallFlowTest() { build(threeApplications()); }
+    // `permissionSettings`: the desktop has application-permission settings (read at each
+    // build), which count their openings in settingsOpenings.
+    explicit UninstallFlowTest(bool permissionSettings = true)
+        : hasPermissionSettings(permissionSettings)
+    {
+        build(threeApplications());
+    }
+
+    bool hasPermissionSettings;
+    int settingsOpenings = 0;
 
     // (Re)builds the model on `saved`.
     void build(const SavedState &saved)
@@ -168,6 +177,12 @@ protected:
         scanner.setRecords({record(QStringLiteral("Notes"), 1), record(QStringLiteral("Mail"), 2)});
         services.scanApplications = scanner.operation();
         services.workspace = workspace;
+        services.openPermissionSettings = nullptr;
+        if (hasPermissionSettings)
+            services.openPermissionSettings = [this] {
+                ++settingsOpenings;
+                return true;
+            };
         model = std::make_unique<LauncherModel>(
             saved, false, writes.operation(), StateStore::directory(), services);
         model->setRecords(

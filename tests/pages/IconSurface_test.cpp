@@ -6,6 +6,7 @@
 #include "pages/LauncherIcon.h"
 #include "pages/RemovalBadge.h"
 
+#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -481,16 +482,67 @@ TEST_F(IconSurfaceTest, DrawsWhatItShowsAtRestAndWhileItMoves)
     EXPECT_EQ(colourAt(justOutside), QColor(20, 200, 60).rgb());
 }
 
-TEST(IconSurfaceDragDataTest, ApplicationsCarryTheirFileUrlFoldersOnlyTheirId)
+TEST(IconSurfaceDragDataTest, ApplicationFilesCarryTheirFileUrlFoldersOnlyTheirId)
 {
-    const std::unique_ptr<QMimeData> app(IconSurface::dragMimeData(QStringLiteral("/Applications/Mail.app")));
-    EXPECT_EQ(app->text(), QStringLiteral("/Applications/Mail.app"));
-    ASSERT_EQ(app->urls().size(), 1);
-    EXPECT_EQ(app->urls().first().toString(), QStringLiteral("file:///Applications/Mail.app"));
-    const std::unique_ptr<QMimeData> folder(IconSurface::dragMimeData(QStringLiteral("FOLDER-ID")));
-    EXPECT_EQ(folder->text(), QStringLiteral("FOLDER-ID"));
-    EXPECT_FALSE(folder->hasUrls());
+    struct Row
+    {
+        QString id;
+        QString url; // empty: none
+    };
+    const Row rows[] = {
+        {QStringLiteral("/Applications/Mail.app"), QStringLiteral("file:///Applications/Mail.app")},
+        {QStringLiteral("/opt/Beta.APP"), QStringLiteral("file:///opt/Beta.APP")},
+        {QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"),
+            QStringLiteral("file:///usr/share/applications/org.gnome.Calculator.desktop")},
+        {QStringLiteral("FOLDER-ID"), {}},
+        {QStringLiteral("/home/me/notes.txt"), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(qPrintable(row.id));
+        const std::unique_ptr<QMimeData> data(IconSurface::dragMimeData(row.id));
+        EXPECT_EQ(data->text(), row.id);
+        EXPECT_EQ(IconSurface::isApplicationFile(row.id), !row.url.isEmpty());
+        if (row.url.isEmpty()) {
+            EXPECT_FALSE(data->hasUrls());
+            continue;
+        }
+        ASSERT_EQ(data->urls().size(), 1);
+        EXPECT_EQ(data->urls().first().toString(), row.url);
+    }
     EXPECT_EQ(IconSurface::kSystemDragActions, Qt::CopyAction | Qt::LinkAction);
+}
+
+TEST_F(OwnDragTest, AnApplicationHandedToTheDockLeavesAsItsFileUrlADesktopEntryToo)
+{
+    showPage();
+    struct Row
+    {
+        QString id;
+        bool starts;
+    };
+    const Row rows[] = {
+        {QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"), true},
+        {QStringLiteral("/opt/Beta.APP"), true},
+        {QStringLiteral("FOLDER-ID"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(qPrintable(row.id));
+        IconSurface *cell = addCell(iconFor(row.id, calls));
+        QList<QUrl> carried;
+        bool ended = false;
+        // The drag object lives until the drag's end has been reported.
+        cell->onDragEnd = [&, cell](bool) {
+            if (const QDrag *drag = cell->findChild<QDrag *>())
+                carried = drag->mimeData()->urls();
+        };
+        cell->onExternalDragFinish = [&] { ended = true; };
+        ASSERT_EQ(cell->beginExternalApplicationDrag(cell->iconRect().center()), row.starts);
+        if (row.starts) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+            EXPECT_EQ(carried, QList<QUrl> {QUrl::fromLocalFile(row.id)});
+        }
+        delete cell;
+    }
 }
 
 TEST_F(OwnDragTest, WithoutAHandlerTheCellRunsASystemDragAndReportsItsEnd)

@@ -2,6 +2,7 @@
 #include "pages/LauncherGridPage.h"
 #include "pages/LauncherPager.h"
 #include "pages/TileContext.h"
+#include "support/TouchpadGestures.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -93,6 +94,56 @@ TEST(PagingSurfaceInput, ASwipeTurnsOnePageUnlessAScrollCameJustBefore)
     EXPECT_EQ(pager.model->page(), 0);
     pager.surface->swipe(*swipe(90, 32.5));
     EXPECT_EQ(pager.model->page(), 0);
+}
+
+TEST(PagingSurfaceInput, TouchpadGesturesAsQtDeliversThemOnLinuxTurnOnePageWhenTheyAreSwipes)
+{
+    using namespace TouchpadGestures;
+    const QList<QPointF> left {{-12, 1}, {-20, 2}, {-25, -1}};
+    const QList<QPointF> right {{15, 0}, {30, 3}};
+    struct Row
+    {
+        const char *name;
+        Events events;
+        int page; // starting on page 1 of 3
+    };
+    const Row rows[] = {
+        {"three fingers to the left: the next page", swipe(3, left, 30), 2},
+        {"four fingers to the right: the previous page", swipe(4, right, 30), 0},
+        {"many small movements add up", swipe(3, QList<QPointF>(30, QPointF(-2, 0.5)), 30), 2},
+        {"a short movement is no swipe", swipe(3, {{-20, 0}, {-15, 0}}, 30), 1},
+        {"mostly upward is no swipe", swipe(3, {{-30, -40}, {-20, -30}}, 30), 1},
+        {"two fingers scroll, they never swipe", swipe(2, left, 30), 1},
+        {"a pinch that drifts sideways is no swipe", pinch(4, left, -0.05, 30), 1},
+        {"pans without a beginning are no swipe", Events(swipe(3, left, 30).mid(1)), 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Pager pager(3);
+        pager.model->setPage(1);
+        pager.surface->reset();
+        for (const auto &event : row.events)
+            pager.surface->swipe(*event);
+        EXPECT_EQ(pager.model->page(), row.page);
+    }
+}
+
+TEST(PagingSurfaceInput, OneTouchpadSwipeTurnsOnePageAndAScrollJustBeforeStopsIt)
+{
+    using namespace TouchpadGestures;
+    Pager pager(3);
+    const QList<QPointF> left {{-30, 0}, {-30, 0}};
+    for (const auto &event : swipe(3, left, 30))
+        pager.surface->swipe(*event);
+    EXPECT_EQ(pager.model->page(), 1);
+    for (const auto &event : swipe(3, left, 31))
+        pager.surface->swipe(*event);
+    EXPECT_EQ(pager.model->page(), 2);
+
+    pager.surface->scroll(*notch(0, 32));
+    for (const auto &event : swipe(3, {{40, 0}, {40, 0}}, 32.2))
+        pager.surface->swipe(*event);
+    EXPECT_EQ(pager.model->page(), 2);
 }
 
 TEST(PagingSurfaceInput, ADragReportedEndedAtOnceStillTurnsThePage)

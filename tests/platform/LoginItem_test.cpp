@@ -2,12 +2,15 @@
 #include "platform/ApplicationLauncher.h"
 #include "platform/FileError.h"
 #include "platform/LoginItem.h"
+#include "platform/LoginItemService.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +85,9 @@ TEST(LoginItem, TheEntryQuotesThePathAsTheDesktopEntryStandardAsks)
         const QByteArray text = LoginItem::entryText(row.executable);
         EXPECT_EQ(text,
             "[Desktop Entry]\nType=Application\nName=Tilvane\n" + row.exec
-                + "\nX-GNOME-Autostart-enabled=true\n");
+                + "\nX-GNOME-Autostart-enabled=true\nActions=Settings;\n\n[Desktop Action "
+                  "Settings]\nName=设置\n"
+                + row.exec + " --settings\n");
     }
 }
 
@@ -105,6 +110,52 @@ TEST(LoginItem, PathsNoExecValueCanCarryAreRefused)
         EXPECT_THROW(LoginItem::entryText(row.executable), LoginItemError);
         EXPECT_THROW(LoginItem::enable(row.executable, file), LoginItemError);
         EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+TEST(LoginItem, AnEntrySwitchedOffOrStartingAnotherCopyIsOffAndEnablingRewritesItForThisCopy)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("This Copy.app/Contents/MacOS/tilvane"));
+    const QString other = dir.filePath(QStringLiteral("Other.app/Contents/MacOS/tilvane"));
+    ASSERT_TRUE(writeFixtureFile(program, "#!/bin/sh\n"));
+    ASSERT_TRUE(writeFixtureFile(other, "#!/bin/sh\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::link(program, dir.filePath(QStringLiteral("linked-tilvane")));
+    const QByteArray head = "[Desktop Entry]\nType=Application\n";
+    const auto exec
+        = [](const QString &path) -> QByteArray { return "Exec=\"" + QFile::encodeName(path) + "\"\n"; };
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool enabled;
+    } rows[] = {
+        {"written by this copy", LoginItem::entryText(program), true},
+        {"this copy, switched off in GNOME's startup settings",
+            head + exec(program) + "X-GNOME-Autostart-enabled=false\n", false},
+        {"this copy, switched on for GNOME", head + exec(program) + "X-GNOME-Autostart-enabled=true\n", true},
+        {"this copy, hidden", head + exec(program) + "Hidden=true\n", false},
+        {"this copy through a link", head + exec(dir.filePath(QStringLiteral("linked-tilvane"))), true},
+        {"this copy with an argument", head + "Exec=\"" + QFile::encodeName(program) + "\" --quiet\n", true},
+        {"another copy", head + exec(other), false},
+        {"another copy's entry text", LoginItem::entryText(other), false},
+        {"a program missing from the search path", head + "Exec=tilvane-not-installed-anywhere\n", false},
+        {"no Exec", head, false},
+    };
+    const QString file = dir.filePath(QStringLiteral("autostart/local.vantor.tilvane.desktop"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeFixtureFile(file, row.content));
+        EXPECT_EQ(LoginItem::isEnabled(file, program), row.enabled);
+        // Without a program to compare, only the switches count.
+        EXPECT_EQ(LoginItem::isEnabled(file),
+            !row.content.contains("Hidden=true") && !row.content.contains("Autostart-enabled=false"));
+        // Turning the setting on writes the entry for this copy, whatever was there.
+        AutostartLoginItem item(program, file);
+        item.registerItem();
+        EXPECT_TRUE(item.isEnabled());
+        EXPECT_FALSE(AutostartLoginItem(other, file).isEnabled());
     }
 }
 
@@ -131,6 +182,23 @@ TEST(LoginItem, TheDesktopStartsTheProgramTheEntryNames)
     QFile started(marker);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(started.readAll()), program);
+}
+
+TEST(LoginItem, TheEntryWithItsSettingsActionIsAValidDesktopEntry)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps installs it)";
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("local.vantor.tilvane.desktop"));
+    LoginItem::enable(QStringLiteral("/home/a b/100%/Tilvane.app/Contents/MacOS/tilvane"), entry);
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {entry});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    const QString report = QString::fromUtf8(validate.readAll());
+    EXPECT_EQ(validate.exitCode(), 0) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("error"))) << report.toStdString();
 }
 
 TEST(LoginItem, EnablingReplacesTheEntryAndDisablingRemovesIt)

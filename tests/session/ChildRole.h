@@ -32,11 +32,16 @@ public:
 
     static constexpr const char *kVariable = "TILVANE_TEST_CHILD_ROLE";
 
-    // Registers the roles of one test binary; call once, from a global initialiser.
+    // Registers the roles of one test file, from a global initialiser. The test files of a
+    // folder share one binary: their roles go into its one environment, which knows them all.
     static ChildRoles *install(QMap<QString, Role> roles)
     {
-        auto *environment = new ChildRoles(std::move(roles));
-        ::testing::AddGlobalTestEnvironment(environment);
+        static ChildRoles *const environment = [] {
+            auto *shared = new ChildRoles({});
+            ::testing::AddGlobalTestEnvironment(shared);
+            return shared;
+        }();
+        environment->m_roles.insert(roles);
         return environment;
     }
 

@@ -44,6 +44,33 @@ TEST(UdevTouchpadSource, OpensOnlyInputEventNodesAndReportsEachFailureOnce)
             EXPECT_EQ(source.open(row.touchpad, [&](const TouchpadFrame &) { ++frames; }), nullptr);
         EXPECT_EQ(countMentions(log, row.touchpad.name), 1);
         EXPECT_EQ(frames, 0);
+        EXPECT_EQ(source.problemOpening(row.touchpad), TouchpadProblem::Unusable);
+    }
+}
+
+TEST(UdevTouchpadSource, OnlyAnnouncementsOfTouchpadEventNodesOrRemovalsLookAgain)
+{
+    struct Row
+    {
+        const char *action;
+        const char *node;
+        bool touchpad;
+        bool concerns;
+    };
+    const Row rows[] = {
+        {"add", "/dev/input/event7", true, true},
+        {"change", "/dev/input/event7", true, true}, // e.g. the seat's access rights applied
+        {"remove", "/dev/input/event7", false, true},
+        {"add", "/dev/input/event8", false, false}, // a keyboard or mouse
+        {"add", "/dev/input/mouse2", true, false}, // the legacy node of a touchpad
+        {"add", "", true, false}, // the input device itself, without a node
+        {"remove", "/dev/input/js0", false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.action) + " " + row.node);
+        EXPECT_EQ(UdevTouchpadSource::concernsTouchpads(
+                      QString::fromLatin1(row.action), QString::fromLatin1(row.node), row.touchpad),
+            row.concerns);
     }
 }
 

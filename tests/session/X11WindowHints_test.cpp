@@ -82,7 +82,8 @@ bool qtWindowRole()
     QWindow window;
     window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(0, 0, 320, 200);
-    if (X11WindowHints::apply(window, X11WindowHints::launcherHints()) != X11WindowHints::Result::Applied)
+    if (X11WindowHints::apply(window, X11WindowHints::launcherHints() | Hint::FullScreen)
+        != X11WindowHints::Result::Applied)
         return false;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, kDeadlineMs))
@@ -91,7 +92,8 @@ bool qtWindowRole()
         = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const WindowHints hints = readHints(connection, xcb_window_t(window.winId()));
     std::printf("states %s desktop %u\n", qPrintable(hints.states.join(u' ')), hints.desktop.value_or(0));
-    for (const QString &state : launcherStates()) {
+    const QStringList expected = launcherStates() << QStringLiteral("_NET_WM_STATE_FULLSCREEN");
+    for (const QString &state : expected) {
         if (!hints.states.contains(state))
             return false;
     }
@@ -142,7 +144,8 @@ protected:
 TEST_F(X11WindowHintsTest, AHiddenWindowCarriesExactlyTheHintsAsProperties)
 {
     // A state someone else set stays through every change.
-    setStates({QStringLiteral("_NET_WM_STATE_FULLSCREEN")});
+    const QString attention = QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION");
+    setStates({attention});
     const QString fullScreen = QStringLiteral("_NET_WM_STATE_FULLSCREEN");
     const struct
     {
@@ -151,14 +154,18 @@ TEST_F(X11WindowHintsTest, AHiddenWindowCarriesExactlyTheHintsAsProperties)
         QStringList states;
         std::optional<uint32_t> desktop;
     } rows[] = {
-        {"the launcher's", X11WindowHints::launcherHints(), launcherStates() << fullScreen, kAllDesktops},
-        {"the same again", X11WindowHints::launcherHints(), launcherStates() << fullScreen, kAllDesktops},
-        {"during an uninstall: not above", X11WindowHints::launcherHints() & ~Hints(Hint::Above),
-            {fullScreen, QStringLiteral("_NET_WM_STATE_SKIP_PAGER"),
+        {"the backdrop's", X11WindowHints::launcherHints(), launcherStates() << attention, kAllDesktops},
+        {"the launcher's: full screen as well", X11WindowHints::launcherHints() | Hint::FullScreen,
+            launcherStates() << attention << fullScreen, kAllDesktops},
+        {"the same again", X11WindowHints::launcherHints() | Hint::FullScreen,
+            launcherStates() << attention << fullScreen, kAllDesktops},
+        {"during an uninstall: not above",
+            (X11WindowHints::launcherHints() | Hint::FullScreen) & ~Hints(Hint::Above),
+            {attention, fullScreen, QStringLiteral("_NET_WM_STATE_SKIP_PAGER"),
                 QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"), QStringLiteral("_NET_WM_STATE_STICKY")},
             kAllDesktops},
-        {"only above", Hint::Above, {QStringLiteral("_NET_WM_STATE_ABOVE"), fullScreen}, std::nullopt},
-        {"none", Hints(), {fullScreen}, std::nullopt},
+        {"only above", Hint::Above, {QStringLiteral("_NET_WM_STATE_ABOVE"), attention}, std::nullopt},
+        {"none", Hints(), {attention}, std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -182,7 +189,8 @@ TEST_F(X11WindowHintsTest, AShownWindowAsksTheWindowManager)
     xcb_map_window(connection, window);
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-    X11WindowHints::apply(connection, window, X11WindowHints::launcherHints() & ~Hints(Hint::SkipPager));
+    X11WindowHints::apply(
+        connection, window, (X11WindowHints::launcherHints() | Hint::FullScreen) & ~Hints(Hint::SkipPager));
 
     QMap<QString, uint32_t> stateActions;
     std::optional<uint32_t> desktop;
@@ -201,7 +209,7 @@ TEST_F(X11WindowHintsTest, AShownWindowAsksTheWindowManager)
                 else if (message->type == wmDesktop)
                     desktop = message->data.data32[0];
             }
-            return stateActions.size() == 4 && desktop;
+            return stateActions.size() == 5 && desktop;
         },
         kDeadlineMs);
     xcb_disconnect(listener);
@@ -209,7 +217,8 @@ TEST_F(X11WindowHintsTest, AShownWindowAsksTheWindowManager)
     EXPECT_EQ(stateActions,
         (QMap<QString, uint32_t> {{QStringLiteral("_NET_WM_STATE_ABOVE"), 1},
             {QStringLiteral("_NET_WM_STATE_STICKY"), 1}, {QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"), 1},
-            {QStringLiteral("_NET_WM_STATE_SKIP_PAGER"), 0}}));
+            {QStringLiteral("_NET_WM_STATE_SKIP_PAGER"), 0},
+            {QStringLiteral("_NET_WM_STATE_FULLSCREEN"), 1}}));
     EXPECT_EQ(desktop, kAllDesktops);
     // The properties themselves belong to the window manager now; without one they stay.
     EXPECT_TRUE(readHints(connection, window).states.isEmpty());

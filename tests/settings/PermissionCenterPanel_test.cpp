@@ -58,9 +58,9 @@ protected:
         void mousePressEvent(QMouseEvent *) override { ++presses; }
     };
 
-    void open(const QHash<QString, AppRecord> &records = {})
+    void open(const QHash<QString, AppRecord> &records = {}, bool permissionSettings = true)
     {
-        counting = std::make_unique<CountingModel>();
+        counting = std::make_unique<CountingModel>(SavedState(), permissionSettings);
         model().setRecords(records);
         model().setShowPermissionCenter(true);
         launcher.resize(800, 600);
@@ -126,14 +126,23 @@ TEST_F(PermissionCenterPanelTest, EveryWayOutLeavesTheCentreClosed)
     EXPECT_FALSE(model().showPermissionCenter()) << "Escape on a focused button";
 }
 
-TEST_F(PermissionCenterPanelTest, TheSettingsButtonClosesTheCentreAndHidesTheLauncher)
+TEST_F(PermissionCenterPanelTest, TheSettingsButtonOpensTheDesktopsSettingsClosesTheCentreAndHidesTheLauncher)
 {
     open();
     int hides = 0;
     model().onHide = [&hides] { ++hides; };
     clickButton(panel->fullDiskAccessButton());
     EXPECT_FALSE(model().showPermissionCenter());
+    EXPECT_EQ(*counting->settingsOpenings, 1);
     EXPECT_EQ(hides, 1);
+}
+
+TEST_F(PermissionCenterPanelTest, ADesktopWithoutPermissionSettingsIsOfferedNoSettingsButton)
+{
+    open({}, false);
+    EXPECT_EQ(shownTexts(panel->alert()),
+        (QStringList {"权限管理", kOpening + "尚未检查" + kClosing, "请求 / 检查权限", "关闭"}));
+    EXPECT_FALSE(panel->fullDiskAccessButton()->isVisible());
 }
 
 TEST_F(PermissionCenterPanelTest, ClicksBesideTheAlertDoNotReachTheLauncher)

@@ -131,7 +131,7 @@ TEST_F(SettingsPanelTest, TheAppearanceTabListsItsElementsInOrder)
         "每次从第一页打开",
         "全局快捷键",
         "唤出或关闭",
-        "[⌘ ⇧ 空格|⌃ ⌥ 空格|F4|关闭快捷键]",
+        "[Ctrl Shift 空格|Ctrl Alt 空格|F4|关闭快捷键]",
         "F4 可能需要在系统设置中将功能键设为标准功能键。",
         "登录时自动启动",
         "触控板五指捏和/张开手势",

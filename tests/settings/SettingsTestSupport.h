@@ -25,13 +25,21 @@
 class CountingModel
 {
 public:
-    explicit CountingModel(const SavedState &state = SavedState())
+    // `permissionSettings`: the desktop has application-permission settings, which count
+    // their openings in settingsOpenings.
+    explicit CountingModel(const SavedState &state = SavedState(), bool permissionSettings = true)
         : m_saves(std::make_shared<int>(0))
         , m_scans(std::make_shared<std::atomic<int>>(0))
     {
         auto saves = m_saves;
         auto scans = m_scans;
         LauncherModelServices services;
+        services.openPermissionSettings = nullptr;
+        if (permissionSettings)
+            services.openPermissionSettings = [openings = settingsOpenings] {
+                ++*openings;
+                return true;
+            };
         services.scanApplications = [scans](const QStringList &) {
             ++*scans;
             return QList<AppRecord>();
@@ -52,6 +60,7 @@ public:
         (void)QTest::qWaitFor([this] { return !sync->isPending(); }, 1000);
     }
 
+    std::shared_ptr<int> settingsOpenings = std::make_shared<int>(0);
     std::shared_ptr<FakeDesktopFilePanels> panels = std::make_shared<FakeDesktopFilePanels>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::unique_ptr<LauncherModel> model;

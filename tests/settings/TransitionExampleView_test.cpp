@@ -2,9 +2,11 @@
 #include "platform/Clock.h"
 #include "settings/TransitionExampleMetrics.h"
 #include "settings/TransitionExampleView.h"
+#include "support/TestDesktop.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,62 @@ TEST_F(TransitionExampleViewTest, AStoppedPreviewShowsPageZeroAtRest)
     ASSERT_TRUE(near(slotColour(*view, 0), kColours[4]));
     view->stopAnimations();
     EXPECT_TRUE(near(slotColour(*view, 0), kColours[0]));
+}
+
+// The built program on its own X server, with the settings opened at start: the previews of
+// the appearance tab move on the real display, each of them showing more than its frame.
+using TransitionPreviewsOnDisplay = DesktopTest;
+
+TEST_F(TransitionPreviewsOnDisplay, ThePreviewsOfTheOpenSettingsMove)
+{
+    auto program = desktop().start({QStringLiteral("--settings")});
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    // The settings panel: 620 × 560 points in the middle of the 1280 × 800 screen, its title
+    // at the top and the transition cards below the tab bar.
+    const QRect panel(330, 120, 620, 560);
+    const QRect title(panel.left() + 20, panel.top() + 10, 200, 50);
+    const QRect cards(panel.left(), panel.top() + 100, panel.width(), 260);
+    const auto colourCount = [](const QImage &picture) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                colours.insert(picture.pixel(x, y));
+        return colours.size();
+    };
+
+    // The panel has come in and stands still: its title is drawn and stays as it is.
+    QImage previous;
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        const QImage now = desktop().screenshot().copy(title);
+        const bool settled = !previous.isNull() && now == previous && colourCount(now) > 5;
+        previous = now;
+        return settled;
+    })) << program->output().toStdString();
+
+    // Two frames of the cards differ where a preview moves, and what moves is a picture.
+    QImage before = desktop().screenshot().copy(cards);
+    QImage after;
+    QRect moved;
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        after = desktop().screenshot().copy(cards);
+        if (after.size() != before.size())
+            return false;
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        if (changed.width() > 20 && changed.height() > 10) {
+            moved = changed;
+            return true;
+        }
+        before = after;
+        return false;
+    })) << program->output().toStdString();
+    desktop().keepScreenshot(QStringLiteral("transition-previews"));
+    EXPECT_GT(colourCount(before.copy(moved)), 20);
+    EXPECT_GT(colourCount(after.copy(moved)), 20);
+    EXPECT_TRUE(program->isRunning());
 }
 
 } // namespace

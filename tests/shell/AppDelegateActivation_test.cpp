@@ -1,6 +1,8 @@
 #include "DelegateFixture.h"
+#include "settings/AppearanceTab.h"
 #include "shell/PreviewSession.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <csignal>
@@ -179,6 +181,55 @@ TEST_F(Activation, ThePinchPreferenceStartsAndStopsTheMonitorWhichTakesTheSystem
     model().updatePreferences();
     EXPECT_FALSE(system.pinch.isRunning());
     EXPECT_EQ(system.gestures.values.value(SystemGestureParameters::kFourFingerPinch), 1);
+}
+
+TEST_F(Activation, ATouchpadTheUserMayNotReadMakesTheSettingsSayWhyUntilAReadableOneIsAnnounced)
+{
+    const TouchpadDescription pad {
+        QStringLiteral("pad"), QStringLiteral("/dev/input/event9"), QStringLiteral("pad")};
+    system.touchpads->connected = {pad};
+    system.touchpads->refused = {pad.identity};
+    ASSERT_TRUE(launch(false));
+    ASSERT_TRUE(system.pinch.isRunning());
+    const QString noPermission
+        = TrackpadPinchMonitor::statusText(TrackpadPinchMonitor::Availability::NoPermission);
+    EXPECT_EQ(model().trackpadPinchStatus(), noPermission);
+
+    model().setShowSettings(true);
+    AppearanceTab *appearance = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (appearance = window().findChild<AppearanceTab *>()) != nullptr; }, 5000));
+    QLabel *status = appearance->trackpadPinchStatusLabel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, 5000));
+    EXPECT_EQ(status->text(), noPermission);
+    EXPECT_TRUE(noPermission.contains(QStringLiteral("权限")));
+
+    // The touchpad goes; udev announces it, and the reason changes.
+    system.touchpads->connected.clear();
+    system.touchpads->announce();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->text()
+                == TrackpadPinchMonitor::statusText(TrackpadPinchMonitor::Availability::NoTouchpad);
+        },
+        5000));
+
+    // A readable one is plugged in: read at once, and the line goes.
+    system.touchpads->connected
+        = {{QStringLiteral("usb pad"), QStringLiteral("/dev/input/event12"), QStringLiteral("usb pad")}};
+    system.touchpads->announce();
+    EXPECT_EQ(system.pinch.deviceIdentities(), QStringList {QStringLiteral("usb pad")});
+    EXPECT_TRUE(model().trackpadPinchStatus().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, 5000));
+
+    // Switched off, the gesture needs no explanation.
+    system.touchpads->connected = {pad};
+    system.touchpads->announce();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, 5000));
+    model().mutatePreferences([](Preferences &preferences) { preferences.trackpadPinch = false; });
+    model().updatePreferences();
+    EXPECT_TRUE(model().trackpadPinchStatus().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, 5000));
 }
 
 // ---------------------------------------------------------------------------------------

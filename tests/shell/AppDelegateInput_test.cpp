@@ -1,9 +1,20 @@
 #include "DelegateFixture.h"
+#include "model/CustomIconFile.h"
+#include "model/UninstallEngine.h"
 #include "platform/LaunchWorkspace.h"
+#include "support/TouchpadGestures.h"
 #include "uninstall/RemovalReport.h"
+#include "views/DestructiveAlert.h"
+#include "views/OverlayLayer.h"
+#include "views/RenamePanel.h"
+#include "views/UninstallPanel.h"
+#include "views/UninstallResultPanel.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
 #include <QWheelEvent>
 
 namespace {
@@ -21,6 +32,63 @@ public:
     void revealInFileManager(const QString &) override { }
     QStringList opened;
 };
+
+// An uninstaller that removes nothing and records what it was asked, from worker threads.
+struct RecordingUninstaller
+{
+    struct Calls
+    {
+        QMutex mutex;
+        QList<std::pair<QSet<QString>, bool>> cleanups; // the ids chosen, for good or not
+        int purges = 0;
+    };
+    std::shared_ptr<Calls> calls = std::make_shared<Calls>();
+
+    UninstallEngine engine() const
+    {
+        UninstallEngine engine;
+        engine.unavailableReason = [](const QUrl &) { return std::optional<QString>(); };
+        engine.plan = [](const QUrl &application, const QString &name, const QString &) {
+            UninstallPlan plan;
+            plan.application = application;
+            plan.applicationName = name;
+            return plan;
+        };
+        engine.rescan = [](const UninstallPlan &inputs) { return inputs; };
+        engine.cleanup
+            = [calls = calls](const UninstallPlan &, const QSet<QString> &selected, bool permanently, bool) {
+                  QMutexLocker lock(&calls->mutex);
+                  calls->cleanups.append({selected, permanently});
+                  return RemovalReport();
+              };
+        engine.purge = [calls = calls](const QList<TrashedRemoval> &) {
+            QMutexLocker lock(&calls->mutex);
+            ++calls->purges;
+            return TrashPurgeResult();
+        };
+        return engine;
+    }
+    QList<std::pair<QSet<QString>, bool>> cleanups() const
+    {
+        QMutexLocker lock(&calls->mutex);
+        return calls->cleanups;
+    }
+    int purges() const
+    {
+        QMutexLocker lock(&calls->mutex);
+        return calls->purges;
+    }
+};
+
+RemovalEntry removalEntry(const QString &path, RemovalEntry::Category category)
+{
+    RemovalEntry entry;
+    entry.url = QUrl::fromLocalFile(path);
+    entry.category = category;
+    entry.bytes = 100;
+    entry.selectable = true;
+    return entry;
+}
 
 class Input : public DelegateFixture
 {
@@ -200,6 +268,198 @@ TEST_F(Input, TheKeyRulesInTheirOrder)
     }
 }
 
+// Keys typed into the launcher's window while something is up over the launcher: each goes
+// to the top-most thing and to nothing beneath it.
+TEST_F(Input, KeysGoToWhatIsOnTopAndNothingBeneathReacts)
+{
+    const QString paint = appID("App 01");
+    const QString trashed = folder.filePath(QStringLiteral("Trash/files/App 01.app"));
+    RecordingUninstaller uninstaller;
+    const RemovalEntry application = removalEntry(paint, RemovalEntry::Category::Application);
+    const RemovalEntry cache
+        = removalEntry(QStringLiteral("/home/u/.cache/app01"), RemovalEntry::Category::Cache);
+    const auto layerContent
+        = [this](LauncherLayer layer) { return static_cast<OverlayLayer *>(view().layer(layer))->content(); };
+    const auto confirmation
+        = [&] { return qobject_cast<UninstallPanel *>(layerContent(LauncherLayer::UninstallPanel)); };
+    const auto result
+        = [&] { return qobject_cast<UninstallResultPanel *>(layerContent(LauncherLayer::UninstallResult)); };
+    const auto alertUp = [this] { return window().findChild<DestructiveAlert *>() != nullptr; };
+    // The confirmation of App 01 with its bundle chosen, deleting for good.
+    const auto confirm = [&] {
+        UninstallPlan plan;
+        plan.application = QUrl::fromLocalFile(paint);
+        plan.entries = {application};
+        model().setPendingUninstallID(paint);
+        model().setRemovalPlan(plan);
+        model().setSelectedRemovalIDs({application.id()});
+        model().setPermanentlyDelete(true);
+        settle();
+    };
+    const auto askPermanentDeletion = [&] {
+        confirm();
+        confirmation()->removeButton()->click();
+        settle();
+    };
+    // A report that left the cache behind and moved the bundle to the Trash.
+    const auto report = [&](bool permanently) {
+        UninstallPlan plan;
+        plan.application = QUrl::fromLocalFile(paint);
+        plan.entries = {application, cache};
+        model().setRemovalPlan(plan);
+        RemovalReport report;
+        report.applicationName = QStringLiteral("App 01");
+        report.remaining = {cache};
+        report.permanentlyDeleted = permanently;
+        if (!permanently)
+            report.trashedItems = {TrashedRemoval {QUrl::fromLocalFile(trashed), {}}};
+        model().setUninstallReport(report);
+        settle();
+    };
+    const auto askPurge = [&] {
+        report(false);
+        result()->purgeButton()->click();
+        settle();
+    };
+    // The search field focused by typing, then emptied, as after a search given up.
+    const auto searchFieldFocused = [&] {
+        typeIntoWindow(QStringLiteral("app"));
+        settle();
+        model().setQuery(QString());
+    };
+    const auto crop = [&] {
+        model().setShowSettings(true);
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        model().setIconCropRequest(IconCropRequest {QUuid::createUuid(), picture, false});
+        settle();
+    };
+    const auto customIconSaved = [this] {
+        return QFileInfo::exists(
+            QDir(folder.filePath(QStringLiteral("icons"))).filePath(CustomIconFile::fileName(false)));
+    };
+    const auto searchUntouched = [this] {
+        return model().query().isEmpty() && searchField().text().isEmpty() && !model().searchInputFocused()
+            && !view().isSearchFocused();
+    };
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> setUp;
+        QString keys; // xdotool-like: one key name, or letters to type
+        std::function<bool()> holds;
+    };
+    const Row rows[] = {
+        {"Escape on the permanent-deletion alert cancels only the alert", askPermanentDeletion,
+            QStringLiteral("Escape"),
+            [&] {
+                return !alertUp() && confirmation() && confirmation()->isVisible()
+                    && model().pendingUninstallID() == paint && model().permanentlyDelete()
+                    && uninstaller.cleanups().isEmpty() && window().isVisible() && !delegate->isClosing();
+            }},
+        {"Return on the permanent-deletion alert removes for good", askPermanentDeletion,
+            QStringLiteral("Return"),
+            [&] {
+                return !alertUp() && QTest::qWaitFor([&] { return uninstaller.cleanups().size() == 1; }, 5000)
+                    && uninstaller.cleanups().first() == std::pair(QSet<QString> {application.id()}, true);
+            }},
+        {"Escape on the purge alert keeps the report and its Trash items", askPurge, QStringLiteral("Escape"),
+            [&] {
+                return !alertUp() && result() && result()->isVisible() && model().uninstallReport()
+                    && model().uninstallReport()->trashedItems.size() == 1 && uninstaller.purges() == 0;
+            }},
+        {"Return on the purge alert purges", askPurge, QStringLiteral("Return"),
+            [&] { return !alertUp() && QTest::qWaitFor([&] { return uninstaller.purges() == 1; }, 5000); }},
+        {"Escape on the clean-all alert keeps the report",
+            [&] {
+                report(true);
+                result()->cleanAllButton()->click();
+                settle();
+            },
+            QStringLiteral("Escape"),
+            [&] {
+                return !alertUp() && result() && model().uninstallReport()
+                    && uninstaller.cleanups().isEmpty();
+            }},
+        {"Escape on the crop panel cancels the crop and keeps the settings", crop, QStringLiteral("Escape"),
+            [&] {
+                return !model().iconCropRequest() && model().showSettings() && !customIconSaved()
+                    && window().isVisible() && !delegate->isClosing();
+            }},
+        {"Return on the crop panel uses the picture and keeps the settings", crop, QStringLiteral("Return"),
+            [&] {
+                return QTest::qWaitFor([&] { return !model().iconCropRequest(); }, 5000) && customIconSaved()
+                    && model().showSettings();
+            }},
+        {"letters behind the uninstall result go nowhere",
+            [&] {
+                // The confirmation had the focus when a removal replaced it with its report.
+                confirm();
+                confirmation()->setFocus();
+                model().setPendingUninstallID(std::nullopt);
+                report(false);
+            },
+            QStringLiteral("abc"), [&] { return searchUntouched() && model().uninstallReport(); }},
+        {"letters behind the confirmation go nowhere",
+            [&] {
+                searchFieldFocused();
+                confirm();
+            },
+            QStringLiteral("abc"), [&] { return searchUntouched() && model().pendingUninstallID(); }},
+        {"letters behind the settings go nowhere",
+            [&] {
+                searchFieldFocused();
+                model().setShowSettings(true);
+            },
+            QStringLiteral("abc"), [&] { return searchUntouched() && model().showSettings(); }},
+        {"letters in the rename alert name the item",
+            [&] {
+                model().setRenameTarget(paint);
+                settle();
+            },
+            QStringLiteral("xyz"),
+            [&] {
+                auto *rename = qobject_cast<RenamePanel *>(layerContent(LauncherLayer::RenameAlert));
+                return rename && rename->name() == QStringLiteral("xyz") && searchUntouched();
+            }},
+        {"the search field stays unfocused when the rename alert closes",
+            [&] {
+                model().setRenameTarget(paint);
+                settle();
+            },
+            QStringLiteral("Escape"), [&] { return !model().renameTarget() && searchUntouched(); }},
+        {"the search field stays unfocused when the page overview closes",
+            [&] {
+                model().setIsEditing(true);
+                model().openPageOverview();
+                settle();
+                layerContent(LauncherLayer::PageOverview)->setFocus();
+            },
+            QStringLiteral("Escape"),
+            [&] { return !model().showPageOverview() && model().isEditing() && searchUntouched(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        delegate.reset();
+        uninstaller = RecordingUninstaller();
+        uninstallEngine = uninstaller.engine();
+        ASSERT_TRUE(launch(false));
+        finishAnimations();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, 5000));
+        QDir(folder.filePath(QStringLiteral("icons"))).removeRecursively();
+        row.setUp();
+        if (row.keys == QStringLiteral("Escape"))
+            QTest::keyClick(windowHandle(), Qt::Key_Escape);
+        else if (row.keys == QStringLiteral("Return"))
+            QTest::keyClick(windowHandle(), Qt::Key_Return);
+        else
+            typeIntoWindow(row.keys);
+        settle();
+        EXPECT_TRUE(row.holds());
+    }
+}
+
 TEST_F(Input, EscapeClosesOneThingPerPressAndFinallyHidesTheLauncher)
 {
     model().setIsEditing(true);
@@ -291,6 +551,28 @@ TEST_F(Input, ScrollGoesToThePagerUnlessAPanelIsUp)
         model().setPendingUninstallID(std::nullopt);
         model().setUninstallReport(std::nullopt);
     }
+}
+
+TEST_F(Input, ATouchpadSwipeAsTheLinuxPlatformsDeliverItTurnsOnePageUnlessAPanelIsUp)
+{
+    const auto deliver = [&](const TouchpadGestures::Events &events) {
+        bool consumed = true;
+        for (const auto &event : events) {
+            event->setAccepted(false);
+            consumed = delegate->handle(windowHandle(), event.get()) && consumed;
+        }
+        return consumed;
+    };
+    const QList<QPointF> left {{-30, 2}, {-35, 0}};
+    model().setShowSettings(true);
+    EXPECT_FALSE(deliver(TouchpadGestures::swipe(3, left, 40)));
+    EXPECT_EQ(model().page(), 0);
+    model().setShowSettings(false);
+
+    // Through the window, as Qt's gesture dispatch sends each event.
+    for (const auto &event : TouchpadGestures::swipe(3, left, 50))
+        QCoreApplication::sendEvent(windowHandle(), event.get());
+    EXPECT_EQ(model().page(), 1);
 }
 
 TEST(DirectSearchInput, TypedCharactersStartASearchAndShortcutsDoNot)

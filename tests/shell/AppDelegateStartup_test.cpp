@@ -20,7 +20,7 @@ TEST_F(Startup, RunsItsStepsInOrderInANormalBuild)
 {
     ASSERT_TRUE(launch(false));
     const QStringList expected {
-        QStringLiteral("claim local.vantor.tilvane.test (Show,Activate)"),
+        QStringLiteral("claim local.vantor.tilvane.test (Reopen)"),
         QStringLiteral("application icon"),
         QStringLiteral("observe appearance"),
         QStringLiteral("observe AppleInterfaceThemeChangedNotification"),
@@ -54,7 +54,7 @@ TEST_F(Startup, LeavesOutTheSystemWideHooksInADevelopmentPreview)
 {
     ASSERT_TRUE(launch(true));
     const QStringList expected {
-        QStringLiteral("claim local.vantor.tilvane.test (Show,Activate)"),
+        QStringLiteral("claim local.vantor.tilvane.test (Reopen)"),
         QStringLiteral("application icon"),
         QStringLiteral("observe appearance"),
         QStringLiteral("observe AppleInterfaceThemeChangedNotification"),
@@ -79,7 +79,7 @@ TEST_F(Startup, ASecondCopyHandsOverAndCreatesNothing)
 {
     system.anotherCopyRuns = true;
     EXPECT_FALSE(launch(false));
-    EXPECT_EQ(log.entries, QStringList {QStringLiteral("claim local.vantor.tilvane.test (Show,Activate)")});
+    EXPECT_EQ(log.entries, QStringList {QStringLiteral("claim local.vantor.tilvane.test (Reopen)")});
     EXPECT_EQ(delegate->model(), nullptr);
     EXPECT_EQ(delegate->window(), nullptr);
 
@@ -176,12 +176,37 @@ TEST_F(Startup, AnswersTheRequestsOfLaterCopies)
     EXPECT_TRUE(window().isVisible());
 }
 
+TEST_F(Startup, ASecondStartHidesAShownLauncherAndShowsAHiddenOne)
+{
+    ASSERT_TRUE(launch(false));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+
+    system.requestHandler(InstanceRequest::Reopen);
+    EXPECT_TRUE(delegate->isClosing());
+    delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
+    ASSERT_FALSE(window().isVisible());
+
+    system.requestHandler(InstanceRequest::Reopen);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(delegate->isClosing());
+
+    // With the permission centre up a second start leaves the launcher shown.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    model().setShowPermissionCenter(true);
+    system.requestHandler(InstanceRequest::Reopen);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(delegate->isClosing());
+}
+
 TEST_F(Startup, APreviewBuildIsOnlyBroughtForwardByASecondStart)
 {
     ASSERT_TRUE(launch(true));
     delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
     system.requestHandler(InstanceRequest::Show);
     system.requestHandler(InstanceRequest::Activate);
+    system.requestHandler(InstanceRequest::Reopen);
     EXPECT_FALSE(window().isVisible());
 }
 

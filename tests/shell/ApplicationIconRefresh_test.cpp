@@ -10,6 +10,7 @@
 #include "shell/DarkAppearance.h"
 #include "support/FakePortal.h"
 #include "support/TestFiles.h"
+#include "views/SchemePalette.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -311,6 +312,7 @@ TEST_F(ApplicationIconRefreshPortalTest, ThePortalSwitchingToDarkRendersTheDarkI
     refresh->observeAppearance();
     refresh->apply(false);
     ASSERT_EQ(refresh->lastIcon(), expected(QStringLiteral("native15"), false));
+    EXPECT_FALSE(SchemePalette::isDark(QApplication::palette()));
 
     m_portalBus->send(FakePortal::settingChanged(
         PortalSettingValues::kAppearanceNamespace, PortalSettingValues::kColorSchemeKey, uint(1)));
@@ -318,6 +320,8 @@ TEST_F(ApplicationIconRefreshPortalTest, ThePortalSwitchingToDarkRendersTheDarkI
         [&] { return refresh->lastIcon() == expected(QStringLiteral("native15"), true); }, kDeadlineMs));
     EXPECT_EQ(m_runningIcons.last(), expected(QStringLiteral("native15"), true));
     EXPECT_EQ(m_written.size(), 2);
+    // The application's palette, and so its menus, dialogs and toast, switched with it.
+    EXPECT_TRUE(SchemePalette::isDark(QApplication::palette()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LauncherModel.h"
+#include "model/UninstallEngine.h"
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
 #include "platform/LaunchWorkspace.h"
@@ -55,17 +56,31 @@ struct ShellLog
     }
 };
 
-// The touchpads a test connects (none at first); they deliver no frames.
+// The touchpads a test connects (none at first); they deliver no frames. Those the user may
+// not read are refused; a change is announced by calling `announce`.
 class TestTouchpads final : public TouchpadSource
 {
 public:
     std::optional<QList<TouchpadDescription>> list() override { return connected; }
-    std::unique_ptr<TouchpadStream> open(const TouchpadDescription &, FrameHandler) override
+    std::unique_ptr<TouchpadStream> open(const TouchpadDescription &touchpad, FrameHandler) override
     {
+        if (refused.contains(touchpad.identity))
+            return nullptr;
         return std::make_unique<OpenTouchpad>();
+    }
+    TouchpadProblem problemOpening(const TouchpadDescription &) const override
+    {
+        return TouchpadProblem::NoPermission;
+    }
+    bool watch(std::function<void()> changed) override
+    {
+        announce = std::move(changed);
+        return true;
     }
 
     QList<TouchpadDescription> connected;
+    QSet<QString> refused; // identities
+    std::function<void()> announce;
 
 private:
     struct OpenTouchpad final : TouchpadStream
@@ -309,6 +324,8 @@ protected:
             modelServices.customIconPicker = std::move(iconPicker);
             if (workspace)
                 modelServices.workspace = workspace;
+            if (uninstallEngine)
+                modelServices.uninstallEngine = *uninstallEngine;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
                 folder.filePath(QStringLiteral("icons")), modelServices);
         };
@@ -367,6 +384,8 @@ protected:
     QList<AppRecord> catalogue;
     // Where the model starts applications; the real desktop when empty.
     std::shared_ptr<LaunchWorkspace> workspace;
+    // What the model uninstalls with; the real engine when none is set.
+    std::optional<UninstallEngine> uninstallEngine;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;

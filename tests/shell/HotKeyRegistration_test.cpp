@@ -19,7 +19,7 @@ struct Combination
     Qt::KeyboardModifiers modifiers;
 };
 const Combination kCtrlShiftSpace {"Ctrl+Shift+Space", XK_space, Qt::ControlModifier | Qt::ShiftModifier};
-const Combination kMetaAltSpace {"Meta+Alt+Space", XK_space, Qt::MetaModifier | Qt::AltModifier};
+const Combination kCtrlAltSpace {"Ctrl+Alt+Space", XK_space, Qt::ControlModifier | Qt::AltModifier};
 const Combination kF4 {"F4", XK_F4, Qt::NoModifier};
 
 TEST(HotKeyRegistrationWithoutX, EveryShortcutButNoneFailsWithTheToast)
@@ -55,7 +55,7 @@ TEST_F(HotKeyRegistrationTest, TheShortcutPreferenceChoosesTheCombinationHeld)
     };
     const Row rows[] = {
         {"commandShiftSpace", kCtrlShiftSpace},
-        {"controlOptionSpace", kMetaAltSpace},
+        {"controlOptionSpace", kCtrlAltSpace},
         {"f4", kF4},
         {"none", std::nullopt},
         {"optionSpace", kCtrlShiftSpace},
@@ -66,7 +66,7 @@ TEST_F(HotKeyRegistrationTest, TheShortcutPreferenceChoosesTheCombinationHeld)
         SCOPED_TRACE(row.shortcut);
         EXPECT_EQ(HotKeyRegistration::apply(hotKey, QString::fromLatin1(row.shortcut)), std::nullopt);
         EXPECT_EQ(hotKey.isGrabbed(), row.held.has_value());
-        for (const Combination &combination : {kCtrlShiftSpace, kMetaAltSpace, kF4}) {
+        for (const Combination &combination : {kCtrlShiftSpace, kCtrlAltSpace, kF4}) {
             SCOPED_TRACE(combination.name);
             const bool held = row.held && row.held->name == combination.name;
             if (held)

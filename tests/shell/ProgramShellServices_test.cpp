@@ -104,3 +104,32 @@ TEST_F(ProgramShellServicesTest, FollowsTheAppearanceUntilStopped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramShellServicesTest, TheChosenStylesIconBecomesTheUsersThemeIconOfTheProgram)
+{
+    const QString themeIcon
+        = root.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/local.vantor.tilvane.png"));
+    ProgramShellServices services(
+        portal, [](const QString &, const QString &) {}, bundle, recordingWrites(),
+        [] { return std::optional<QString>(); }, themeIcon);
+
+    services.applyApplicationIcon(&model, false);
+    const QImage corvel(themeIcon);
+    ASSERT_FALSE(corvel.isNull());
+    EXPECT_EQ(corvel.size(), QSize(256, 256));
+
+    model.mutatePreferences(
+        [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Default; });
+    services.applyApplicationIcon(&model, false);
+    const QImage other(themeIcon);
+    ASSERT_EQ(other.size(), QSize(256, 256));
+    EXPECT_NE(other, corvel);
+
+    // The theme's folder is touched, so that desktops read the icon again.
+    EXPECT_GE(QFileInfo(root.filePath(QStringLiteral("share/icons/hicolor"))).lastModified(),
+        QFileInfo(themeIcon).lastModified().addSecs(-1));
+}
+
+} // namespace

@@ -25,6 +25,10 @@ struct FakeTouchpads
     QList<TouchpadDescription> listed;
     bool listFails = false;
     QSet<QString> unreadable; // identities whose open fails
+    QSet<QString> refused; // identities whose open fails for want of permission
+    bool announces = true; // the source tells of changes (through `changed`)
+    std::function<void()> changed;
+    int listings = 0;
     QSet<QString> ended; // identities whose open stream has ended
     QMap<QString, int> openAttempts;
     QMap<QString, int> closes;
@@ -74,6 +78,7 @@ public:
 
     std::optional<QList<TouchpadDescription>> list() override
     {
+        ++m_touchpads.listings;
         if (m_touchpads.listFails)
             return std::nullopt;
         return m_touchpads.listed;
@@ -82,11 +87,26 @@ public:
     std::unique_ptr<TouchpadStream> open(const TouchpadDescription &touchpad, FrameHandler handler) override
     {
         ++m_touchpads.openAttempts[touchpad.identity];
-        if (m_touchpads.unreadable.contains(touchpad.identity))
+        if (m_touchpads.unreadable.contains(touchpad.identity)
+            || m_touchpads.refused.contains(touchpad.identity))
             return nullptr;
         m_touchpads.ended.remove(touchpad.identity);
         m_touchpads.handlers.insert(touchpad.identity, std::move(handler));
         return std::make_unique<FakeStream>(m_touchpads, touchpad.identity);
+    }
+
+    TouchpadProblem problemOpening(const TouchpadDescription &touchpad) const override
+    {
+        return m_touchpads.refused.contains(touchpad.identity) ? TouchpadProblem::NoPermission
+                                                               : TouchpadProblem::Unusable;
+    }
+
+    bool watch(std::function<void()> changed) override
+    {
+        if (!m_touchpads.announces)
+            return false;
+        m_touchpads.changed = std::move(changed);
+        return true;
     }
 
 private:
@@ -208,8 +228,10 @@ TEST_F(TrackpadPinchMonitorTest, StoppingWithoutHavingRunPutsBackWhatAnEarlierRu
     EXPECT_EQ(system.values.value(SystemGestureParameters::kFiveFingerPinch), 1);
 }
 
+// A source that cannot announce its touchpads is looked at again every few seconds.
 TEST_F(TrackpadPinchMonitorTest, TheTouchpadsFollowWhatIsConnected)
 {
+    touchpads.announces = false;
     connect(kA);
     connect(kD);
     monitor->start(true);
@@ -233,6 +255,64 @@ TEST_F(TrackpadPinchMonitorTest, TheTouchpadsFollowWhatIsConnected)
     EXPECT_EQ(touchpads.openAttempts.value(kC), 2);
     EXPECT_EQ(touchpads.openAttempts.value(kB), 1);
     EXPECT_EQ(monitor->deviceIdentities(), (QStringList {kB, kD}));
+}
+
+TEST_F(TrackpadPinchMonitorTest, AnnouncedTouchpadsAreReadWithoutAPollAndTheAvailabilitySaysWhyNot)
+{
+    using Availability = TrackpadPinchMonitor::Availability;
+    QList<Availability> changes;
+    monitor->onAvailabilityChanged = [&] { changes.append(monitor->availability()); };
+    EXPECT_EQ(monitor->availability(), Availability::Off);
+    touchpads.refused.insert(kA);
+    connect(kA);
+    monitor->start(true);
+    EXPECT_TRUE(monitor->followsAnnouncements());
+    EXPECT_EQ(monitor->availability(), Availability::NoPermission);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList read;
+        Availability availability;
+    };
+    const Step steps[] = {
+        {"a touchpad that cannot be used joins one that is refused",
+            [&] {
+                touchpads.unreadable.insert(kB);
+                connect(kB);
+            },
+            {}, Availability::NoPermission},
+        {"the refused one is unplugged", [&] { touchpads.listed.removeFirst(); }, {},
+            Availability::NoTouchpad},
+        {"nothing is left", [&] { touchpads.listed.clear(); }, {}, Availability::NoTouchpad},
+        {"a readable one is plugged in", [&] { connect(kC); }, {kC}, Availability::Reading},
+        {"a refused one beside it changes nothing", [&] { connect(kA); }, {kC}, Availability::Reading},
+    };
+    int listings = touchpads.listings;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        // udev's announcement is handled at once: no poll, no waiting.
+        touchpads.changed();
+        EXPECT_EQ(touchpads.listings, ++listings);
+        EXPECT_EQ(monitor->deviceIdentities(), step.read);
+        EXPECT_EQ(monitor->availability(), step.availability);
+    }
+    monitor->stop();
+    EXPECT_EQ(monitor->availability(), Availability::Off);
+    EXPECT_EQ(changes,
+        (QList<Availability> {
+            Availability::NoPermission, Availability::NoTouchpad, Availability::Reading, Availability::Off}));
+
+    // An announcement after the stop opens nothing.
+    touchpads.changed();
+    EXPECT_EQ(touchpads.listings, listings);
+    EXPECT_TRUE(monitor->deviceIdentities().isEmpty());
+    EXPECT_TRUE(TrackpadPinchMonitor::statusText(Availability::Off).isEmpty());
+    EXPECT_TRUE(TrackpadPinchMonitor::statusText(Availability::Reading).isEmpty());
+    EXPECT_NE(TrackpadPinchMonitor::statusText(Availability::NoPermission),
+        TrackpadPinchMonitor::statusText(Availability::NoTouchpad));
 }
 
 TEST_F(TrackpadPinchMonitorTest, AListingThatFailsChangesNothing)

@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <memory>
 
-
 namespace {
 
 // The program's data folder inside XDG_DATA_HOME.
@@ -163,13 +162,15 @@ TestDesktop::TestDesktop(const Options &options)
     QFile::setPermissions(
         m_folder.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (startServer(options) && startBus())
-        reserveTopPanel(options);
+        options.xfceDesktop ? startXfceDesktop(options) : reserveTopPanel(options);
 }
 
 TestDesktop::~TestDesktop()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
+    for (auto it = m_session.rbegin(); it != m_session.rend(); ++it)
+        endProcess(it->get());
     endProcess(m_bus.get());
     endProcess(m_server.get());
 }
@@ -221,6 +222,106 @@ bool TestDesktop::startBus()
         return false;
     }
     return true;
+}
+
+namespace {
+
+const QString kXfconfDaemon = QStringLiteral("/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd");
+
+// One panel along the top of the screen, `size` high, holding one expanding separator: the
+// panel's settings as its own settings tool would write them (without them it asks the user
+// how to set itself up).
+QByteArray xfcePanelSettings(int size)
+{
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<channel name=\"xfce4-panel\" version=\"1.0\">\n"
+        "  <property name=\"configver\" type=\"int\" value=\"2\"/>\n"
+        "  <property name=\"panels\" type=\"array\">\n"
+        "    <value type=\"int\" value=\"1\"/>\n"
+        "    <property name=\"panel-1\" type=\"empty\">\n"
+        "      <property name=\"position\" type=\"string\" value=\"p=6;x=0;y=0\"/>\n"
+        "      <property name=\"length\" type=\"uint\" value=\"100\"/>\n"
+        "      <property name=\"position-locked\" type=\"bool\" value=\"true\"/>\n"
+        "      <property name=\"size\" type=\"uint\" value=\"%1\"/>\n"
+        "      <property name=\"plugin-ids\" type=\"array\"><value type=\"int\" value=\"1\"/></property>\n"
+        "    </property>\n"
+        "  </property>\n"
+        "  <property name=\"plugins\" type=\"empty\">\n"
+        "    <property name=\"plugin-1\" type=\"string\" value=\"separator\">\n"
+        "      <property name=\"expand\" type=\"bool\" value=\"true\"/>\n"
+        "    </property>\n"
+        "  </property>\n"
+        "</channel>\n")
+        .arg(size)
+        .toUtf8();
+}
+
+} // namespace
+
+std::optional<QString> TestDesktop::windowManagerSkipReason()
+{
+    for (const char *tool : {"xfwm4", "xfce4-panel"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed (scripts/install-deps installs it)")
+                .arg(QLatin1String(tool));
+    }
+    if (!QFileInfo(kXfconfDaemon).isExecutable())
+        return QStringLiteral("xfconfd is not installed (scripts/install-deps installs it)");
+    return std::nullopt;
+}
+
+bool TestDesktop::startXfceDesktop(const Options &options)
+{
+    if (!writeFixtureFile(
+            home() + QStringLiteral("/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"),
+            xfcePanelSettings(options.topPanelHeight))) {
+        m_error = QStringLiteral("cannot write the panel's settings");
+        return false;
+    }
+    const auto start = [this](const QString &program, const QStringList &arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setWorkingDirectory(home());
+        process->start(program, arguments);
+        const bool started = process->waitForStarted(kDeadlineMs);
+        m_session.push_back(std::move(process));
+        return started;
+    };
+    // The panel reads its settings through the daemon, which this bus does not start by itself.
+    if (!start(kXfconfDaemon, {}) || !start(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=off")})) {
+        m_error = QStringLiteral("the window manager did not start");
+        return false;
+    }
+    // The panel goes up once the window manager manages the screen, which it announces with
+    // the work area.
+    if (!waitUntil([&] { return workArea().isValid(); })) {
+        m_error = QStringLiteral("xfwm4 announced no work area");
+        return false;
+    }
+    if (!start(QStringLiteral("xfce4-panel"), {})
+        || !waitUntil([&] { return workArea().top() >= options.topPanelHeight; })) {
+        m_error = QStringLiteral("the panel reserved no strip: %1")
+                      .arg(QString::fromUtf8(m_session.back()->readAll()));
+        return false;
+    }
+    return true;
+}
+
+QRect TestDesktop::workArea() const
+{
+    const char name[] = "_NET_WORKAREA";
+    const auto atom = own(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr));
+    if (!atom || atom->atom == XCB_NONE)
+        return {};
+    const auto area = own(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!area || area->format != 32 || xcb_get_property_value_length(area.get()) < 16)
+        return {};
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(area.get()));
+    return QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
 }
 
 bool TestDesktop::reserveTopPanel(const Options &options)
@@ -419,6 +520,34 @@ QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
         }
     }
     return found;
+}
+
+QStringList TestDesktop::stackingOrder() const
+{
+    QStringList titles;
+    if (!m_connection)
+        return titles;
+    // The root's children come bottom first; a managed window lies inside its frame.
+    const auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return titles;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        QList<xcb_window_t> candidates {children[i]};
+        const auto inner
+            = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
+        if (inner) {
+            const xcb_window_t *grandchildren = xcb_query_tree_children(inner.get());
+            for (int j = 0; j < xcb_query_tree_children_length(inner.get()); ++j)
+                candidates.append(grandchildren[j]);
+        }
+        for (const xcb_window_t candidate : candidates) {
+            const std::optional<Window> window = describe(candidate);
+            if (window && window->viewable && !window->title.isEmpty())
+                titles.append(window->title);
+        }
+    }
+    return titles;
 }
 
 std::optional<TestDesktop::Window> TestDesktop::shownWindow(const QString &title) const

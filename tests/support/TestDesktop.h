@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -57,6 +58,10 @@ public:
         // A panel along the top of the screen, as a desktop's menu bar reserves it
         // (_NET_WORKAREA); 0 for none.
         int topPanelHeight = 0;
+        // A real desktop instead of a bare X server: the xfwm4 window manager with an
+        // xfce4-panel of topPanelHeight along the top (its own settings daemon on the
+        // desktop's bus). Tests skip with windowManagerSkipReason() where it is missing.
+        bool xfceDesktop = false;
     };
 
     // A run of the built program in the desktop. Ended with SIGKILL when still running at
@@ -99,6 +104,8 @@ public:
     // Why end-to-end tests cannot run here (a tool or the built program is missing), or
     // none. Tests skip with it.
     static std::optional<QString> skipReason();
+    // Why a desktop with xfceDesktop cannot be started here, or none.
+    static std::optional<QString> windowManagerSkipReason();
 
     // Starts the X server and the bus and lays out the home; see isReady().
     explicit TestDesktop(const Options &options);
@@ -162,6 +169,8 @@ public:
     // ---------------------------------------------------------------------------------
     // Every top-level window titled `title`.
     QList<Window> windows(const QString &title) const;
+    // The titles of the viewable top-level windows from the bottom of the stack to its top.
+    QStringList stackingOrder() const;
     // The first viewable window titled `title`.
     std::optional<Window> shownWindow(const QString &title) const;
     bool waitForWindowShown(const QString &title, int deadlineMs = kDeadlineMs) const;
@@ -188,11 +197,15 @@ private:
     bool startServer(const Options &options);
     bool startBus();
     bool reserveTopPanel(const Options &options);
+    bool startXfceDesktop(const Options &options);
+    // The work area the window manager announces (_NET_WORKAREA of the first desktop).
+    QRect workArea() const;
     std::optional<Window> describe(quint32 window) const;
 
     QTemporaryDir m_folder;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_bus;
+    std::vector<std::unique_ptr<QProcess>> m_session; // window manager, panel and their daemon
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
     QSize m_screen;

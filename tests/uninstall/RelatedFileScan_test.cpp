@@ -1,3 +1,4 @@
+#include "support/ScopedEnvironment.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/FileUrls.h"
 #include "uninstall/FixtureTree.h"
@@ -119,7 +120,6 @@ TEST_F(ScanTest, NameMatchesNeedReviewUnlessExactAndLong)
     tree.folder("home/Library/Containers/八个字的应用名称");
     tree.folder("home/Library/Containers/Cafe\u0301 Helper"); // decomposed é
     tree.folder("sys/Library/Application Support/Example Tool"); // names are not matched in /Library
-    tree.folder("home/.cache/Example Tool"); // nor in the user cache
     tree.folder("home/Library/Containers/abcdefe\u0301"); // eight code units, seven characters
     names = {QStringLiteral("example tool"), QStringLiteral("notes"), QStringLiteral("八个字的应用名称"),
         QStringLiteral("abcdefe\u0301"), QStringLiteral("caf\u00e9 helper")};
@@ -136,8 +136,7 @@ TEST_F(ScanTest, NameMatchesNeedReviewUnlessExactAndLong)
             {"home/Library/Containers/abcdefe\u0301", Category::Container, true, true, kByName},
         });
     expectAbsent(entries,
-        {"home/Library/Application Support/Example Toolbox", "sys/Library/Application Support/Example Tool",
-            "home/.cache/Example Tool"});
+        {"home/Library/Application Support/Example Toolbox", "sys/Library/Application Support/Example Tool"});
 }
 
 TEST_F(ScanTest, WeakIdentifierWithANameMatch)
@@ -204,6 +203,96 @@ TEST_F(ScanTest, SystemFoldersReceiptsAndTheUserCache)
             {"home/.cache/com.example.app-shared", Category::Cache, true, true, {}},
         });
     expectAbsent(entries, {"sys/private/var/db/receipts/com.other.pkg.bom"});
+}
+
+TEST_F(ScanTest, TheFreedesktopBaseDirectoriesAndFlatpakFoldersOfADesktopEntryAreFoundButNeverSharedOnes)
+{
+    identifiers = {QStringLiteral("org.example.Tool.desktop")};
+    names = {QStringLiteral("Example Tool"), QStringLiteral("Fonts")};
+    tree.folder("home/.config/org.example.Tool");
+    tree.file("home/.config/Example Tool.conf", 3);
+    tree.folder("home/.config/example tool-backup");
+    tree.folder("home/.cache/org.example.Tool");
+    tree.folder("home/.cache/Example Tool");
+    tree.folder("home/.local/share/org.example.Tool");
+    tree.file("home/.local/share/vendor/org.example.Tool.db", 3); // searched below unmatched folders
+    tree.folder("home/.local/state/Example Tool");
+    tree.folder("home/.var/app/org.example.Tool/config");
+    // Shared by many programs: neither matched nor searched, whatever they hold.
+    tree.file("home/.config/autostart/org.example.Tool.desktop", 3);
+    tree.file("home/.config/mimeapps.list", 3);
+    tree.file("home/.local/share/applications/org.example.Tool.desktop", 3);
+    tree.folder("home/.local/share/fonts");
+    tree.folder("home/.local/share/Trash/files/Example Tool");
+    tree.folder("home/.cache/thumbnails/org.example.Tool");
+    // Another Flatpak's folder is its own.
+    tree.folder("home/.var/app/org.other.App/config/org.example.Tool");
+    tree.folder("home/.var/app/org.example.Toolbox");
+
+    AppManagement::ScanLocations where = locations();
+    where.configHome = tree.path(QStringLiteral("home/.config"));
+    where.dataHome = tree.path(QStringLiteral("home/.local/share"));
+    where.stateHome = tree.path(QStringLiteral("home/.local/state"));
+    where.flatpakApplications = tree.path(QStringLiteral("home/.var/app"));
+    const QList<RemovalEntry> entries = AppManagement::scanEntries(
+        QUrl::fromLocalFile(tree.path(QStringLiteral("Applications/Example Tool.app"))), names, identifiers,
+        groups, QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
+    expectEntries(entries,
+        {
+            {"home/.config/org.example.Tool", Category::Preferences, false, true, {}},
+            {"home/.config/Example Tool.conf", Category::Preferences, true, true, kByName},
+            {"home/.config/example tool-backup", Category::Preferences, true, true, kByName},
+            {"home/.cache/org.example.Tool", Category::Cache, false, true, {}},
+            {"home/.cache/Example Tool", Category::Cache, false, true, kByName},
+            {"home/.local/share/org.example.Tool", Category::Support, false, true, {}},
+            {"home/.local/share/vendor/org.example.Tool.db", Category::Support, false, true, {}},
+            {"home/.local/state/Example Tool", Category::State, false, true, kByName},
+            {"home/.var/app/org.example.Tool", Category::Container, false, true, {}},
+        });
+    expectAbsent(entries,
+        {"home/.config/autostart", "home/.config/autostart/org.example.Tool.desktop",
+            "home/.config/mimeapps.list", "home/.local/share/applications",
+            "home/.local/share/applications/org.example.Tool.desktop", "home/.local/share/fonts",
+            "home/.local/share/Trash/files/Example Tool", "home/.cache/thumbnails/org.example.Tool",
+            "home/.var/app/org.other.App/config/org.example.Tool", "home/.var/app/org.example.Toolbox",
+            "home/.var/app/org.example.Tool/config"});
+    // Every entry's folder is among the roots the removal may act in.
+    EXPECT_TRUE(roots.contains(tree.path(QStringLiteral("home/.var/app"))));
+    EXPECT_TRUE(roots.contains(tree.path(QStringLiteral("home/.config"))));
+}
+
+TEST_F(ScanTest, ABaseDirectoryAtOrAboveTheHomeFolderIsNotSearched)
+{
+    names = {QStringLiteral("Example Tool")};
+    tree.folder("home/Example Tool");
+    tree.folder("home/com.example.app");
+    const QString rows[] = {tree.path(QStringLiteral("home")), tree.root(), QStringLiteral("/")};
+    for (const QString &base : rows) {
+        SCOPED_TRACE(qPrintable(base));
+        AppManagement::ScanLocations where = locations();
+        where.configHome = base;
+        where.stateHome = base;
+        const QList<RemovalEntry> entries = AppManagement::scanEntries(
+            QUrl::fromLocalFile(tree.path(QStringLiteral("Applications/Example Tool.app"))), names,
+            identifiers, groups, QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
+        expectAbsent(entries, {"home/Example Tool", "home/com.example.app"});
+    }
+}
+
+TEST(ScanLocations, TheUserFoldersFollowTheBaseDirectoryVariablesAndTheirDefaults)
+{
+    ScopedEnvironment environment;
+    environment.set("HOME", QStringLiteral("/home/u"))
+        .set("XDG_CONFIG_HOME", QStringLiteral("/cfg"))
+        .set("XDG_CACHE_HOME", QStringLiteral("relative/cache")) // ignored, as the rules ask
+        .set("XDG_DATA_HOME", std::nullopt)
+        .set("XDG_STATE_HOME", QStringLiteral("/st"));
+    const AppManagement::ScanLocations where = AppManagement::ScanLocations::standard();
+    EXPECT_EQ(where.configHome, QStringLiteral("/cfg"));
+    EXPECT_EQ(where.userCacheFolder, QStringLiteral("/home/u/.cache"));
+    EXPECT_EQ(where.dataHome, QStringLiteral("/home/u/.local/share"));
+    EXPECT_EQ(where.stateHome, QStringLiteral("/st"));
+    EXPECT_EQ(where.flatpakApplications, QStringLiteral("/home/u/.var/app"));
 }
 
 TEST_F(ScanTest, GroupContainersAreViewOnlyAndSearchedFourLevelsDeep)

@@ -45,6 +45,10 @@ protected:
         environment.now = [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); };
         environment.scanLocations.systemRoot = path("system");
         environment.scanLocations.userCacheFolder = std::nullopt;
+        environment.scanLocations.configHome = std::nullopt;
+        environment.scanLocations.dataHome = std::nullopt;
+        environment.scanLocations.stateHome = std::nullopt;
+        environment.scanLocations.flatpakApplications = std::nullopt;
         environment.administratorShell = &unusedShell;
 
         plan.application = QUrl::fromLocalFile(path("Applications/Tool.app"));

@@ -146,6 +146,57 @@ TEST(LauncherPresence, PanelsThatCoverTheColumnBlurIt)
     }
 }
 
+TEST(LauncherPresence, PanelsAndAlertsHideWhatTheyCoverFromAssistiveTechnology)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(LauncherModel &)> setUp;
+        Layers hidden;
+    } rows[] = {
+        {"nothing up", [](LauncherModel &) {}, {}},
+        {"edit mode alone", [](LauncherModel &m) { m.setIsEditing(true); }, {}},
+        {"open folder", [](LauncherModel &m) { m.setOpenFolderID(kFolder); }, {LauncherLayer::MainColumn}},
+        {"settings", [](LauncherModel &m) { m.setShowSettings(true); }, {LauncherLayer::MainColumn}},
+        {"permission centre", [](LauncherModel &m) { m.setShowPermissionCenter(true); },
+            {LauncherLayer::MainColumn}},
+        {"page overview", [](LauncherModel &m) { m.setShowPageOverview(true); }, {LauncherLayer::MainColumn}},
+        {"rename alert over the folder",
+            [](LauncherModel &m) {
+                m.setOpenFolderID(kFolder);
+                m.setRenameTarget(kApp);
+            },
+            {LauncherLayer::MainColumn, LauncherLayer::OpenFolder}},
+        {"uninstall panel in edit mode over the folder",
+            [](LauncherModel &m) {
+                m.setIsEditing(true);
+                m.setOpenFolderID(kFolder);
+                m.setPendingUninstallID(kApp);
+            },
+            {LauncherLayer::MainColumn, LauncherLayer::OpenFolder, LauncherLayer::EditingBar}},
+        {"uninstall result in edit mode keeps the editing bar",
+            [](LauncherModel &m) {
+                m.setIsEditing(true);
+                m.setUninstallReport(RemovalReport());
+            },
+            {LauncherLayer::MainColumn, LauncherLayer::OpenFolder}},
+        {"icon crop does not hide the column by itself",
+            [](LauncherModel &m) { m.setIconCropRequest(IconCropRequest()); }, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto model = modelWithFolder();
+        row.setUp(*model);
+        const LauncherPresence presence = LauncherPresence::of(*model, false);
+        Layers hidden;
+        for (int layer = 0; layer < kLauncherLayerCount; ++layer) {
+            if (presence.hiddenFromAccessibility(LauncherLayer(layer)))
+                hidden.append(LauncherLayer(layer));
+        }
+        EXPECT_EQ(hidden, row.hidden) << describe(hidden);
+    }
+}
+
 TEST(LauncherPresence, EmptyPageHintShowsOnAnUncoveredEmptyDraftPage)
 {
     const struct

@@ -14,7 +14,9 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -123,8 +125,8 @@ TEST_F(LauncherViewInputTest, ABackgroundDragReachesThePagerFromTwelvePointsOn)
 
     drag(kEmptySpace, {5, 12, 30, -4});
     EXPECT_EQ(drags, (QList<std::pair<qreal, bool>> {{12, false}, {30, false}, {-4, false}, {-4, true}}));
-    // A drag is no tap.
-    EXPECT_EQ(hides, 1);
+    // A drag is no tap, the short one neither.
+    EXPECT_EQ(hides, 0);
 
     // Vertical distance counts towards the threshold; the translation is horizontal.
     drags.clear();
@@ -136,7 +138,52 @@ TEST_F(LauncherViewInputTest, ABackgroundDragReachesThePagerFromTwelvePointsOn)
 
     model->onPagingDrag = nullptr;
     drag(kEmptySpace, {20, 40});
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(hides, 0);
+}
+
+TEST_F(LauncherViewInputTest, APressThatMovesBeforeItsReleaseIsNoTap)
+{
+    setApps({QStringLiteral("Notes"), QStringLiteral("Maps")});
+    const auto folderOpen = [this] {
+        model->setItems({LayoutItem {kFolderID, LayoutItem::Kind::Folder, QStringLiteral("工具"),
+            {appID(QStringLiteral("Notes")), appID(QStringLiteral("Maps"))}}});
+        model->setIsEditing(true);
+        model->setOpenFolderID(kFolderID);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> setUp;
+        QList<int> steps; // the pointer's moves before the release; none: released in place
+        bool folderAfter;
+        bool editingAfter;
+        int hides;
+    } rows[] = {
+        {"a short drag on the folder dim keeps the folder", folderOpen, {4, 11}, true, true, 0},
+        {"a one-point slip on the folder dim keeps it too", folderOpen, {1}, true, true, 0},
+        {"a short drag on empty space keeps edit mode", [this] { model->setIsEditing(true); }, {4, 11}, false,
+            true, 0},
+        {"a short drag on empty space does not hide", [] {}, {3, 6, 2}, false, false, 0},
+        {"a press moved away and back is no tap either", [] {}, {5, 0}, false, false, 0},
+        {"released in place, it is a tap", [this] { model->setIsEditing(true); }, {}, false, false, 0},
+        {"released in place with nothing up, it hides", [] {}, {}, false, false, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        hides = 0;
+        model->setOpenFolderID(std::nullopt);
+        model->setIsEditing(false);
+        settle();
+        row.setUp();
+        settle();
+        if (row.steps.isEmpty())
+            click(kEmptySpace);
+        else
+            drag(kEmptySpace, row.steps);
+        EXPECT_EQ(model->openFolderID().has_value(), row.folderAfter);
+        EXPECT_EQ(model->isEditing(), row.editingAfter);
+        EXPECT_EQ(hides, row.hides);
+    }
 }
 
 TEST_F(LauncherViewInputTest, AClickOnTheToastClearsItAndAClickBesideItGoesBeneath)
@@ -177,7 +224,7 @@ TEST_F(LauncherViewInputTest, SearchBarButtonClearsTheTextOrOpensTheSettings)
     EXPECT_EQ(button->size(), QSize(28, 28));
     EXPECT_FALSE(bar->showsClearButton());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("设置"));
-    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（⌘,）"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（Ctrl+,）"));
     EXPECT_EQ(view->searchField()->placeholderText(), QStringLiteral("搜索应用"));
     EXPECT_EQ(view->searchField()->accessibleName(), QStringLiteral("搜索应用"));
 
@@ -196,7 +243,34 @@ TEST_F(LauncherViewInputTest, SearchBarButtonClearsTheTextOrOpensTheSettings)
     settle();
     EXPECT_EQ(view->searchField()->text(), QString());
     EXPECT_FALSE(bar->showsClearButton());
-    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（⌘,）"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("设置（Ctrl+,）"));
+}
+
+TEST_F(LauncherViewInputTest, TheEmptyFieldsPromptBeginsBesideTheCaretNotUnderIt)
+{
+    SearchBar *bar = view->searchBar();
+    QLineEdit *field = view->searchField();
+    field->clearFocus();
+    ASSERT_FALSE(field->hasFocus());
+    // A frameless field draws its caret 2 points into its text area, where its text begins.
+    const int caretLeft = field->x() + 2;
+    const int caretRight
+        = caretLeft + field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field) - 1;
+    EXPECT_GT(bar->promptRect().left(), caretRight + 1);
+
+    // The prompt is drawn, and nothing of it lies in the caret's columns.
+    const QImage picture = bar->grab().toImage();
+    const auto lightest = [&](int left, int right) {
+        int most = 0;
+        for (int y = field->y(); y < field->y() + field->height(); ++y)
+            for (int x = left; x <= right; ++x)
+                most = std::max(most, picture.pixelColor(x, y).lightness());
+        return most;
+    };
+    const int glass = lightest(field->x(), field->x());
+    EXPECT_LE(lightest(caretLeft, caretRight), glass + 4);
+    const QRect prompt = bar->promptRect().toRect();
+    EXPECT_GT(lightest(prompt.left(), prompt.left() + 30), glass + 40);
 }
 
 TEST_F(LauncherViewInputTest, AClickOnTheSearchCapsuleNeverHides)

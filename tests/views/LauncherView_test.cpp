@@ -7,10 +7,12 @@
 #include "views/MainColumn.h"
 #include "views/OverlayLayer.h"
 #include "views/PageDotControl.h"
+#include "views/PanelLayers.h"
 #include "views/SearchBar.h"
 #include "views/Toast.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDropEvent>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -488,6 +490,41 @@ TEST_F(LauncherViewTest, TheFolderDimTakesDroppedTextForTheOpenFolder)
     QCoreApplication::sendEvent(dim, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drops, QStringList {kFolderID + QLatin1Char(' ') + appID(QStringLiteral("Notes"))});
+}
+
+TEST_F(LauncherViewTest, AssistiveTechnologyFindsOnlyWhatIsUp)
+{
+    setAppsWithFolder();
+    PanelLayers::install(*view, &frameClock);
+    model->setIsEditing(true);
+    model->setOpenFolderID(kFolderID);
+    showActive();
+    settle();
+    const auto reachable = [this](LauncherLayer layer) {
+        QAccessibleInterface *layerInterface = QAccessible::queryAccessibleInterface(view->layer(layer));
+        return layerInterface && !layerInterface->state().invisible && layerInterface->childCount() > 0;
+    };
+    // The folder covers the column; its panel and the editing bar are what a reader finds.
+    EXPECT_FALSE(reachable(LauncherLayer::MainColumn));
+    EXPECT_TRUE(reachable(LauncherLayer::OpenFolder));
+    EXPECT_TRUE(reachable(LauncherLayer::EditingBar));
+
+    model->setPendingUninstallID(appID(QStringLiteral("Notes")));
+    settle();
+    EXPECT_FALSE(reachable(LauncherLayer::MainColumn));
+    EXPECT_FALSE(reachable(LauncherLayer::OpenFolder));
+    EXPECT_FALSE(reachable(LauncherLayer::EditingBar));
+    // Still drawn beneath the panel.
+    EXPECT_TRUE(shown(LauncherLayer::OpenFolder));
+    EXPECT_TRUE(shown(LauncherLayer::EditingBar));
+
+    model->setPendingUninstallID(std::nullopt);
+    settle();
+    EXPECT_TRUE(reachable(LauncherLayer::OpenFolder));
+    EXPECT_TRUE(reachable(LauncherLayer::EditingBar));
+    model->setOpenFolderID(std::nullopt);
+    settle();
+    EXPECT_TRUE(reachable(LauncherLayer::MainColumn));
 }
 
 TEST_F(LauncherViewTest, EmptyDraftPageShowsTheHintUntilSomethingCoversIt)

@@ -3,8 +3,11 @@
 #include "model/LauncherModelDragFixture.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
+#include "views/GlassMetrics.h"
+#include "views/PageReorderCard.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageReorderSlots.h"
+#include "views/SoftShadow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -194,6 +197,46 @@ protected:
     std::unique_ptr<PageReorderGridSurface> surface;
 };
 
+// A page card as the overview draws it: a rounded picture over a soft shadow. Its drag
+// picture keeps the picture and drops the shadow, so that a drag window without a
+// compositor, which shows every pixel that is not wholly transparent, shows no box.
+TEST(PageReorderCard, TheDragPictureIsTheRoundedCardWithoutFaintPixels)
+{
+    QImage card(200, 140, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    const QRectF picture(20, 16, 160, 100);
+    {
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath rounded = GlassMetrics::roundedRect(picture, 12);
+        SoftShadow::paint(painter, rounded, QColor::fromRgbF(0, 0, 0, 0.18f), 12, QPointF(0, 6));
+        painter.fillPath(rounded, QColor(40, 90, 160));
+    }
+    const QImage solid = PageReorderCard::solidEdges(card);
+    ASSERT_EQ(solid.size(), card.size());
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            const int alpha = qAlpha(solid.pixel(x, y));
+            ASSERT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << ": " << alpha;
+        }
+    EXPECT_EQ(qAlpha(solid.pixel(10, 130)), 0) << "the shadow is gone";
+    EXPECT_EQ(qAlpha(solid.pixel(21, 17)), 0) << "outside the rounded corner";
+    EXPECT_EQ(solid.pixelColor(100, 66), QColor(40, 90, 160));
+
+    // The shape the drag window takes: the card's pixels, in device-independent pixels.
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QPixmap carried = QPixmap::fromImage(solid);
+        carried.setDevicePixelRatio(ratio);
+        const QRegion shape = PageReorderCard::shape(carried);
+        EXPECT_TRUE(shape.contains(QPoint(100, 66) / ratio));
+        EXPECT_FALSE(shape.contains(QPoint(10, 130) / ratio));
+        EXPECT_FALSE(shape.contains(QPoint(20, 16) / ratio));
+        EXPECT_NEAR(shape.boundingRect().width(), 160 / ratio, 2);
+        EXPECT_NEAR(shape.boundingRect().height(), 100 / ratio, 2);
+    }
+}
+
 TEST_F(SurfaceTest, PutsEveryPageCardAndTheAddCardInItsSlot)
 {
     for (int i = 0; i < 3; ++i) {
@@ -291,6 +334,27 @@ TEST_F(SurfaceTest, ADragEndingOutsideRestoresTheOrderAndLeavesLayoutJsonByteIde
     EXPECT_EQ(layoutFile(), before);
     const QUuid first = page(0);
     EXPECT_EQ(surface->card(first)->slot(), PageReorderSlots::slot(0, 2, kCard).translated(24, 24));
+}
+
+TEST_F(SurfaceTest, APageDragStaysInsideTheLauncher)
+{
+    model->save();
+    const QByteArray before = layoutFile();
+    saves = 0;
+    showWindow();
+    dragFrom(0, [&](QDrag &drag) {
+        // The window system offers other programs a drag's formats: there are none to take.
+        EXPECT_TRUE(drag.mimeData()->formats().isEmpty());
+        const QPointF overLast = PageReorderSlots::slot(2, 2, kCard).center() + QPointF(24, 24);
+        EXPECT_TRUE(sendDrag(QEvent::DragEnter, overLast, drag.mimeData()));
+        EXPECT_EQ(order(), QStringLiteral("C | D | A B"));
+        // Dropped elsewhere, on something that answered with a move.
+        return Qt::MoveAction;
+    });
+    EXPECT_EQ(order(), QStringLiteral("A B | C | D"));
+    EXPECT_FALSE(model->overviewDraggingID().has_value());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(layoutFile(), before);
 }
 
 TEST_F(SurfaceTest, ADropOnTheGridKeepsAndSavesTheOrderUnderThePointer)

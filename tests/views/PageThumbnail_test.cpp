@@ -93,11 +93,12 @@ TEST_F(PageThumbnailPicture, DrawsEachIconAtItsCellOverTheShadedWallpaper)
     const QImage picture = paint(thumbnail, size);
     const auto m = PageThumbnail::Metrics::of(QSizeF(size), 6, 5);
 
-    // The icon sits a little above its cell's centre, the caption below it.
+    // The icon sits a little above its cell's centre, the caption below it (probed beside
+    // the light dot in the middle of the coloured icons, which the caption's line height moves).
     for (const auto &[index, colour] :
         {std::pair {0, QColor(220, 30, 30)}, std::pair {1, QColor(30, 200, 60)}}) {
         SCOPED_TRACE(index);
-        const QPoint inIcon = (m.cellCentre(index) - QPointF(0, m.iconSize * 0.3)).toPoint();
+        const QPoint inIcon = (m.cellCentre(index) + QPointF(m.iconSize * 0.3, -m.iconSize * 0.3)).toPoint();
         EXPECT_TRUE(near(picture.pixelColor(inIcon), colour, 6)) << describe(picture.pixelColor(inIcon));
     }
     const QColor background = viewtest::underBlack(wallpaper, {LauncherWallpaper::kPictureVeil, 0.12});

@@ -12,7 +12,8 @@
 class UninstallPanelFixture : public fixtures::UninstallFlowTest
 {
 protected:
-    UninstallPanelFixture()
+    explicit UninstallPanelFixture(bool permissionSettings = true)
+        : UninstallFlowTest(permissionSettings)
     {
         host.resize(1000, 900);
         model->onHide = [this] { ++hides; };

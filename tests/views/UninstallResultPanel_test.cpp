@@ -39,6 +39,10 @@ RemovalReport report(const QList<RemovalEntry> &remaining = {}, const QStringLis
 class UninstallResultPanelTest : public UninstallPanelFixture
 {
 protected:
+    explicit UninstallResultPanelTest(bool permissionSettings = true)
+        : UninstallPanelFixture(permissionSettings)
+    { }
+
     UninstallResultPanel &show(const RemovalReport &shown)
     {
         model->setUninstallReport(shown);
@@ -242,9 +246,28 @@ TEST_F(UninstallResultPanelTest, TheGuidanceOffersTheProgramsOwnBundle)
     EXPECT_EQ(workspace->revealed, QStringList {UninstallResultPanel::ownBundlePath()});
     model->setShowPermissionCenter(true);
     click(panel->openSettingsButton());
+    EXPECT_EQ(settingsOpenings, 1);
     EXPECT_EQ(hides, 2);
     EXPECT_FALSE(model->showPermissionCenter());
     EXPECT_TRUE(model->uninstallReport()); // the report waits for the next show
+}
+
+// On a desktop without application-permission settings.
+class UninstallResultPanelWithoutSettingsTest : public UninstallResultPanelTest
+{
+protected:
+    UninstallResultPanelWithoutSettingsTest()
+        : UninstallResultPanelTest(false)
+    { }
+};
+
+TEST_F(UninstallResultPanelWithoutSettingsTest, NoButtonLeadsToSettingsThatDoNotExist)
+{
+    show(report({entry(kCache)}, {kCache + QStringLiteral("：denied")}, {kCache}));
+    ASSERT_TRUE(panel->openSettingsButton());
+    EXPECT_FALSE(panel->openSettingsButton()->isVisible());
+    EXPECT_TRUE(panel->revealApplicationButton()->isVisible());
+    EXPECT_EQ(hides, 0);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "session/HotKeyService.h"
+
+#include <QString>
+#include <QStringList>
+
+// The hot key on GNOME before 48, which offers no global-shortcut service: one custom
+// keybinding of GNOME's media-keys settings that runs the program, so that pressing it is a
+// second start, which the running copy answers by showing or hiding the launcher. The entry
+// is the program's own (its path ends in "local-vantor-tilvane/"): it is written when a
+// combination is bound, rewritten when it changes and removed for none; the user's other
+// custom keybindings are never touched. The entry stays when the program quits, since GNOME
+// starts the program through it.
+class GnomeCustomKeybinding : public HotKeyService
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kSchema = "org.gnome.settings-daemon.plugins.media-keys";
+    static constexpr const char *kEntrySchema
+        = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
+    static constexpr const char *kListKey = "custom-keybindings";
+    static QString entryPath()
+    {
+        return QStringLiteral(
+            "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/local-vantor-tilvane/");
+    }
+    // The name GNOME's keyboard settings list the entry under.
+    static QString entryName() { return QStringLiteral("Tilvane"); }
+
+    // Whether GNOME's media-keys schemas are installed (reading them otherwise aborts).
+    static bool isOffered();
+
+    // The command line of the entry: `program`, quoted for GNOME's command-line parsing.
+    static QString commandFor(const QString &program);
+
+    // An entry that starts `program` (an absolute path).
+    explicit GnomeCustomKeybinding(const QString &program, QObject *parent = nullptr);
+
+    void bind(const std::optional<HotKeyCombination> &combination) override;
+
+    // What GNOME holds now: the list of custom keybinding paths and the entry's three keys.
+    static QStringList entryPaths();
+    struct Entry
+    {
+        QString name;
+        QString command;
+        QString binding;
+    };
+    static Entry entry();
+
+private:
+    QString m_program;
+};

@@ -1,0 +1,194 @@
+#include "SampleApps.h"
+#include "support/FakeGlobalShortcutsPortal.h"
+#include "support/TestDesktop.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDBusConnection>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program on a real desktop: the xfwm4 window manager with an xfce4-panel of 28 points
+// along the top of a 1280 × 800 screen.
+class UnderAWindowManagerWithATopPanel : public DesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = TestDesktop::windowManagerSkipReason())
+            GTEST_SKIP() << reason->toStdString();
+        DesktopTest::SetUp();
+    }
+
+    TestDesktop::Options desktopOptions() const override
+    {
+        TestDesktop::Options options;
+        options.topPanelHeight = 28;
+        options.xfceDesktop = true;
+        return options;
+    }
+};
+
+// The launcher's background: the gradient under its veil, dark blue-violet; the panel is grey.
+bool showsLauncherBackground(const QColor &colour)
+{
+    return colour.blue() > colour.green() && colour.blue() > 20 && colour.lightness() < 160;
+}
+
+TEST_F(UnderAWindowManagerWithATopPanel, TheLauncherCoversTheWholeScreenAndASecondStartToggles)
+{
+    desktop().addApplication(QStringLiteral("Notes"));
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+
+    // The window manager gives the launcher the whole screen, above the panel, and the backdrop
+    // lies over the panel's strip, above the launcher.
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        const auto launcher = desktop().shownWindow(TestDesktop::kLauncherTitle);
+        return launcher && launcher->geometry == QRect(0, 0, 1280, 800);
+    })) << desktop().shownWindow(TestDesktop::kLauncherTitle)->geometry.width();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kBackdropTitle)) << program->output().toStdString();
+    const QRect strip = desktop().shownWindow(TestDesktop::kBackdropTitle)->geometry;
+    EXPECT_EQ(strip.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(strip.width(), 1280);
+    EXPECT_GE(strip.height(), 28);
+    // Over the launcher, which the window manager lifted over everything.
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        const QStringList order = desktop().stackingOrder();
+        return order.lastIndexOf(TestDesktop::kBackdropTitle)
+            > order.lastIndexOf(TestDesktop::kLauncherTitle);
+    })) << desktop().stackingOrder().join(u',').toStdString();
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 795), showsLauncherBackground));
+    desktop().keepScreenshot(QStringLiteral("xfwm4-shown"));
+
+    // A second start while it is shown hides it; a third shows it again.
+    for (const bool shownAfter : {false, true}) {
+        SCOPED_TRACE(shownAfter ? "third start" : "second start");
+        auto again = desktop().start();
+        ASSERT_TRUE(again->waitForExit()) << again->output().toStdString();
+        EXPECT_EQ(again->exitCode(), 0) << again->output().toStdString();
+        if (shownAfter)
+            EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle))
+                << program->output().toStdString();
+        else
+            EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle))
+                << program->output().toStdString();
+    }
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        const auto launcher = desktop().shownWindow(TestDesktop::kLauncherTitle);
+        return launcher && launcher->geometry == QRect(0, 0, 1280, 800);
+    }));
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
+    desktop().keepScreenshot(QStringLiteral("xfwm4-shown-again"));
+    EXPECT_TRUE(program->isRunning());
+}
+
+TEST_F(UnderAWindowManagerWithATopPanel, CtrlShiftSpaceStillTogglesTheLauncher)
+{
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
+    EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
+}
+
+// A 1440 × 900 screen where nothing reserves an edge (stock GNOME, an auto-hiding panel).
+class WithNothingReserved : public DesktopTest
+{
+protected:
+    TestDesktop::Options desktopOptions() const override { return {QSize(1440, 900), 0}; }
+};
+
+// The width of the longest run of `colour` along row `y`.
+int longestRun(const QImage &image, int y, const QColor &colour)
+{
+    int longest = 0;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        const bool same = std::abs(pixel.red() - colour.red()) <= 8
+            && std::abs(pixel.green() - colour.green()) <= 8 && std::abs(pixel.blue() - colour.blue()) <= 8;
+        run = same ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(WithNothingReserved, TheIconsOfASixByFiveGridAre94PointsWide)
+{
+    // An application whose icon is one solid square, so that its drawn size can be measured.
+    const QColor solid(0xe0, 0x20, 0x30);
+    QImage icon(256, 256, QImage::Format_ARGB32);
+    icon.fill(solid);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(icon.save(&buffer, "PNG"));
+    SampleApps::BundleSpec spec;
+    spec.path = QStringLiteral("Solid.app");
+    spec.info = SampleApps::standardInfo(QStringLiteral("Solid"), QStringLiteral("org.example.Solid"));
+    spec.info.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("Solid.png"));
+    spec.icon = SampleApps::IconFormat::None;
+    spec.resources = {{QStringLiteral("Solid.png"), png}};
+    ASSERT_FALSE(SampleApps::writeBundle(desktop().applicationsFolder(), spec).isEmpty());
+
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    // The icon's middle row: its longest run of the solid colour is the icon's width.
+    int width = 0;
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        const QImage screen = desktop().screenshot();
+        width = 0;
+        for (int y = 0; y < screen.height(); y += 2)
+            width = std::max(width, longestRun(screen, y, solid));
+        return width >= 90;
+    })) << width;
+    desktop().keepScreenshot(QStringLiteral("icons-1440x900"));
+    EXPECT_NEAR(width, 94, 1);
+}
+
+// A Wayland session whose desktop offers the GlobalShortcuts portal (a fake on the desktop's
+// bus). The program runs through XWayland here, as X11 programs do in such a session: an X
+// grab would see only the keys typed into X windows, so the portal holds the hot key.
+using OnAWaylandSessionWithTheShortcutsPortal = DesktopTest;
+
+TEST_F(OnAWaylandSessionWithTheShortcutsPortal, ThePortalBindsTheHotKeyForTheProgramAndItsActivationToggles)
+{
+    const QString connectionName = QStringLiteral("desktop-portal");
+    QDBusConnection bus = QDBusConnection::connectToBus(desktop().busAddress(), connectionName);
+    ASSERT_TRUE(bus.isConnected());
+    {
+        FakeGlobalShortcutsPortal portal(bus, QStringLiteral("org.freedesktop.portal.Desktop"));
+        ASSERT_TRUE(portal.isExported());
+        QProcessEnvironment wayland;
+        wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        wayland.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        auto program = desktop().start({}, wayland);
+        ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle))
+            << program->output().toStdString();
+
+        ASSERT_TRUE(TestDesktop::waitUntil([&] { return portal.record().bindings.size() == 1; }))
+            << program->output().toStdString();
+        const FakeGlobalShortcutsPortal::Record record = portal.record();
+        EXPECT_EQ(record.registeredAppId, QStringLiteral("local.vantor.tilvane"));
+        EXPECT_EQ(record.bindings.constFirst().properties.value(QStringLiteral("preferred_trigger")),
+            QStringLiteral("CTRL+SHIFT+space"));
+
+        const QString session = record.bindings.constFirst().session;
+        portal.activate(session, QStringLiteral("toggle-launcher"));
+        EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle))
+            << program->output().toStdString();
+        portal.activate(session, QStringLiteral("toggle-launcher"));
+        EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle))
+            << program->output().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
+} // namespace
