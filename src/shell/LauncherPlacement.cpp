@@ -28,7 +28,10 @@ LauncherPlacement LauncherPlacement::measure(
     placement.screenSize = QSizeF(frame.size());
     placement.dockInsets = QMarginsF(left, 0, right, bottom);
     placement.menuBarHeight = std::max(0.0, double(available.y() - frame.y()));
-    placement.dockReserved = bottom > 0;
+    // Without a Dock that shows on demand nothing needs the long bottom padding of the page
+    // dots that keeps them clear of one; with it, the last row of a grid whose icons use the
+    // full height would fall below the dots.
+    placement.dockReserved = bottom > 0 || !hiddenDock;
     placement.launcherFrame = frame;
     placement.backdropFrame = QRect(frame.x(), frame.y(), frame.width(), int(placement.menuBarHeight));
     return placement;

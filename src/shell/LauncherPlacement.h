@@ -33,7 +33,9 @@ struct LauncherPlacement
     QSizeF screenSize; // the screen's frame
     QMarginsF dockInsets; // left (leading), top (always 0), right (trailing), bottom
     double menuBarHeight = 0;
-    bool dockReserved = false; // the bottom inset is above 0
+    // Nothing can come up over the bottom edge: the bottom inset is above 0, or there is no
+    // Dock that shows on demand (none on Linux). The page dots then keep only a short padding.
+    bool dockReserved = false;
     QRect launcherFrame; // the whole screen
     QRect backdropFrame; // the menu-bar strip along the top of the screen; empty without one
 

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +121,9 @@ TEST(CustomIconRoadTest, APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon)
         SavedState(), false, [](const SavedState &) {}, data, services);
     ModelSync sync(model);
     auto *view = new LauncherView(model, sync, &window);
+    // The view reads the model and its sync until it goes: it goes before them, not with the
+    // window, whose closing moves the focus out of the search field.
+    const auto viewGoesFirst = qScopeGuard([view] { delete view; });
     view->setGeometry(window.rect());
     ApplicationIconSection *section = nullptr;
     view->setLayerContent(LauncherLayer::Settings, [&](QWidget *parent) -> QWidget * {

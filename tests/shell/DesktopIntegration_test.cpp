@@ -105,13 +105,13 @@ protected:
     TestDesktop::Options desktopOptions() const override { return {QSize(1440, 900), 0}; }
 };
 
-// The width of the longest run of `colour` along row `y`.
-int longestRun(const QImage &image, int y, const QColor &colour)
+// The longest run of `colour` along the line of `count` pixels from `start` in steps of `step`.
+int longestRun(const QImage &image, QPoint start, QPoint step, int count, const QColor &colour)
 {
     int longest = 0;
     int run = 0;
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor pixel = image.pixelColor(x, y);
+    for (QPoint p = start; count-- > 0; p += step) {
+        const QColor pixel = image.pixelColor(p);
         const bool same = std::abs(pixel.red() - colour.red()) <= 8
             && std::abs(pixel.green() - colour.green()) <= 8 && std::abs(pixel.blue() - colour.blue()) <= 8;
         run = same ? run + 1 : 0;
@@ -120,7 +120,7 @@ int longestRun(const QImage &image, int y, const QColor &colour)
     return longest;
 }
 
-TEST_F(WithNothingReserved, TheIconsOfASixByFiveGridAre94PointsWide)
+TEST_F(WithNothingReserved, TheIconsOfASixByFiveGridAre94PointsAndTheLastRowShowsWhole)
 {
     // An application whose icon is one solid square, so that its drawn size can be measured.
     const QColor solid(0xe0, 0x20, 0x30);
@@ -132,25 +132,35 @@ TEST_F(WithNothingReserved, TheIconsOfASixByFiveGridAre94PointsWide)
     ASSERT_TRUE(icon.save(&buffer, "PNG"));
     SampleApps::BundleSpec spec;
     spec.path = QStringLiteral("Solid.app");
-    spec.info = SampleApps::standardInfo(QStringLiteral("Solid"), QStringLiteral("org.example.Solid"));
+    spec.info = SampleApps::standardInfo(QStringLiteral("Zz Solid"), QStringLiteral("org.example.Solid"));
     spec.info.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("Solid.png"));
     spec.icon = SampleApps::IconFormat::None;
     spec.resources = {{QStringLiteral("Solid.png"), png}};
     ASSERT_FALSE(SampleApps::writeBundle(desktop().applicationsFolder(), spec).isEmpty());
+    // Twenty-nine names before it fill the page up to its last cell, in the fifth row.
+    for (int i = 1; i < 30; ++i)
+        desktop().addApplication(QStringLiteral("App %1").arg(i, 2, 10, QLatin1Char('0')));
 
     auto program = desktop().start();
     ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
-    // The icon's middle row: its longest run of the solid colour is the icon's width.
+    // The icon's longest runs of the solid colour across and down are its width and height: the
+    // whole square shows, so the fifth row lies above the page dots and nothing cuts it off.
     int width = 0;
+    int height = 0;
     EXPECT_TRUE(TestDesktop::waitUntil([&] {
         const QImage screen = desktop().screenshot();
         width = 0;
+        height = 0;
         for (int y = 0; y < screen.height(); y += 2)
-            width = std::max(width, longestRun(screen, y, solid));
-        return width >= 90;
-    })) << width;
+            width = std::max(width, longestRun(screen, QPoint(0, y), QPoint(1, 0), screen.width(), solid));
+        for (int x = 0; x < screen.width(); x += 2)
+            height = std::max(height, longestRun(screen, QPoint(x, 0), QPoint(0, 1), screen.height(), solid));
+        return width >= 90 && height >= 90;
+    })) << width
+        << " × " << height;
     desktop().keepScreenshot(QStringLiteral("icons-1440x900"));
     EXPECT_NEAR(width, 94, 1);
+    EXPECT_NEAR(height, 94, 1);
 }
 
 // A Wayland session whose desktop offers the GlobalShortcuts portal (a fake on the desktop's
