@@ -18,7 +18,7 @@ struct HotKeyCombination
     // means the default, Ctrl+Shift+Space.
     static std::optional<HotKeyCombination> forShortcut(const QString &shortcut);
 
-    // The combination in the notation of the freedesktop shortcuts specification, which the
+    // The combination in the notation of freedesktop's shortcut standard, which the
     // GlobalShortcuts portal takes as a preferred trigger ("CTRL+SHIFT+space").
     QString portalTrigger() const;
     // The combination as a GTK accelerator, which GNOME's keybindings hold

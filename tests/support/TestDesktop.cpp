@@ -494,12 +494,13 @@ std::optional<TestDesktop::Window> TestDesktop::describe(quint32 window) const
     return description;
 }
 
-QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
+QList<TestDesktop::Window> TestDesktop::topLevelWindows() const
 {
     QList<Window> found;
     if (!m_connection)
         return found;
-    // Top-level windows are the root's children, or their children under a window manager's frames.
+    // Top-level windows are the root's children, or their children under a window manager's
+    // frames; the root's children come bottom first.
     const auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return found;
@@ -514,10 +515,19 @@ QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
                 candidates.append(grandchildren[j]);
         }
         for (const xcb_window_t candidate : candidates) {
-            const std::optional<Window> window = describe(candidate);
-            if (window && window->title == title)
+            if (const std::optional<Window> window = describe(candidate))
                 found.append(*window);
         }
+    }
+    return found;
+}
+
+QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
+{
+    QList<Window> found;
+    for (const Window &window : topLevelWindows()) {
+        if (window.title == title)
+            found.append(window);
     }
     return found;
 }
@@ -525,27 +535,9 @@ QList<TestDesktop::Window> TestDesktop::windows(const QString &title) const
 QStringList TestDesktop::stackingOrder() const
 {
     QStringList titles;
-    if (!m_connection)
-        return titles;
-    // The root's children come bottom first; a managed window lies inside its frame.
-    const auto tree = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
-    if (!tree)
-        return titles;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        QList<xcb_window_t> candidates {children[i]};
-        const auto inner
-            = own(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
-        if (inner) {
-            const xcb_window_t *grandchildren = xcb_query_tree_children(inner.get());
-            for (int j = 0; j < xcb_query_tree_children_length(inner.get()); ++j)
-                candidates.append(grandchildren[j]);
-        }
-        for (const xcb_window_t candidate : candidates) {
-            const std::optional<Window> window = describe(candidate);
-            if (window && window->viewable && !window->title.isEmpty())
-                titles.append(window->title);
-        }
+    for (const Window &window : topLevelWindows()) {
+        if (window.viewable && !window.title.isEmpty())
+            titles.append(window.title);
     }
     return titles;
 }

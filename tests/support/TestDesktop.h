@@ -201,6 +201,8 @@ private:
     // The work area the window manager announces (_NET_WORKAREA of the first desktop).
     QRect workArea() const;
     std::optional<Window> describe(quint32 window) const;
+    // Every top-level window, described, bottom first.
+    QList<Window> topLevelWindows() const;
 
     QTemporaryDir m_folder;
     std::unique_ptr<QProcess> m_server;
