@@ -123,6 +123,15 @@ struct Launcher
         delegate->window()->repaint();
     }
 
+    // Runs the model's sync passes the last change asked for and paints what they changed, as
+    // the window system would have it painted.
+    void settleChanges()
+    {
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
     QTemporaryDir folder;
     SavedState state;
     QList<AppRecord> catalogue;
@@ -151,7 +160,7 @@ void BM_WarmShow(benchmark::State &state)
 BENCHMARK(BM_WarmShow)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One search keystroke typed into the launcher's window, through the delegate's key monitor
-// into the search field, the model filtering and the window painted anew. Keystrokes
+// into the search field, the model filtering and the changed part of the window painted. Keystrokes
 // alternate between typing "a" and deleting it.
 void BM_SearchKeystrokeThroughTheWindow(benchmark::State &state)
 {
@@ -175,7 +184,7 @@ void BM_SearchKeystrokeThroughTheWindow(benchmark::State &state)
         else
             press(Qt::Key_A, QStringLiteral("a"));
         typed = !typed;
-        launcher.settle();
+        launcher.settleChanges();
     }
     if (!launcher.delegate->model()->searchInputFocused() || launcher.delegate->model()->query().size() > 1)
         state.SkipWithError("the keystrokes did not reach the search field");

@@ -550,19 +550,29 @@ void IconSurface::wakeMotion()
         m_frames.wake();
 }
 
-bool IconSurface::stepMotion(double now)
+bool IconSurface::isMoving(double now) const
 {
-    update();
-    m_removal->setMotion(contentTransform(now));
     return m_wiggle || m_iconScale.isAnimating(now) || m_iconAngle.isAnimating(now)
         || m_iconMove.isAnimating(now) || (m_folderArtwork && m_folderArtwork->isAnimating(now));
 }
 
+bool IconSurface::stepMotion(double now)
+{
+    update();
+    m_removal->setMotion(contentTransform(now));
+    return isMoving(now);
+}
+
 void IconSurface::showEvent(QShowEvent *)
 {
-    // A cell laid out before it had a window starts its wiggle now.
     setNeedsLayout();
-    wakeMotion();
+    // Frames run only for a cell that moves: a still cell shown with a new page (every search
+    // keystroke shows a page of them) would otherwise be painted a second time on the next frame.
+    // A cell laid out before it had a window starts its wiggle now.
+    if (isMoving(m_clock.now()))
+        wakeMotion();
+    else
+        synchronizeEditMotion();
 }
 
 void IconSurface::hideEvent(QHideEvent *)

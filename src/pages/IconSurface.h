@@ -220,6 +220,7 @@ private:
     QRectF contentBounds(double now) const;
     // Draws the icon or the folder artwork and the caption, in the widget's coordinates.
     void paintContent(QPainter &painter, double now) const;
+    bool isMoving(double now) const;
     bool stepMotion(double now);
     void wakeMotion();
 

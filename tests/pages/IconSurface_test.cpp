@@ -354,6 +354,31 @@ TEST_F(IconSurfaceTest, WiggleWaitsForAWindowAndHonoursReduceMotion)
     EXPECT_TRUE(cell->removalBadge()->isVisible()) << "the badge stays";
 }
 
+// Every search keystroke shows a page of new cells: a still one must not ask for frames, whose
+// step would paint it a second time; a moving one shown again goes on moving.
+TEST_F(IconSurfaceTest, ShowingACellWakesFramesOnlyForMotion)
+{
+    showPage();
+    LauncherIcon still = iconFor(QStringLiteral("/Applications/Mail.app"), calls);
+    IconSurface *stillCell = addCell(still);
+    ASSERT_TRUE(stillCell->isVisible());
+    EXPECT_EQ(clock.awakeCount(), 0) << "a still cell shown with its page";
+    EXPECT_FALSE(clock.isRunning());
+
+    LauncherIcon wiggling = iconFor(QStringLiteral("/Applications/Maps.app"), calls);
+    wiggling.editing = true;
+    IconSurface *wigglingCell = addCell(wiggling, QPointF(200, 40));
+    ASSERT_TRUE(wigglingCell->isWiggling());
+    wigglingCell->hide();
+    stillCell->hide();
+    EXPECT_EQ(clock.awakeCount(), 0) << "hidden cells sleep";
+
+    stillCell->show();
+    wigglingCell->show();
+    EXPECT_EQ(clock.awakeCount(), 1) << "only the wiggling cell wakes again";
+    EXPECT_TRUE(clock.isRunning());
+}
+
 TEST_F(IconSurfaceTest, StopResetsEveryMotion)
 {
     showPage();

@@ -617,3 +617,83 @@ TEST_F(LauncherViewTest, PreviewBadgeSitsClearOfTheDockAndTakesNoClicks)
 }
 
 } // namespace
+
+// Records the regions painted in `window`'s widgets, in window coordinates.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+
+    // Everything painted in `widget`, in window coordinates.
+    QRegion paintedIn(const QWidget *widget) const { return m_painted.value(widget); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
+            const QRegion region = static_cast<QPaintEvent *>(event)->region();
+            m_painted[widget] += region.translated(widget->mapTo(m_window, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QHash<const QWidget *, QRegion> m_painted;
+};
+
+// A keystroke changes the field, the result count, the page dots and the page's tiles (which
+// glide to their new places): the wallpaper and the backdrop are painted again only beneath
+// those, never across the whole window.
+TEST_F(LauncherViewTest, AKeystrokeRepaintsOnlyWhatItChanges)
+{
+    setApps(numbered(QStringLiteral("App"), 60));
+    showActive();
+    settle();
+    // Paints what is pending and lets every motion run to its end.
+    const auto paintPending = [&] {
+        for (int turn = 0; turn < 4; ++turn) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            clock.advance(1);
+            frameClock.tick();
+        }
+    };
+    paintPending();
+    ASSERT_EQ(frameClock.awakeCount(), 0) << "the launcher rests before the keystroke";
+    auto *column = static_cast<MainColumn *>(view->layer(LauncherLayer::MainColumn));
+    const auto frameOf
+        = [&](const QWidget *widget) { return QRect(widget->mapTo(view.get(), QPoint()), widget->size()); };
+    const QRegion changeable = QRegion(frameOf(view->findChild<PagingSurface *>()))
+        + frameOf(view->findChild<SearchBar *>()) + frameOf(column->resultCount())
+        + frameOf(view->pageDots());
+
+    PaintRecorder paints(view.get());
+    QTest::keyClicks(view->searchField(), QStringLiteral("1"));
+    settle();
+    paintPending();
+    ASSERT_EQ(model->query(), QStringLiteral("1"));
+    EXPECT_EQ(frameClock.awakeCount(), 0) << "the launcher rests after the keystroke";
+
+    int paintedCells = 0;
+    for (const IconSurface *cell : view->findChildren<IconSurface *>())
+        paintedCells += cell->isVisible() && !paints.paintedIn(cell).isEmpty();
+    EXPECT_EQ(paintedCells, 15) << "App1, App10 … App19, App21, App31, App41 and App51 are drawn";
+    EXPECT_FALSE(paints.paintedIn(column->resultCount()).isEmpty());
+
+    const QRect window(QPoint(0, 0), kWindow);
+    for (const LauncherLayer layer : {LauncherLayer::Wallpaper, LauncherLayer::Background}) {
+        const QRegion painted = paints.paintedIn(view->layer(layer));
+        EXPECT_TRUE((painted - changeable).isEmpty())
+            << int(layer) << ": painted beside the changes, within " << painted.boundingRect().x() << ','
+            << painted.boundingRect().y() << ' ' << painted.boundingRect().width() << " x "
+            << painted.boundingRect().height();
+        EXPECT_FALSE((QRegion(window) - painted).isEmpty()) << int(layer) << ": the whole window painted";
+    }
+}
