@@ -97,8 +97,18 @@ void AppTile::picturesArrived()
     build();
 }
 
+bool AppTile::mayShowInstead(const LayoutItem &item) const
+{
+    return !item.isFolder() && !m_fields.item.isFolder() && !m_icon->isPressed() && !m_icon->isHovered()
+        && !underMouse() && m_context.model().draggingID() != m_fields.item.id;
+}
+
 void AppTile::configure(const Fields &fields)
 {
+    // Another item has no place on the page yet: it appears where it belongs, it does not
+    // glide from where the previous one stood.
+    if (fields.item.id != m_fields.item.id)
+        m_slot = QRectF();
     m_fields = fields;
     build();
     placeIcon();

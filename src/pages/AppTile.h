@@ -54,6 +54,9 @@ public:
     // Builds the tile from `fields` and the model as it stands.
     void configure(const Fields &fields);
     const Fields &fields() const { return m_fields; }
+    // Whether the tile may show `item` instead of its own: an application's tile that the
+    // pointer neither rests on nor presses, and whose item is not being dragged.
+    bool mayShowInstead(const LayoutItem &item) const;
     // What the tile handed its icon cell at the last build.
     const LauncherIcon &iconValues() const { return m_values; }
     // The tile's icon cell, for the surfaces that run drags, hovers and page spins.

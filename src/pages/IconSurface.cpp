@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -36,42 +37,50 @@ constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 constexpr qreal kCaptionShadowRoom = 2;
 
 // A small blur of premultiplied `image`: two passes of a box of `radius` pixels each way,
-// close to the soft shadow of a caption.
+// close to the soft shadow of a caption. Pixels beyond the edges count as transparent. Every
+// new caption goes through here, so the box keeps a running sum per channel as it moves
+// along a line (a pixel costs the same whatever the radius) and divides through a table.
 QImage blurred(const QImage &image, int radius)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (radius <= 0)
+    if (radius <= 0 || result.isNull())
         return result;
-    const int w = result.width();
-    const int h = result.height();
-    QList<quint32> line;
-    const auto pass = [&](bool horizontal) {
-        const int length = horizontal ? w : h;
-        const int lines = horizontal ? h : w;
-        line.resize(length);
-        for (int l = 0; l < lines; ++l) {
-            const auto pixel = [&](int i) -> quint32 & {
-                return reinterpret_cast<quint32 *>(result.scanLine(horizontal ? l : i))[horizontal ? i : l];
-            };
-            for (int i = 0; i < length; ++i)
-                line[i] = pixel(i);
-            for (int i = 0; i < length; ++i) {
-                int sum[4] = {0, 0, 0, 0};
-                for (int k = i - radius; k <= i + radius; ++k) {
-                    const quint32 value = k >= 0 && k < length ? line[k] : 0;
-                    for (int channel = 0; channel < 4; ++channel)
-                        sum[channel] += (value >> (8 * channel)) & 0xff;
-                }
-                quint32 value = 0;
-                for (int channel = 0; channel < 4; ++channel)
-                    value |= quint32(sum[channel] / (2 * radius + 1)) << (8 * channel);
-                pixel(i) = value;
-            }
+    const int width = result.width();
+    const int height = result.height();
+    const qsizetype stride = result.bytesPerLine() / qsizetype(sizeof(quint32));
+    auto *bits = reinterpret_cast<quint32 *>(result.bits());
+    const int span = 2 * radius + 1;
+    QVarLengthArray<quint32, 1024> quotient(255 * span + 1);
+    for (int sum = 0; sum < quotient.size(); ++sum)
+        quotient[sum] = quint32(sum / span);
+    // A line with `radius` transparent pixels on either side.
+    QVarLengthArray<quint32, 512> line;
+    const auto pass = [&](quint32 *first, int length, qsizetype step) {
+        line.resize(length + 2 * radius);
+        std::fill(line.begin(), line.end(), 0u);
+        for (int i = 0; i < length; ++i)
+            line[radius + i] = first[i * step];
+        int sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+        const auto add = [&](quint32 value, int sign) {
+            sum0 += sign * int(value & 0xff);
+            sum1 += sign * int((value >> 8) & 0xff);
+            sum2 += sign * int((value >> 16) & 0xff);
+            sum3 += sign * int(value >> 24);
+        };
+        for (int k = 0; k < 2 * radius; ++k)
+            add(line[k], 1);
+        for (int i = 0; i < length; ++i) {
+            add(line[i + 2 * radius], 1);
+            first[i * step]
+                = quotient[sum0] | quotient[sum1] << 8 | quotient[sum2] << 16 | quotient[sum3] << 24;
+            add(line[i], -1);
         }
     };
     for (int round = 0; round < 2; ++round) {
-        pass(true);
-        pass(false);
+        for (int y = 0; y < height; ++y)
+            pass(bits + y * stride, width, 1);
+        for (int x = 0; x < width; ++x)
+            pass(bits + x, height, stride);
     }
     return result;
 }

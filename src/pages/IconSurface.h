@@ -155,6 +155,8 @@ public:
 
     // The pointer rests on the icon and it shows grown.
     bool isHovered() const { return m_hovered; }
+    // A press of the cell is under way (held, or turning into a drag).
+    bool isPressed() const { return m_pointerCaptured || m_holdTimer.isActive(); }
     // The edit-mode wiggle runs.
     bool isWiggling() const { return m_wiggle.has_value(); }
     // The content's wiggle at `now` as Qt draws it in the widget.

@@ -11,6 +11,7 @@
 #include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <utility>
 
@@ -104,12 +105,35 @@ void LauncherGridPage::buildTiles()
     QHash<QString, Placement> previous = std::move(m_tiles);
     m_tiles.clear();
     m_order.clear();
+    // The tiles of items that left the page show the items that came: a keystroke swaps most
+    // of a page, and a tile made anew costs its widgets, its accessibility and, when shown
+    // under the pointer, a round trip to the window system.
+    QSet<QString> staying;
+    for (const LayoutItem &item : content.items)
+        staying.insert(item.id);
+    QList<AppTile *> leaving;
+    for (auto placement = previous.cbegin(); placement != previous.cend(); ++placement) {
+        if (!staying.contains(placement.key()))
+            leaving.append(placement->tile);
+    }
+    const auto takeLeaving = [&](const LayoutItem &item) -> AppTile * {
+        for (qsizetype index = 0; index < leaving.size(); ++index) {
+            AppTile *tile = leaving.at(index);
+            if (tile->mayShowInstead(item)) {
+                previous.remove(tile->fields().item.id);
+                leaving.removeAt(index);
+                return tile;
+            }
+        }
+        return nullptr;
+    };
     for (const LayoutItem &item : content.items) {
         if (m_tiles.contains(item.id))
             continue; // one tile per id
         const bool fresh = !previous.contains(item.id);
+        AppTile *reused = fresh ? takeLeaving(item) : nullptr;
         Placement placement = fresh
-            ? Placement {new AppTile(m_context, this), AnimatedValue(), AnimatedValue()}
+            ? Placement {reused ? reused : new AppTile(m_context, this), AnimatedValue(), AnimatedValue()}
             : previous.take(item.id);
         AppTile::Fields fields;
         fields.item = item;
@@ -120,7 +144,7 @@ void LauncherGridPage::buildTiles()
         fields.editing = content.editing;
         placement.tile->configure(fields);
         placement.tile->setDropDelegate(ItemDropDelegate(model, item.id, content.tileWidth));
-        if (fresh)
+        if (fresh && !reused)
             placement.tile->show();
         m_order << item.id;
         m_tiles.insert(item.id, placement);

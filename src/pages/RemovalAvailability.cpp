@@ -5,8 +5,11 @@
 #include <utility>
 
 RemovalAvailability::RemovalAvailability(const LauncherModel &model)
-    : RemovalAvailability(
-        model, [](const QUrl &application) { return AppManagement::unavailableReason(application); })
+    : RemovalAvailability(model,
+        // The program's own bundle is found once: it does not move while the program runs,
+        // and finding it resolves links on every answer otherwise.
+        [own = AppManagement::mainBundleUrl()](
+            const QUrl &application) { return AppManagement::unavailableReason(application, own); })
 { }
 
 RemovalAvailability::RemovalAvailability(const LauncherModel &model, Precheck precheck)

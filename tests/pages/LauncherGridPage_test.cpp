@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -173,6 +174,69 @@ TEST_F(LauncherGridPageTest, TilesKeepTheirIdentityAndGlideToNewPlaces)
     page.configure(content());
     EXPECT_EQ(page.tiles().size(), 2);
     EXPECT_EQ(page.tile(appID("Maps")), nullptr);
+}
+
+TEST_F(LauncherGridPageTest, TilesOfItemsThatLeaveShowTheItemsThatComeInTheirOwnPlaces)
+{
+    const QList<AppTile *> before = page.findChildren<AppTile *>();
+    AppTile *notes = page.tile(appID("Notes"));
+    // As a keystroke does: Mail, Maps and the folder leave, Notes stays, Clock and Chess come.
+    items = {appItem("Clock"), appItem("Notes"), appItem("Chess")};
+    page.configure(content());
+
+    const QList<AppTile *> tiles = page.tiles();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_EQ(page.findChildren<AppTile *>().size(), 3) << "the folder's tile went";
+    EXPECT_EQ(tiles[1], notes);
+    const QStringList titles {QStringLiteral("Clock"), QStringLiteral("Notes"), QStringLiteral("Chess")};
+    for (int index = 0; index < tiles.size(); ++index) {
+        SCOPED_TRACE(index);
+        AppTile *tile = tiles[index];
+        EXPECT_TRUE(before.contains(tile)) << "no tile made anew";
+        EXPECT_NE(tile->fields().item.isFolder(), true);
+        EXPECT_EQ(tile->fields().item.id, items[index].id);
+        EXPECT_EQ(tile->icon()->itemID(), items[index].id);
+        EXPECT_EQ(tile->icon()->caption(), titles[index]);
+        EXPECT_EQ(tile->accessibleName(), titles[index]);
+        EXPECT_TRUE(tile->isVisible());
+        if (tile == notes)
+            continue; // it glides from its old place
+        // A tile that shows another item stands where that item belongs at once.
+        const QRectF slot = GridPageMetrics::slot(index, {1000, 700}, 6, 5, 90, 140);
+        EXPECT_EQ(tile->slot(), slot);
+        time.advance(0.05);
+        clock.tick();
+        EXPECT_EQ(tile->slot(), slot) << "it does not glide";
+    }
+}
+
+TEST_F(LauncherGridPageTest, ATileThePointerRestsOnOrPressesKeepsItsItem)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(QWindow *, QPoint)> touch;
+    };
+    const QList<Row> rows {
+        {"hovered", [](QWindow *window, QPoint at) { QTest::mouseMove(window, at); }},
+        {"pressed", [](QWindow *window, QPoint at) { QTest::mousePress(window, Qt::LeftButton, {}, at); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        items = {appItem("Mail"), appItem("Maps"), appItem("Notes")};
+        page.configure(content());
+        AppTile *mail = page.tile(appID("Mail"));
+        ASSERT_NE(mail, nullptr);
+        const QPoint centre = mail->icon()->mapTo(&page, mail->icon()->rect().center());
+        row.touch(window(), centre);
+        ASSERT_TRUE(mail->icon()->isHovered() || mail->icon()->isPressed());
+
+        items = {appItem("Clock"), appItem("Maps"), appItem("Notes")};
+        page.configure(content());
+        EXPECT_NE(page.tile(appID("Clock")), mail) << "another item under the pointer gets a tile of its own";
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(990, 690));
+        QTest::mouseMove(window(), QPoint(990, 690));
+    }
 }
 
 TEST_F(LauncherGridPageTest, APageThatIsNotLiveKeepsItsContentAndBuildsTilesWhenLiveAgain)
