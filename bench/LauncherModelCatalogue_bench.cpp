@@ -1,5 +1,6 @@
 #include "CoreBenchmarkMain.h"
 #include "model/LauncherModel.h"
+#include "platform/BackgroundTask.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -31,7 +32,7 @@ QList<AppRecord> scannedApplications()
 // Runs the scans started so far and delivers their merges.
 void finishScans()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundTask::pool()->waitForDone();
     QCoreApplication::processEvents();
 }
 

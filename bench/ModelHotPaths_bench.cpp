@@ -2,6 +2,7 @@
 #include "SyllableNames.h"
 #include "model/LauncherModel.h"
 #include "model/StateStore.h"
+#include "platform/BackgroundTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,7 +87,7 @@ SavedState settledLayout(int count)
 // Runs the scans started so far on the pool, untimed.
 void waitForScans()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundTask::pool()->waitForDone();
 }
 
 // A model over a settled layout whose scanner hands back `scanned()` and whose first scan

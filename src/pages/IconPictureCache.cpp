@@ -4,6 +4,7 @@
 #include "model/LauncherModel.h"
 #include "pages/IconCellMetrics.h"
 #include "platform/ApplicationIcon.h"
+#include "platform/BackgroundTask.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -100,7 +101,7 @@ void IconPictureCache::decode(const QString &id, int pixels, qreal ratio)
     const std::optional<AppRecord> current
         = record == m_model.records().cend() ? std::nullopt : std::optional<AppRecord>(*record);
     const QPointer<IconPictureCache> self(this);
-    (void)QtConcurrent::run([self, decoder = m_decoder, id, pixels, ratio, current] {
+    (void)QtConcurrent::run(BackgroundTask::pool(), [self, decoder = m_decoder, id, pixels, ratio, current] {
         QImage image = decoder(id, pixels);
         image.setDevicePixelRatio(ratio);
         const QRectF artwork = IconCellMetrics::artworkBounds(image);

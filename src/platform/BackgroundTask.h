@@ -11,7 +11,12 @@
 // Work off the calling thread whose result comes back to an object that may be gone by then.
 namespace BackgroundTask {
 
-// Runs `work` on the global thread pool, then calls `deliver` with its result on the thread
+// The pool our own background work runs on, apart from Qt's global pool: the raster paint
+// engine splits large fills across the global pool and waits for them on the GUI thread, so
+// work queued there (hundreds of icon decodes at start) would hold up every frame.
+QThreadPool *pool();
+
+// Runs `work` on pool(), then calls `deliver` with its result on the thread
 // of `context`, in a later turn of that thread's event loop. Once `context` is destroyed
 // nothing is delivered (the work itself still runs to its end). Call it on the context's
 // thread. `work` must not touch what lives on that thread.
@@ -25,17 +30,16 @@ template <typename Work, typename Deliver> void run(QObject *context, Work work,
             watcher->deleteLater();
             deliver(watcher->result());
         });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(QtConcurrent::run(pool(), std::move(work)));
 }
 
-// Lets `value` go on the global thread pool: a large container frees thousands of blocks
+// Lets `value` go on pool(): a large container frees thousands of blocks
 // when it goes, which the calling thread need not wait for. Whatever it shares with the
 // caller's data stays alive there.
 template <typename T> void release(T &&value)
 {
     using Value = std::decay_t<T>;
-    QThreadPool::globalInstance()->start(
-        [held = Value(std::forward<T>(value))]() mutable { held = Value(); });
+    pool()->start([held = Value(std::forward<T>(value))]() mutable { held = Value(); });
 }
 
 } // namespace BackgroundTask

@@ -6,6 +6,7 @@
 #include "model/LauncherModel.h"
 #include "model/StateStore.h"
 #include "platform/ApplicationIcon.h"
+#include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
 
 #include <QCoreApplication>
@@ -260,7 +261,7 @@ protected:
     // Lets every released render finish and deliver its result.
     void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundTask::pool()->waitForDone();
         QCoreApplication::sendPostedEvents();
     }
     std::optional<QColor> shownColour() const

@@ -3,6 +3,7 @@
 #include "LauncherModelFixtures.h"
 #include "LauncherModelTestAccess.h"
 #include "model/AppScanner.h"
+#include "platform/BackgroundTask.h"
 #include "platform/FileError.h"
 #include "support/ScopedEnvironment.h"
 
@@ -95,7 +96,7 @@ inline LauncherModelServices scanningWith(const FakeScanner &scanner)
 // Waits for every running scan and delivers the merges they posted.
 inline void finishScans()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundTask::pool()->waitForDone();
     QCoreApplication::processEvents();
 }
 

@@ -1,5 +1,6 @@
 #include "FixtureFiles.h"
 #include "UninstallFlowFixture.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Trash.h"
 #include "uninstall/FileStatus.h"
 #include "uninstall/PendingUninstall.h"
@@ -41,10 +42,10 @@ protected:
     void settle()
     {
         for (int round = 0; round < 1000; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            BackgroundTask::pool()->waitForDone();
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            if (!delayed.runNext() && QThreadPool::globalInstance()->activeThreadCount() == 0
+            if (!delayed.runNext() && BackgroundTask::pool()->activeThreadCount() == 0
                 && delayed.calls->isEmpty())
                 return;
         }

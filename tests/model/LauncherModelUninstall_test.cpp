@@ -1,4 +1,5 @@
 #include "UninstallFlowFixture.h"
+#include "platform/BackgroundTask.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -231,7 +232,7 @@ TEST_F(UninstallFlowTest, AResultArrivingAfterTheModelIsGoneIsDropped)
     model->confirmUninstall();
     delayed.runNext(); // the wait passes; the removal runs on a worker
     model.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundTask::pool()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(engine.state->cleanups.size(), 1);
     EXPECT_EQ(activity, (QList<bool> {true}));

@@ -3,6 +3,7 @@
 #include "LauncherModelLifecycleFixtures.h"
 #include "model/UninstallEngine.h"
 #include "platform/AdministratorShell.h"
+#include "platform/BackgroundTask.h"
 #include "platform/LaunchWorkspace.h"
 #include "platform/LocalizedError.h"
 #include "uninstall/RemovalError.h"
@@ -203,14 +204,14 @@ protected:
     void settle()
     {
         for (int round = 0; round < 1000; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            BackgroundTask::pool()->waitForDone();
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             if (delayed.runNext())
                 continue;
-            if (QThreadPool::globalInstance()->activeThreadCount() == 0) {
+            if (BackgroundTask::pool()->activeThreadCount() == 0) {
                 QCoreApplication::processEvents();
-                if (delayed.calls->isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0)
+                if (delayed.calls->isEmpty() && BackgroundTask::pool()->activeThreadCount() == 0)
                     return;
             }
         }

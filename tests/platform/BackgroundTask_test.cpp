@@ -75,7 +75,7 @@ TEST(BackgroundTask, NothingIsDeliveredOnceTheContextIsGone)
     started.acquire();
     context.reset();
     release.release();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundTask::pool()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(finished);
     EXPECT_EQ(delivered, 0);
