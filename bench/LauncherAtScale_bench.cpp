@@ -6,6 +6,8 @@
 //   build/bench/LauncherAtScale_bench --apps 1000 --kind bundles
 //   build/bench/LauncherAtScale_bench --apps 10000 --kind entries --cpu-seconds 10
 //   build/bench/LauncherAtScale_bench --program /other/build/app/tilvane ...   (another build)
+//   build/bench/LauncherAtScale_bench --frames /tmp/frames ...   (the icon row's pictures
+//     during a warm show, as PNG files)
 //   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
 //     (a profile; the memory and CPU figures are then those of the wrapper)
 //
@@ -48,6 +50,8 @@ struct Options
     int cpuSeconds = 60;
     int tries = 7;
     int pageLimit = 0; // 0: every page
+    // Where the pictures of the icon row during the first timed warm show go (none: empty).
+    QString framesFolder;
     QSize screen {2560, 1440};
 };
 
@@ -478,8 +482,14 @@ int run(const Options &options)
             while (clock.elapsed() < 30000) {
                 const QImage now = screen.grab(band);
                 const double at = clock.nsecsElapsed() / 1e6;
-                if (!last.isNull() && differingPixels(now, last) > 0)
+                if (!last.isNull() && differingPixels(now, last) > 0) {
                     ++frames;
+                    if (attempt == 0 && !options.framesFolder.isEmpty())
+                        now.save(QStringLiteral("%1/show-%2-%3ms.png")
+                                     .arg(options.framesFolder)
+                                     .arg(frames, 2, 10, QLatin1Char('0'))
+                                     .arg(at, 0, 'f', 0));
+                }
                 last = now;
                 if (firstIcons.size() == attempt && fadingIconPixels(now) >= kIconsShownPixels)
                     firstIcons.append(at);
@@ -555,9 +565,12 @@ int main(int argc, char **argv)
             options.wrapper = value.split(u' ', Qt::SkipEmptyParts);
         else if (argument == QStringLiteral("--pages"))
             options.pageLimit = value.toInt();
+        else if (argument == QStringLiteral("--frames"))
+            options.framesFolder = value;
         else {
             say(QStringLiteral("usage: %1 [--apps N] [--kind bundles|entries] [--program PATH] "
-                               "[--cpu-seconds S] [--tries N] [--pages N] [--wrapper \"COMMAND ARGS\"]")
+                               "[--cpu-seconds S] [--tries N] [--pages N] [--frames FOLDER] "
+                               "[--wrapper \"COMMAND ARGS\"]")
                     .arg(arguments.first()));
             return 2;
         }
