@@ -35,6 +35,15 @@ void LauncherVisibilityAnimation::fadeIn(double duration)
     chooseFadeTarget();
     m_opacity.animateTo(1, m_driver.now(), duration, TimingFunction::easeOut());
     m_driver.wake();
+    if (m_fadesWindows)
+        return;
+    // The content is pictured before the first frame, once the passes a show asks of the
+    // windows' widgets have run (they were posted before this): the first frame then only
+    // blends the picture, as every other frame does.
+    for (WindowCover *cover : std::as_const(m_covers)) {
+        cover->follow(m_opacity.presented(m_driver.now()));
+        QMetaObject::invokeMethod(cover, &WindowCover::prepare, Qt::QueuedConnection);
+    }
 }
 
 void LauncherVisibilityAnimation::fadeOut(double duration, std::function<void()> completion)

@@ -2,6 +2,7 @@
 
 #include "views/AccessibilityHiding.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPaintEngine>
@@ -54,14 +55,32 @@ void WindowCover::setOpacity(double opacity)
 {
     bool changed = opacity != m_opacity;
     m_opacity = opacity;
-    // Nothing of the picture shows at 0, and a hidden window shows nothing.
-    if (m_mode == Mode::Following && m_stale && opacity > 0 && parentWidget()->isVisible()) {
+    // Nothing of the picture shows at 0.
+    if (opacity > 0 && takePictureIfStale())
         changed = true;
-        m_picture = pictureOfWindow();
-        m_stale = false;
-    }
     if (changed)
         paintNow();
+}
+
+void WindowCover::prepare()
+{
+    if (takePictureIfStale() && m_opacity > 0)
+        paintNow();
+}
+
+bool WindowCover::takePictureIfStale()
+{
+    // A hidden window shows nothing.
+    if (m_mode != Mode::Following || !m_stale || !parentWidget()->isVisible())
+        return false;
+    m_picture = pictureOfWindow();
+    m_stale = false;
+    // A repaint asked for before now is in the picture already: it is carried out here, so
+    // that only what changes from now on counts.
+    m_painting = true;
+    QCoreApplication::sendPostedEvents(parentWidget(), QEvent::UpdateRequest);
+    m_painting = false;
+    return true;
 }
 
 void WindowCover::rest()

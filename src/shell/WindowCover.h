@@ -36,6 +36,9 @@ public:
     // changed.
     void setOpacity(double opacity);
     double opacity() const { return m_opacity; }
+    // Takes the children's picture now where the next frame of a following cover would have to
+    // (whatever the opacity), so that the frame only blends it.
+    void prepare();
     // Lets the live widgets show from now on, at full opacity; what shows does not change.
     void rest();
     // Hides the cover and lets the picture go.
@@ -56,6 +59,7 @@ private:
     enum class Mode { Off, Still, Following, Resting };
 
     void cover(Mode mode);
+    bool takePictureIfStale();
     void paintNow();
     bool backingStoreIsCleared(QPainter &painter) const;
     QBrush beneath() const;
