@@ -35,15 +35,6 @@ void LauncherVisibilityAnimation::fadeIn(double duration)
     chooseFadeTarget();
     m_opacity.animateTo(1, m_driver.now(), duration, TimingFunction::easeOut());
     m_driver.wake();
-    if (m_fadesWindows)
-        return;
-    // The content is pictured before the first frame, once the passes a show asks of the
-    // windows' widgets have run (they were posted before this): the first frame then only
-    // blends the picture, as every other frame does.
-    for (WindowCover *cover : std::as_const(m_covers)) {
-        cover->follow(m_opacity.presented(m_driver.now()));
-        QMetaObject::invokeMethod(cover, &WindowCover::prepare, Qt::QueuedConnection);
-    }
 }
 
 void LauncherVisibilityAnimation::fadeOut(double duration, std::function<void()> completion)
@@ -52,6 +43,15 @@ void LauncherVisibilityAnimation::fadeOut(double duration, std::function<void()>
     chooseFadeTarget();
     m_opacity.animateTo(0, m_driver.now(), duration, TimingFunction::easeIn());
     m_driver.wake();
+    const double from = m_opacity.presented(m_driver.now());
+    if (m_fadesWindows || from <= 0)
+        return;
+    // What fades out is what shows now: pictured at once, so that the first frame only
+    // blends (a shrinking content is pictured already).
+    for (WindowCover *cover : std::as_const(m_covers)) {
+        cover->follow(from);
+        cover->prepare();
+    }
 }
 
 void LauncherVisibilityAnimation::shrink(QWidget &content, double duration)

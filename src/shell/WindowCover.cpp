@@ -64,6 +64,7 @@ void WindowCover::setOpacity(double opacity)
 
 void WindowCover::prepare()
 {
+    m_preparing = false;
     if (takePictureIfStale() && m_opacity > 0)
         paintNow();
 }
@@ -73,6 +74,9 @@ bool WindowCover::takePictureIfStale()
     // A hidden window shows nothing.
     if (m_mode != Mode::Following || !m_stale || !parentWidget()->isVisible())
         return false;
+    // The old picture goes first: two screen-sized pictures at once would raise the
+    // process's peak memory.
+    m_picture = QPixmap();
     m_picture = pictureOfWindow();
     m_stale = false;
     // A repaint asked for before now is in the picture already: it is carried out here, so
@@ -141,6 +145,13 @@ void WindowCover::paintEvent(QPaintEvent *)
 {
     if (!isCovering())
         return;
+    // A window shown with nothing of its content yet: the picture is taken on the next turn
+    // of the event loop, once the window is up (its first paint asks every widget again), so
+    // that the first frame showing the content only blends it.
+    if (m_mode == Mode::Following && m_stale && m_opacity <= 0 && !m_preparing) {
+        m_preparing = true;
+        QMetaObject::invokeMethod(this, &WindowCover::prepare, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     if (!backingStoreIsCleared(painter)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);

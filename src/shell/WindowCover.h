@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPixmap>
+#include <QWidget>
 
 class QPainter;
-#include <QWidget>
 
 // Stands in for what a window holds while the window fades or its content shrinks away, where
 // Qt cannot do either to live widgets cheaply: a picture of the content, drawn scaled about
@@ -12,10 +12,11 @@ class QPainter;
 // for each frame of a fade.
 //
 // A picture given by begin() stays still (the content does not change while it shrinks away).
-// A picture of the window's children (follow()) is taken when it is first needed and again
-// before the next frame after any of them asked to be repainted, so that what arrives during a
-// fade shows in it. rest() hands the window back to its live widgets at full opacity without
-// painting them again: the last frame already showed exactly them. Hidden and empty at rest.
+// A picture of the window's children (follow()) is taken once the window is up, before the
+// first frame that shows any of it, and again before the next frame after any of them asked to
+// be repainted, so that what arrives during a fade shows in it. rest() hands the window back to
+// its live widgets at full opacity without painting them again: the last frame already showed
+// exactly them; the cover then stays in place, painting nothing. Hidden and empty until used.
 class WindowCover : public QWidget
 {
     Q_OBJECT
@@ -48,9 +49,6 @@ public:
     // The cover follows the window's children (else its picture is still, or there is none).
     bool isFollowing() const { return m_mode == Mode::Following; }
 
-    // The window's children as they would show at full opacity, without this cover.
-    QPixmap pictureOfWindow() const;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +58,8 @@ private:
 
     void cover(Mode mode);
     bool takePictureIfStale();
+    // The window's children as they would show at full opacity, without this cover.
+    QPixmap pictureOfWindow() const;
     void paintNow();
     bool backingStoreIsCleared(QPainter &painter) const;
     QBrush beneath() const;
@@ -69,6 +69,7 @@ private:
     // The children asked to be repainted since the picture was taken.
     bool m_stale = true;
     bool m_painting = false;
+    bool m_preparing = false;
     double m_scale = 1;
     double m_opacity = 1;
 };

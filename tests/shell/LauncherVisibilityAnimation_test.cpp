@@ -427,4 +427,29 @@ TEST_F(LauncherFadeFramesTest, AHideDuringTheShowFadeShrinksAndFadesOutFromTheOp
     }
 }
 
+TEST_F(LauncherFadeFramesTest, AFadeOutWithoutTheShrinkBlendsWhatShowedDownToNothing)
+{
+    recordEnds();
+    showAndFadeIn();
+    advance(1);
+    ASSERT_FALSE(cover->isCovering());
+
+    bool completed = false;
+    animation->fadeOut(0.1, [&completed] { completed = true; });
+    for (const int frames : {1, 2}) {
+        SCOPED_TRACE(frames);
+        for (int count = 0; count < frames; ++count)
+            frame();
+        const double opacity = animation->opacity();
+        ASSERT_GT(opacity, 0.0);
+        ASSERT_LT(opacity, 1.0);
+        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
+        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+    }
+    advance(1);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(largestDifference(shown(launcher), launcherEmpty), 0);
+    EXPECT_EQ(largestDifference(shown(backdrop), backdropEmpty), 0);
+}
+
 } // namespace
