@@ -6,12 +6,14 @@
 //   build/bench/LauncherAtScale_bench --apps 1000 --kind bundles
 //   build/bench/LauncherAtScale_bench --apps 10000 --kind entries --cpu-seconds 10
 //   build/bench/LauncherAtScale_bench --program /other/build/app/tilvane ...   (another build)
+//   build/bench/LauncherAtScale_bench --frames /tmp/frames ...   (the icon row's pictures
+//     during a warm show, as PNG files)
 //   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
 //     (a profile; the memory and CPU figures are then those of the wrapper)
 //
 // Printed: first start and restart → first icons on the screen, typed letter → changed
-// picture, warm show → icons, VmHWM/VmRSS with the screen up and after paging through every
-// page, CPU over a window shown and hidden. Times are medians of several tries. The clock for
+// picture, warm show → first icons and → the fade's end, VmHWM/VmRSS with the screen up and after paging
+// through every page, CPU over a window shown and hidden. Times are medians of several tries. The clock for
 // a key starts when xdotool has handed the key to the server.
 
 #include "SampleApps.h"
@@ -32,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +50,8 @@ struct Options
     int cpuSeconds = 60;
     int tries = 7;
     int pageLimit = 0; // 0: every page
+    // Where the pictures of the icon row during the first timed warm show go (none: empty).
+    QString framesFolder;
     QSize screen {2560, 1440};
 };
 
@@ -66,15 +71,16 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-QString describe(const QList<double> &values)
+QString describe(const QList<double> &values, const QString &unit = QStringLiteral("ms"))
 {
     if (values.isEmpty())
         return QStringLiteral("n/a");
-    return QStringLiteral("median %1 ms (min %2, max %3, n=%4)")
+    return QStringLiteral("median %1 %5 (min %2, max %3, n=%4)")
         .arg(median(values), 0, 'f', 1)
         .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
         .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1)
-        .arg(values.size());
+        .arg(values.size())
+        .arg(unit);
 }
 
 void say(const QString &line)
@@ -158,20 +164,31 @@ private:
     xcb_window_t m_root = 0;
 };
 
-// Pixels in the icons' colours: bright and fully saturated.
-int iconPixels(const QImage &image)
+// The pixels of `image` whose colour's largest and smallest channels satisfy `counts`.
+int pixelsWhere(const QImage &image, const std::function<bool(int high, int low)> &counts)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-            const int high = std::max({r, g, b}), low = std::min({r, g, b});
-            if (high >= 200 && high - low >= 170)
-                ++count;
+            count += counts(std::max({r, g, b}), std::min({r, g, b}));
         }
     }
     return count;
+}
+
+// Pixels in the icons' colours: bright and fully saturated.
+int iconPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](int high, int low) { return high >= 200 && high - low >= 170; });
+}
+
+// Pixels in the icons' colours at any opacity over black, as a window that cannot fade as a
+// whole shows them while its content fades in: hue and saturation kept, brightness scaled.
+int fadingIconPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](int high, int low) { return high >= 24 && (high - low) * 3 >= high * 2; });
 }
 
 int differingPixels(const QImage &a, const QImage &b)
@@ -431,22 +448,70 @@ int run(const Options &options)
             .arg(hiddenCpu * 5 / options.cpuSeconds, 0, 'f', 1)
             .arg(megabytes(memoryOf(program->pid()).rssKb)));
 
-    // Warm shows: the hot key, timed to icons on the screen.
-    QList<double> shows;
-    for (int attempt = 0; attempt < options.tries; ++attempt) {
+    // Warm shows: the hot key, timed to the first frame with icons on the screen (while the
+    // launcher fades in they show at part of their opacity), to icons at nearly full
+    // brightness, and to the fade's end: the icon row exactly as a show that has come to rest
+    // shows it.
+    const auto showAndHide = [&](const std::function<void(const QElapsedTimer &)> &whileShowing) {
         QElapsedTimer clock;
         if (!desktop.key(QStringLiteral("ctrl+shift+space")))
-            continue;
+            return false;
         clock.start();
-        if (const auto took = timeUntil(
-                clock, [&] { return iconPixels(screen.grab(band)) >= kIconsShownPixels; }, 30000))
-            shows.append(*took);
-        waitForStill(screen, band, 500);
+        whileShowing(clock);
         desktop.key(QStringLiteral("Escape"));
         desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
         QThread::msleep(700);
+        return true;
+    };
+    QImage rested;
+    showAndHide([&](const QElapsedTimer &clock) {
+        timeUntil(
+            clock, [&] { return iconPixels(screen.grab(band)) >= kIconsShownPixels; }, 30000);
+        rested = waitForStill(screen, band, 500);
+    });
+    QList<double> firstIcons;
+    QList<double> brightIcons;
+    QList<double> fullPictures;
+    QList<double> fadeFrames;
+    for (int attempt = 0; attempt < options.tries; ++attempt) {
+        showAndHide([&](const QElapsedTimer &clock) {
+            // One watch of the icon row from the key to the full picture, counting the
+            // different pictures it passes through on the way (the fade's frames as shown).
+            QImage last;
+            int frames = 0;
+            while (clock.elapsed() < 30000) {
+                const QImage now = screen.grab(band);
+                const double at = clock.nsecsElapsed() / 1e6;
+                if (!last.isNull() && differingPixels(now, last) > 0) {
+                    ++frames;
+                    if (attempt == 0 && !options.framesFolder.isEmpty())
+                        now.save(QStringLiteral("%1/show-%2-%3ms.png")
+                                     .arg(options.framesFolder)
+                                     .arg(frames, 2, 10, QLatin1Char('0'))
+                                     .arg(at, 0, 'f', 0));
+                }
+                last = now;
+                if (firstIcons.size() == attempt && fadingIconPixels(now) >= kIconsShownPixels)
+                    firstIcons.append(at);
+                if (brightIcons.size() == attempt && iconPixels(now) >= kIconsShownPixels)
+                    brightIcons.append(at);
+                if (differingPixels(now, rested) == 0) {
+                    fullPictures.append(at);
+                    fadeFrames.append(frames);
+                    break;
+                }
+            }
+            waitForStill(screen, band, 500);
+        });
+        // A try that never came to its full picture is left out of every figure.
+        firstIcons.resize(fullPictures.size());
+        brightIcons.resize(fullPictures.size());
     }
-    say(QStringLiteral("warm show → icons: %1").arg(describe(shows)));
+    say(QStringLiteral("warm show → first frame with icons: %1").arg(describe(firstIcons)));
+    say(QStringLiteral("warm show → icons at nearly full brightness: %1").arg(describe(brightIcons)));
+    say(QStringLiteral("warm show → full picture (fade ended): %1").arg(describe(fullPictures)));
+    say(QStringLiteral("warm show: different pictures of the icon row on the way: %1")
+            .arg(describe(fadeFrames, QStringLiteral("pictures"))));
 
     desktop.key(QStringLiteral("ctrl+shift+space"));
     desktop.waitForWindowShown(TestDesktop::kLauncherTitle);
@@ -500,9 +565,12 @@ int main(int argc, char **argv)
             options.wrapper = value.split(u' ', Qt::SkipEmptyParts);
         else if (argument == QStringLiteral("--pages"))
             options.pageLimit = value.toInt();
+        else if (argument == QStringLiteral("--frames"))
+            options.framesFolder = value;
         else {
             say(QStringLiteral("usage: %1 [--apps N] [--kind bundles|entries] [--program PATH] "
-                               "[--cpu-seconds S] [--tries N] [--pages N] [--wrapper \"COMMAND ARGS\"]")
+                               "[--cpu-seconds S] [--tries N] [--pages N] [--frames FOLDER] "
+                               "[--wrapper \"COMMAND ARGS\"]")
                     .arg(arguments.first()));
             return 2;
         }

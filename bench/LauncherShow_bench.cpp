@@ -1,8 +1,10 @@
 #include "GuiBenchmarkMain.h"
 #include "PictureFixtures.h"
 #include "model/LauncherModel.h"
+#include "motion/FrameClock.h"
 #include "session/TouchpadSource.h"
 #include "shell/AppDelegate.h"
+#include "shell/LauncherVisibilityAnimation.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellSystem.h"
 #include "shell/TrackpadPinchMonitor.h"
@@ -10,6 +12,7 @@
 #include "views/LauncherWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,10 +78,11 @@ private:
 };
 
 // The launcher started by its delegate on a 2560 × 1440 screen, over a desktop picture, with
-// `applications` applications on a 7 × 5 grid (35: one page).
+// `applications` applications on a 7 × 5 grid (35: one page). Its animations run on the
+// program's frame clock, or on `frameClock` where one is given.
 struct Launcher
 {
-    explicit Launcher(int applications)
+    explicit Launcher(int applications, FrameClock *frameClock = nullptr)
         : system(folder.path())
     {
         for (int i = 0; i < applications; ++i) {
@@ -106,6 +112,7 @@ struct Launcher
             return model;
         };
         configuration.terminate = [] {};
+        configuration.frameClock = frameClock;
         configuration.openUserDefaults = [this] {
             return std::make_unique<QSettings>(
                 folder.filePath(QStringLiteral("user.ini")), QSettings::IniFormat);
@@ -158,6 +165,59 @@ void BM_WarmShow(benchmark::State &state)
         state.SkipWithError("the launcher did not show on the 2560 × 1440 screen");
 }
 BENCHMARK(BM_WarmShow)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frames of the launcher's fade-in where the display cannot fade windows (Wayland, X11
+// without a compositing manager, offscreen): each frame of a warm show's fade, from the clock's
+// tick to the window painted, on a 2560 × 1440 screen. The first frame of a show paints the
+// whole window whatever the fade does; the frames after it are what the fade itself costs.
+void BM_ContentFadeFrame(benchmark::State &state)
+{
+    ManualClock time;
+    FrameClock frameClock(time, 60);
+    Launcher launcher(int(state.range(0)), &frameClock);
+    LauncherVisibilityAnimation &animation = *launcher.delegate->visibilityAnimation();
+    double firstFrames = 0;
+    int shows = 0;
+    double laterFrames = 0;
+    double worstLaterFrame = 0;
+    int laterCount = 0;
+    bool first = true;
+    const auto startShow = [&] {
+        launcher.delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
+        QCoreApplication::processEvents();
+        launcher.delegate->show();
+        // What the window system would paint before the fade's first frame.
+        launcher.settleChanges();
+        first = true;
+    };
+    startShow();
+    for (auto _ : state) {
+        if (!frameClock.isRunning())
+            startShow();
+        QElapsedTimer frame;
+        frame.start();
+        time.advance(1.0 / 60);
+        frameClock.tick();
+        launcher.settleChanges();
+        const double seconds = frame.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        if (first) {
+            firstFrames += seconds;
+            ++shows;
+        } else {
+            laterFrames += seconds;
+            worstLaterFrame = std::max(worstLaterFrame, seconds);
+            ++laterCount;
+        }
+        first = false;
+    }
+    if (animation.fadesWindows())
+        state.SkipWithError("the windows faded by their own opacity: no content fade to measure");
+    state.counters["first_ms"] = shows ? firstFrames / shows * 1e3 : 0;
+    state.counters["later_ms"] = laterCount ? laterFrames / laterCount * 1e3 : 0;
+    state.counters["worst_later_ms"] = worstLaterFrame * 1e3;
+}
+BENCHMARK(BM_ContentFadeFrame)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One search keystroke typed into the launcher's window, through the delegate's key monitor
 // into the search field, the model filtering and the changed part of the window painted. Keystrokes

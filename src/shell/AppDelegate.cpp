@@ -12,12 +12,12 @@
 #include "shell/BackdropWindow.h"
 #include "shell/EventMonitor.h"
 #include "shell/LauncherScreen.h"
-#include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/LauncherWindowIconPicker.h"
 #include "shell/PreviewSession.h"
 #include "shell/ShellServices.h"
 #include "shell/TrackpadPinchMonitor.h"
+#include "shell/WindowCover.h"
 #include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
 #include "views/ModelSync.h"
@@ -207,7 +207,7 @@ void AppDelegate::createLauncherWindow()
     m_window->setMouseTracking(true);
     m_window->setWindowTitle(m_configuration.developmentPreview ? previewLauncherTitle() : launcherTitle());
     m_window->winId();
-    m_shrinkCover = new LauncherShrinkCover(m_window.get());
+    m_launcherCover = new WindowCover(m_window.get());
 }
 
 void AppDelegate::createBackdropWindow()
@@ -217,7 +217,7 @@ void AppDelegate::createBackdropWindow()
     m_backdropWindow->winId();
     FrameClock &clock = m_configuration.frameClock ? *m_configuration.frameClock : FrameClock::shared();
     m_animation = std::make_unique<LauncherVisibilityAnimation>(
-        clock, QList<QWidget *> {m_window.get(), m_backdropWindow.get()}, *m_shrinkCover);
+        clock, QList<QWidget *> {m_window.get(), m_backdropWindow.get()}, *m_launcherCover);
 }
 
 void AppDelegate::installRemovalActivityHook()

@@ -20,7 +20,7 @@ class EventMonitor;
 class FrameClock;
 enum class KeyHolder;
 class LauncherModel;
-class LauncherShrinkCover;
+class WindowCover;
 class LauncherVisibilityAnimation;
 class LauncherWindow;
 class LauncherWindowIconPicker;
@@ -264,6 +264,6 @@ private:
     bool m_searchReplayPosted = false;
     QList<std::shared_ptr<QKeyEvent>> m_waitingSearchKeys;
     ModelSync *m_launcherSync = nullptr;
-    LauncherShrinkCover *m_shrinkCover = nullptr;
+    WindowCover *m_launcherCover = nullptr;
     std::unique_ptr<LauncherVisibilityAnimation> m_animation;
 };

@@ -131,7 +131,7 @@ void AppDelegate::finishHide(int generation, HideScope scope)
     m_window->hide();
     m_backdropWindow->hide();
     // A screen-sized picture is not kept while the launcher is hidden.
-    m_animation->releaseShrinkPicture();
+    m_animation->releasePictures();
     // Hiding the whole application has nothing more to order out here: its only windows are
     // these two, and a standalone file panel (kept by HideScope::LauncherOnly) is the
     // model's, which leaves it as it is either way.

@@ -3,21 +3,23 @@
 #include "motion/FrameClock.h"
 #include "motion/TimingFunction.h"
 #include "session/WindowOpacity.h"
-#include "shell/LauncherShrinkCover.h"
+#include "shell/WindowCover.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QWidget>
 
 #include <utility>
 
-LauncherVisibilityAnimation::LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows,
-    LauncherShrinkCover &cover, std::function<bool()> windowsCanFade)
+LauncherVisibilityAnimation::LauncherVisibilityAnimation(
+    FrameClock &clock, QList<QWidget *> windows, WindowCover &cover, std::function<bool()> windowsCanFade)
     : m_driver([this](double now) { return step(now); }, clock)
     , m_windows(std::move(windows))
     , m_windowsCanFade(
           windowsCanFade ? std::move(windowsCanFade) : std::function<bool()>(&WindowOpacity::isAvailable))
     , m_cover(cover)
-{ }
+{
+    for (QWidget *window : std::as_const(m_windows))
+        m_covers.append(window == cover.parentWidget() ? &cover : new WindowCover(window));
+}
 
 void LauncherVisibilityAnimation::setOpacity(double opacity)
 {
@@ -41,6 +43,15 @@ void LauncherVisibilityAnimation::fadeOut(double duration, std::function<void()>
     chooseFadeTarget();
     m_opacity.animateTo(0, m_driver.now(), duration, TimingFunction::easeIn());
     m_driver.wake();
+    const double from = m_opacity.presented(m_driver.now());
+    if (m_fadesWindows || from <= 0)
+        return;
+    // What fades out is what shows now: pictured at once, so that the first frame only
+    // blends (a shrinking content is pictured already).
+    for (WindowCover *cover : std::as_const(m_covers)) {
+        cover->follow(from);
+        cover->prepare();
+    }
 }
 
 void LauncherVisibilityAnimation::shrink(QWidget &content, double duration)
@@ -57,9 +68,10 @@ void LauncherVisibilityAnimation::removeShrink()
     m_cover.end();
 }
 
-void LauncherVisibilityAnimation::releaseShrinkPicture()
+void LauncherVisibilityAnimation::releasePictures()
 {
-    m_cover.end();
+    for (WindowCover *cover : std::as_const(m_covers))
+        cover->end();
 }
 
 void LauncherVisibilityAnimation::stop()
@@ -82,9 +94,10 @@ double LauncherVisibilityAnimation::scale() const
 
 bool LauncherVisibilityAnimation::step(double now)
 {
-    applyOpacity(m_opacity.presented(now));
+    // The scale first: the opacity paints the cover at once, with both.
     if (m_cover.isCovering())
         m_cover.setScale(m_scale.presented(now));
+    applyOpacity(m_opacity.presented(now));
     const bool fading = m_opacity.isAnimating(now);
     if (!fading && m_completion)
         std::exchange(m_completion, nullptr)();
@@ -101,41 +114,33 @@ void LauncherVisibilityAnimation::chooseFadeTarget()
         for (QWidget *window : std::as_const(m_windows))
             window->setWindowOpacity(1);
     } else {
-        for (QWidget *window : std::as_const(m_windows))
-            applyContentOpacity(*window, 1);
+        for (WindowCover *cover : std::as_const(m_covers)) {
+            if (cover->isFollowing())
+                cover->end();
+            else if (cover->isCovering())
+                cover->setOpacity(1);
+        }
     }
     m_fadesWindows = fadesWindows;
 }
 
 void LauncherVisibilityAnimation::applyOpacity(double opacity)
 {
-    for (QWidget *window : std::as_const(m_windows)) {
-        if (m_fadesWindows)
+    if (m_fadesWindows) {
+        for (QWidget *window : std::as_const(m_windows))
             window->setWindowOpacity(opacity);
-        else
-            applyContentOpacity(*window, opacity);
+        return;
     }
-}
-
-void LauncherVisibilityAnimation::applyContentOpacity(QWidget &window, double opacity)
-{
-    // An opacity effect draws its widget through a picture of it: kept only while it fades.
-    for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow())
-            continue;
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect());
-        // A widget with an effect of its own keeps it.
-        if (child->graphicsEffect() && !effect)
-            continue;
-        if (opacity >= 1) {
-            if (effect)
-                child->setGraphicsEffect(nullptr);
-            continue;
+    for (WindowCover *cover : std::as_const(m_covers)) {
+        if (opacity < 1) {
+            cover->follow(opacity);
+        } else if (cover->isFollowing()) {
+            // The last frame shows the children as they are; from there on they paint
+            // themselves.
+            cover->setOpacity(1);
+            cover->rest();
+        } else if (cover->isCovering()) {
+            cover->setOpacity(1);
         }
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect;
-            child->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(opacity);
     }
 }

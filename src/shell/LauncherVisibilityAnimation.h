@@ -6,26 +6,28 @@
 #include <functional>
 
 class FrameClock;
-class LauncherShrinkCover;
+class WindowCover;
 class QWidget;
 
 // The launcher's fades and its shrink on hide, on the program's frame clock. The opacity is
 // applied to the launcher window and the backdrop window together: to the windows themselves
-// where the display blends windows by their opacity, else to what the windows hold (each
-// child widget of theirs through an opacity effect, present only while it is not opaque).
-// The shrink runs on the cover over the launcher's content. Each starts from what shows at
-// that moment, so a show during a fade-out fades in from the alpha reached. Frames come only
-// while something moves.
+// where the display blends windows by their opacity, else to what the windows hold, through a
+// cover over each window that blends a picture of its children (the widgets themselves are
+// not painted again for each frame; the live widgets take over once a fade-in ends). The
+// shrink runs on the cover over the launcher's content. Each starts from what shows at that
+// moment, so a show during a fade-out fades in from the alpha reached. Frames come only while
+// something moves.
 class LauncherVisibilityAnimation
 {
 public:
     // The shrink's end: the content at 94 % of its size.
     static constexpr double kShrunkScale = 0.94;
 
-    // Animates the opacity of `windows` and the scale of `cover` on `clock`; all must outlive
-    // the animation. `windowsCanFade` tells, at the start of every fade, whether the windows'
-    // own opacity shows (WindowOpacity::isAvailable when empty).
-    LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows, LauncherShrinkCover &cover,
+    // Animates the opacity of `windows` and the scale of `cover` (a cover over one of them) on
+    // `clock`; all must outlive the animation. The other windows get covers of their own. `windowsCanFade`
+    // tells, at the start of every fade, whether the windows' own opacity shows (WindowOpacity::isAvailable
+    // when empty).
+    LauncherVisibilityAnimation(FrameClock &clock, QList<QWidget *> windows, WindowCover &cover,
         std::function<bool()> windowsCanFade = {});
 
     // Sets the opacity at once, ending a fade under way and forgetting its completion.
@@ -40,9 +42,9 @@ public:
     void shrink(QWidget &content, double duration);
     // Shows the live content again at full size.
     void removeShrink();
-    // Lets the picture of a shrunk content go once its windows are hidden; the content counts
-    // as shrunk until removeShrink().
-    void releaseShrinkPicture();
+    // Lets the pictures that stand in for the windows' content go once the windows are
+    // hidden; a shrunk content counts as shrunk until removeShrink().
+    void releasePictures();
     // Stops asking for frames and forgets any completion (the windows are being hidden).
     void stop();
 
@@ -59,13 +61,14 @@ private:
     bool step(double now);
     void chooseFadeTarget();
     void applyOpacity(double opacity);
-    static void applyContentOpacity(QWidget &window, double opacity);
 
     FrameDriver m_driver;
     QList<QWidget *> m_windows;
+    // One for each window, in the same order.
+    QList<WindowCover *> m_covers;
     std::function<bool()> m_windowsCanFade;
     bool m_fadesWindows = false;
-    LauncherShrinkCover &m_cover;
+    WindowCover &m_cover;
     AnimatedValue m_opacity {1};
     AnimatedValue m_scale {1};
     std::function<void()> m_completion;

@@ -1,7 +1,7 @@
 #include "DelegateFixture.h"
 #include "model/CustomIconPicker.h"
 #include "motion/MotionPreferences.h"
-#include "shell/LauncherShrinkCover.h"
+#include "shell/WindowCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
 
 #include <QFileDialog>
@@ -94,7 +94,7 @@ TEST_F(Visibility, AnAnimatedHideFadesAndShrinksThenCompletes)
     EXPECT_LT(animation().opacity(), 1.0);
     EXPECT_LT(animation().scale(), 1.0);
     // The content shrinks as a picture, drawn at the scale reached.
-    const auto *cover = window().findChild<LauncherShrinkCover *>();
+    const auto *cover = window().findChild<WindowCover *>();
     ASSERT_NE(cover, nullptr);
     EXPECT_TRUE(cover->isCovering());
     EXPECT_DOUBLE_EQ(cover->scale(), animation().scale());
@@ -104,7 +104,7 @@ TEST_F(Visibility, AnAnimatedHideFadesAndShrinksThenCompletes)
     EXPECT_FALSE(delegate->backdropWindow()->isVisible());
     EXPECT_FALSE(delegate->isClosing());
     EXPECT_DOUBLE_EQ(animation().scale(), LauncherVisibilityAnimation::kShrunkScale);
-    EXPECT_EQ(window().findChild<LauncherShrinkCover *>()->isCovering(), false);
+    EXPECT_EQ(window().findChild<WindowCover *>()->isCovering(), false);
     EXPECT_FALSE(model().isEditing());
     EXPECT_FALSE(model().showSettings());
     EXPECT_EQ(model().renameTarget(), std::nullopt);

@@ -1,15 +1,22 @@
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
-#include "shell/LauncherShrinkCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
+#include "shell/WindowCover.h"
 #include "support/LogCapture.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -41,14 +48,14 @@ protected:
         }
     }
 
-    // The opacity effect on each child of `window` that is not a window; 1 without one.
+    // The opacity the content of `window` shows at: its cover's while one covers it, else 1.
     static QList<double> contentOpacities(const QWidget &window)
     {
         QList<double> opacities;
-        for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect());
-            opacities.append(effect ? effect->opacity() : 1.0);
-        }
+        for (const WindowCover *cover : window.findChildren<WindowCover *>(Qt::FindDirectChildrenOnly))
+            opacities.append(cover->isCovering() ? cover->opacity() : 1.0);
+        if (opacities.isEmpty())
+            opacities.append(1.0);
         return opacities;
     }
 
@@ -56,7 +63,7 @@ protected:
     FrameClock frameClock;
     QWidget launcher;
     QWidget backdrop;
-    LauncherShrinkCover *cover = new LauncherShrinkCover(&launcher);
+    WindowCover *cover = new WindowCover(&launcher);
 };
 
 TEST_F(LauncherVisibilityAnimationTest, WithoutWindowOpacityTheContentsFadeAndTheWindowsStayOpaque)
@@ -81,10 +88,10 @@ TEST_F(LauncherVisibilityAnimationTest, WithoutWindowOpacityTheContentsFadeAndTh
     }
 
     advance(1);
-    // Opaque again: no effect is left to draw the content through a picture.
+    // Opaque again: nothing is left to draw the content through a picture.
     for (const QWidget *window : {&launcher, &backdrop}) {
-        for (const QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            EXPECT_EQ(child->graphicsEffect(), nullptr);
+        for (const WindowCover *cover : window->findChildren<WindowCover *>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(cover->isCovering());
     }
 
     bool completed = false;
@@ -119,6 +126,330 @@ TEST_F(LauncherVisibilityAnimationTest, WithWindowOpacityTheWindowsFadeAndAConte
     EXPECT_NEAR(backdrop.windowOpacity(), reached, 0.01);
     advance(1);
     EXPECT_DOUBLE_EQ(launcher.windowOpacity(), 1.0);
+}
+
+// Content like the launcher's: an opaque picture with a translucent panel over it, an icon,
+// a button and a text field.
+class FadeContent : public QWidget
+{
+public:
+    explicit FadeContent(QWidget *window)
+        : QWidget(window)
+        , button(new QPushButton(QStringLiteral("Go"), this))
+        , field(new QLineEdit(this))
+    {
+        setGeometry(window->rect());
+        button->setGeometry(20, 140, 80, 30);
+        field->setGeometry(120, 140, 160, 30);
+    }
+
+    QColor icon = QColor(230, 40, 20);
+    QPushButton *button;
+    QLineEdit *field;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient wallpaper(0, 0, width(), height());
+        wallpaper.setColorAt(0, QColor(20, 60, 120));
+        wallpaper.setColorAt(1, QColor(120, 40, 80));
+        painter.fillRect(rect(), wallpaper);
+        painter.fillRect(QRect(10, 10, 300, 110), QColor(255, 255, 255, 90));
+        painter.fillRect(QRect(40, 30, 64, 64), icon);
+        painter.drawText(QRect(120, 30, 180, 64), Qt::AlignCenter, QStringLiteral("Application"));
+    }
+};
+
+// The largest difference of one premultiplied channel between two frames of one size; 255
+// when the sizes differ.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            largest
+                = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                    std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+        }
+    }
+    return largest;
+}
+
+// A translucent launcher window and an opaque backdrop window with content, shown on the
+// offscreen screen, faded on a hand-stepped clock where windows cannot fade as a whole; the
+// frames are what the windows' backing stores hold after each frame has been painted.
+class LauncherFadeFramesTest : public ::testing::Test
+{
+protected:
+    LauncherFadeFramesTest()
+        : frameClock(time, 60)
+    {
+        launcher.setAttribute(Qt::WA_TranslucentBackground);
+        launcher.setWindowFlag(Qt::FramelessWindowHint);
+        launcher.setGeometry(0, 0, 320, 200);
+        backdrop.setWindowFlag(Qt::FramelessWindowHint);
+        backdrop.setGeometry(0, 220, 320, 24);
+        content = new FadeContent(&launcher);
+        auto *strip = new QLabel(QStringLiteral("strip"), &backdrop);
+        strip->setGeometry(10, 2, 100, 20);
+        cover = new WindowCover(&launcher);
+        animation = std::make_unique<LauncherVisibilityAnimation>(
+            frameClock, QList<QWidget *> {&launcher, &backdrop}, *cover, [] { return false; });
+    }
+
+    // Shows both windows as a show does: transparent content first, then the fade.
+    void showAndFadeIn()
+    {
+        animation->setOpacity(0);
+        for (QWidget *window : {&launcher, &backdrop}) {
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        animation->fadeIn(0.18);
+    }
+
+    // One frame of the clock, painted, after what the event loop runs before it.
+    void frame()
+    {
+        QCoreApplication::processEvents();
+        time.advance(1.0 / 60);
+        frameClock.tick();
+        paint();
+    }
+
+    void advance(double seconds)
+    {
+        for (double passed = 0; passed < seconds && frameClock.isRunning(); passed += 1.0 / 60)
+            frame();
+    }
+
+    static void paint()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
+    // What `window` shows now.
+    static QImage shown(QWidget &window)
+    {
+        paint();
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // What a window shows at `opacity` between what it shows with nothing of its content
+    // (`empty`) and at rest.
+    static QImage blended(const QImage &empty, const QImage &rest, double opacity)
+    {
+        QImage frame = empty.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        painter.setOpacity(opacity);
+        painter.drawImage(0, 0, rest);
+        return frame;
+    }
+
+    // Whether every pixel of `image` is the same.
+    static bool uniform(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // What both windows show at rest and with nothing of their content, shown and hidden
+    // again: the ends of every fade.
+    void recordEnds()
+    {
+        for (QWidget *window : {&launcher, &backdrop}) {
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        launcherRest = shown(launcher);
+        backdropRest = shown(backdrop);
+        animation->setOpacity(0);
+        launcherEmpty = shown(launcher);
+        backdropEmpty = shown(backdrop);
+        launcher.hide();
+        backdrop.hide();
+    }
+
+    QImage launcherRest;
+    QImage launcherEmpty;
+    QImage backdropRest;
+    QImage backdropEmpty;
+    ManualClock time;
+    FrameClock frameClock;
+    QWidget launcher;
+    QWidget backdrop;
+    FadeContent *content = nullptr;
+    WindowCover *cover = nullptr;
+    std::unique_ptr<LauncherVisibilityAnimation> animation;
+};
+
+TEST_F(LauncherFadeFramesTest, EachFrameBlendsTheContentAtTheFadesOpacityAndTheLastIsTheLiveContent)
+{
+    recordEnds();
+    // With nothing of the content the windows show only what lies beneath it.
+    EXPECT_TRUE(uniform(launcherEmpty));
+    EXPECT_TRUE(uniform(backdropEmpty));
+    EXPECT_FALSE(uniform(launcherRest));
+
+    showAndFadeIn();
+    EXPECT_EQ(largestDifference(shown(launcher), launcherEmpty), 0);
+    EXPECT_EQ(largestDifference(shown(backdrop), backdropEmpty), 0);
+    struct Row
+    {
+        const char *moment;
+        double seconds;
+    };
+    const Row rows[] = {{"first frame", 1.0 / 60}, {"middle", 0.06}, {"near the end", 0.06}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.moment);
+        advance(row.seconds);
+        const double opacity = animation->opacity();
+        ASSERT_GT(opacity, 0.0);
+        ASSERT_LT(opacity, 1.0);
+        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
+        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+    }
+
+    advance(1);
+    ASSERT_DOUBLE_EQ(animation->opacity(), 1.0);
+    EXPECT_FALSE(frameClock.isRunning());
+    // The last frame is exactly the live content, and the live widgets paint from there on.
+    EXPECT_EQ(largestDifference(shown(launcher), launcherRest), 0);
+    EXPECT_EQ(largestDifference(shown(backdrop), backdropRest), 0);
+    EXPECT_FALSE(cover->isCovering());
+    content->icon = QColor(20, 200, 40);
+    content->update();
+    EXPECT_EQ(shown(launcher).pixelColor(70, 60), QColor(20, 200, 40));
+}
+
+TEST_F(LauncherFadeFramesTest, WhatChangesDuringAFadeShowsInItsNextFrame)
+{
+    content->icon = QColor(20, 200, 40);
+    recordEnds();
+    const QImage arrived = launcherRest;
+    content->icon = QColor(230, 40, 20);
+    showAndFadeIn();
+    advance(0.05);
+    // An icon arrives while the content fades in.
+    content->icon = QColor(20, 200, 40);
+    content->update();
+    frame();
+    EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, arrived, animation->opacity())), 2);
+    advance(1);
+    EXPECT_EQ(shown(launcher).pixelColor(70, 60), QColor(20, 200, 40));
+}
+
+TEST_F(LauncherFadeFramesTest, InputDuringAFadeReachesTheContent)
+{
+    // A caret that does not blink, so that it shows the same in every frame.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    content->field->setFocus();
+    content->field->setText(QStringLiteral("ab"));
+    recordEnds();
+    const QImage typed = launcherRest;
+    content->field->clear();
+    showAndFadeIn();
+    advance(0.05);
+    ASSERT_LT(animation->opacity(), 1.0);
+    ASSERT_TRUE(cover->isCovering());
+
+    QTest::keyClick(launcher.windowHandle(), 'a');
+    QTest::keyClick(launcher.windowHandle(), 'b');
+    EXPECT_EQ(content->field->text(), QStringLiteral("ab"));
+    // What was typed shows in the next frame of the fade.
+    frame();
+    EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, typed, animation->opacity())), 2);
+
+    int clicks = 0;
+    QObject::connect(content->button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QTest::mouseClick(launcher.windowHandle(), Qt::LeftButton, {}, content->button->geometry().center());
+    EXPECT_EQ(clicks, 1);
+    QApplication::setCursorFlashTime(flashTime);
+}
+
+TEST_F(LauncherFadeFramesTest, AHideDuringTheShowFadeShrinksAndFadesOutFromTheOpacityReached)
+{
+    recordEnds();
+    showAndFadeIn();
+    advance(0.07);
+    const double reached = animation->opacity();
+    ASSERT_GT(reached, 0.2);
+    ASSERT_LT(reached, 1.0);
+
+    bool completed = false;
+    animation->shrink(*content, 0.2);
+    animation->fadeOut(0.2, [&completed] { completed = true; });
+    frame();
+    const double fading = animation->opacity();
+    EXPECT_LT(fading, reached);
+    EXPECT_GT(fading, reached - 0.15);
+    EXPECT_LT(animation->scale(), 1.0);
+    // The shrinking picture at the opacity reached: its middle stays where it was.
+    const QImage frameShown = shown(launcher);
+    const QImage expected = blended(launcherEmpty, launcherRest, fading);
+    const QPoint middle(launcher.width() / 2, launcher.height() / 2);
+    EXPECT_LE(largestDifference(
+                  frameShown.copy(QRect(middle, QSize(1, 1))), expected.copy(QRect(middle, QSize(1, 1)))),
+        3);
+    // Around the shrinking picture the window is empty.
+    advance(0.1);
+    ASSERT_LT(animation->scale(), 0.98);
+    EXPECT_EQ(shown(launcher).pixel(0, 0), launcherEmpty.pixel(0, 0));
+
+    advance(1);
+    EXPECT_TRUE(completed);
+    EXPECT_DOUBLE_EQ(animation->opacity(), 0.0);
+    EXPECT_EQ(largestDifference(shown(launcher), launcherEmpty), 0);
+    EXPECT_EQ(largestDifference(shown(backdrop), backdropEmpty), 0);
+    launcher.hide();
+    backdrop.hide();
+    animation->releasePictures();
+    for (const QWidget *window : {&launcher, &backdrop}) {
+        for (const WindowCover *windowCover : window->findChildren<WindowCover *>())
+            EXPECT_FALSE(windowCover->isCovering());
+    }
+}
+
+TEST_F(LauncherFadeFramesTest, AFadeOutWithoutTheShrinkBlendsWhatShowedDownToNothing)
+{
+    recordEnds();
+    showAndFadeIn();
+    advance(1);
+    ASSERT_FALSE(cover->isCovering());
+
+    bool completed = false;
+    animation->fadeOut(0.1, [&completed] { completed = true; });
+    for (const int frames : {1, 2}) {
+        SCOPED_TRACE(frames);
+        for (int count = 0; count < frames; ++count)
+            frame();
+        const double opacity = animation->opacity();
+        ASSERT_GT(opacity, 0.0);
+        ASSERT_LT(opacity, 1.0);
+        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
+        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+    }
+    advance(1);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(largestDifference(shown(launcher), launcherEmpty), 0);
+    EXPECT_EQ(largestDifference(shown(backdrop), backdropEmpty), 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/LauncherShrinkCover.h"
+#include "shell/WindowCover.h"
 
 #include <QImage>
 #include <QTest>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(LauncherShrinkCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiveContent)
+TEST(WindowCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiveContent)
 {
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
@@ -16,7 +16,7 @@ TEST(LauncherShrinkCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiv
     content->setAutoFillBackground(true);
     content->setPalette(QPalette(Qt::red));
     content->setGeometry(window.rect());
-    auto *cover = new LauncherShrinkCover(&window);
+    auto *cover = new WindowCover(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -37,6 +37,29 @@ TEST(LauncherShrinkCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiv
     cover->end();
     EXPECT_FALSE(cover->isVisible());
     EXPECT_EQ(window.grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
+TEST(WindowCover, AFollowingCoverKeepsCoveringTheWholeWindowWhenItIsResized)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *content = new QWidget(&window);
+    content->setGeometry(window.rect());
+    auto *cover = new WindowCover(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    cover->follow(0.5);
+    window.resize(300, 160);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cover->geometry(), QRect(0, 0, 300, 160));
+    EXPECT_TRUE(cover->isCovering());
+
+    // At rest it lets the live widgets show and takes no input.
+    cover->setOpacity(1);
+    cover->rest();
+    EXPECT_FALSE(cover->isCovering());
+    EXPECT_EQ(window.childAt(50, 50), content);
 }
 
 } // namespace

@@ -1,0 +1,214 @@
+#include "shell/WindowCover.h"
+
+#include "views/AccessibilityHiding.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+
+WindowCover::WindowCover(QWidget *window)
+    : QWidget(window)
+{
+    // It paints every pixel it covers, so the widgets beneath are not painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only a picture of the widgets beneath: assistive technology finds them themselves.
+    AccessibilityHiding::enable(*this);
+    AccessibilityHiding::setHidden(*this, true);
+    hide();
+    // A widget's repaint is asked of its window: the one sign that the children changed.
+    window->installEventFilter(this);
+}
+
+void WindowCover::begin(const QPixmap &picture)
+{
+    m_picture = picture;
+    m_scale = 1;
+    m_opacity = 1;
+    cover(Mode::Still);
+    update();
+}
+
+void WindowCover::follow(double opacity)
+{
+    if (m_mode != Mode::Still && m_mode != Mode::Following) {
+        m_picture = QPixmap();
+        m_stale = true;
+        m_scale = 1;
+        cover(Mode::Following);
+    }
+    setOpacity(opacity);
+}
+
+void WindowCover::setScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    update();
+}
+
+void WindowCover::setOpacity(double opacity)
+{
+    bool changed = opacity != m_opacity;
+    m_opacity = opacity;
+    // Nothing of the picture shows at 0.
+    if (opacity > 0 && takePictureIfStale())
+        changed = true;
+    if (changed)
+        paintNow();
+}
+
+void WindowCover::prepare()
+{
+    m_preparing = false;
+    if (takePictureIfStale() && m_opacity > 0)
+        paintNow();
+}
+
+bool WindowCover::takePictureIfStale()
+{
+    // A hidden window shows nothing.
+    if (m_mode != Mode::Following || !m_stale || !parentWidget()->isVisible())
+        return false;
+    // The old picture goes first: two screen-sized pictures at once would raise the
+    // process's peak memory.
+    m_picture = QPixmap();
+    m_picture = pictureOfWindow();
+    m_stale = false;
+    // A repaint asked for before now is in the picture already: it is carried out here, so
+    // that only what changes from now on counts.
+    m_painting = true;
+    QCoreApplication::sendPostedEvents(parentWidget(), QEvent::UpdateRequest);
+    m_painting = false;
+    return true;
+}
+
+void WindowCover::rest()
+{
+    if (m_mode == Mode::Off)
+        return;
+    // Stays in place, painting nothing and hiding nothing: hiding it would repaint every
+    // widget beneath, and the window shows them already.
+    m_mode = Mode::Resting;
+    m_picture = QPixmap();
+    m_opacity = 1;
+    m_scale = 1;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void WindowCover::end()
+{
+    hide();
+    m_mode = Mode::Off;
+    m_picture = QPixmap();
+    m_stale = true;
+    m_scale = 1;
+    m_opacity = 1;
+}
+
+QPixmap WindowCover::pictureOfWindow() const
+{
+    QWidget *window = parentWidget();
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(window->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(0, 0), window->size()), beneath());
+    // In stacking order, bottom first.
+    for (QObject *object : window->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child == this || child->isWindow() || child->isHidden())
+            continue;
+        child->render(
+            &painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return picture;
+}
+
+bool WindowCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_mode == Mode::Following && !m_painting && event->type() == QEvent::UpdateRequest)
+        m_stale = true;
+    if (m_mode != Mode::Off && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_stale = true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowCover::paintEvent(QPaintEvent *)
+{
+    if (!isCovering())
+        return;
+    // A window shown with nothing of its content yet: the picture is taken on the next turn
+    // of the event loop, once the window is up (its first paint asks every widget again), so
+    // that the first frame showing the content only blends it.
+    if (m_mode == Mode::Following && m_stale && m_opacity <= 0 && !m_preparing) {
+        m_preparing = true;
+        QMetaObject::invokeMethod(this, &WindowCover::prepare, Qt::QueuedConnection);
+    }
+    QPainter painter(this);
+    if (!backingStoreIsCleared(painter)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), beneath());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_picture.isNull() || m_opacity <= 0)
+        return;
+    painter.setOpacity(m_opacity);
+    if (qFuzzyCompare(m_scale, 1.0)) {
+        painter.drawPixmap(QPoint(0, 0), m_picture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = QSizeF(rect().size()) * m_scale;
+    const QRectF target(QPointF(rect().width() - size.width(), rect().height() - size.height()) / 2, size);
+    painter.drawPixmap(target, m_picture, QRectF(m_picture.rect()));
+}
+
+void WindowCover::cover(Mode mode)
+{
+    const bool shown = m_mode != Mode::Off;
+    m_mode = mode;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (shown && geometry() == parentWidget()->rect())
+        return;
+    setGeometry(parentWidget()->rect());
+    raise();
+    show();
+}
+
+void WindowCover::paintNow()
+{
+    if (!isVisible())
+        return;
+    // A repaint asks the window for it at once: not a sign of the children changing.
+    m_painting = true;
+    repaint();
+    m_painting = false;
+}
+
+bool WindowCover::backingStoreIsCleared(QPainter &painter) const
+{
+    // A translucent window's backing store with an alpha channel is cleared before each
+    // paint; filling it again would cost a third of a frame. One without alpha (X11 without
+    // an alpha visual, offscreen) keeps the last frame and is filled here.
+    if (!parentWidget()->testAttribute(Qt::WA_TranslucentBackground) || !painter.paintEngine())
+        return false;
+    const QPaintDevice *device = painter.paintEngine()->paintDevice();
+    return device && device->devType() == QInternal::Image
+        && static_cast<const QImage *>(device)->hasAlphaChannel();
+}
+
+QBrush WindowCover::beneath() const
+{
+    const QWidget *window = parentWidget();
+    if (window->testAttribute(Qt::WA_TranslucentBackground))
+        return Qt::transparent;
+    return window->palette().brush(window->backgroundRole());
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QPainter;
+
+// Stands in for what a window holds while the window fades or its content shrinks away, where
+// Qt cannot do either to live widgets cheaply: a picture of the content, drawn scaled about
+// the centre and at an opacity over what the window shows beneath its children (nothing for a
+// translucent window). Blending one picture costs a fraction of painting every widget again
+// for each frame of a fade.
+//
+// A picture given by begin() stays still (the content does not change while it shrinks away).
+// A picture of the window's children (follow()) is taken once the window is up, before the
+// first frame that shows any of it, and again before the next frame after any of them asked to
+// be repainted, so that what arrives during a fade shows in it. rest() hands the window back to
+// its live widgets at full opacity without painting them again: the last frame already showed
+// exactly them; the cover then stays in place, painting nothing. Hidden and empty until used.
+class WindowCover : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A hidden cover inside `window`, above the window's other children once shown.
+    explicit WindowCover(QWidget *window);
+
+    // Covers the window with `picture`, still, at full size and opacity.
+    void begin(const QPixmap &picture);
+    // Covers the window with a picture of its children that follows them, at `opacity`; a
+    // still picture is kept until end().
+    void follow(double opacity);
+    // Draws the picture at `scale` (1 = full size) about the window's centre, at the next frame.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // Draws the picture at `opacity` now, taking the children's picture again first where they
+    // changed.
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
+    // Takes the children's picture now where the next frame of a following cover would have to
+    // (whatever the opacity), so that the frame only blends it.
+    void prepare();
+    // Lets the live widgets show from now on, at full opacity; what shows does not change.
+    void rest();
+    // Hides the cover and lets the picture go.
+    void end();
+    // The cover is showing a picture (still or following).
+    bool isCovering() const { return m_mode == Mode::Still || m_mode == Mode::Following; }
+    // The cover follows the window's children (else its picture is still, or there is none).
+    bool isFollowing() const { return m_mode == Mode::Following; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    enum class Mode { Off, Still, Following, Resting };
+
+    void cover(Mode mode);
+    bool takePictureIfStale();
+    // The window's children as they would show at full opacity, without this cover.
+    QPixmap pictureOfWindow() const;
+    void paintNow();
+    bool backingStoreIsCleared(QPainter &painter) const;
+    QBrush beneath() const;
+
+    Mode m_mode = Mode::Off;
+    QPixmap m_picture;
+    // The children asked to be repainted since the picture was taken.
+    bool m_stale = true;
+    bool m_painting = false;
+    bool m_preparing = false;
+    double m_scale = 1;
+    double m_opacity = 1;
+};
