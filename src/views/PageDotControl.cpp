@@ -76,6 +76,13 @@ void PageDotControl::setCount(int count)
         delete m_buttons.takeLast();
         m_scales.removeLast();
     }
+    // A widget shown while the pointer is in its window asks the window system where the
+    // pointer is; the children of a widget being shown do not ask again. Thousands of
+    // applications make hundreds of dots at once, so they come with the control shown once,
+    // unless the pointer is on it and would leave it and come back.
+    const bool showsAgain = m_buttons.size() < dots && isVisible() && !isWindow() && !underMouse();
+    if (showsAgain)
+        setVisible(false);
     while (m_buttons.size() < dots) {
         const int index = int(m_buttons.size());
         auto *button = new DotButton(*this, index);
@@ -84,6 +91,10 @@ void PageDotControl::setCount(int count)
         m_scales.append(AnimatedValue(hoveredDot() == index ? PageDotMetrics::kHoverScale : 1));
     }
     setFixedSize(sizeHint());
+    if (showsAgain) {
+        setVisible(true);
+        m_driver.wake(); // hiding stopped a fade of the glass
+    }
     updateAccessibleTexts();
     update();
 }

@@ -192,6 +192,49 @@ TEST_F(PageDotControlTest, ThePointerMovingOverTheDotsSetsTheSharedHover)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hover.controlHovered(); }, 5000));
 }
 
+TEST(PageDotControlInAWindow, DotsAddedAtOnceShowWhereverThePointerIs)
+{
+    struct Row
+    {
+        const char *name;
+        bool onADot;
+    };
+    for (const Row &row : {Row {"pointer on a dot", true}, Row {"pointer elsewhere", false}}) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        FrameClock frameClock {clock, 60};
+        PageDotHover hover;
+        QWidget window;
+        window.resize(400, 100);
+        PageDotControl control {hover, &window, &frameClock};
+        control.setCount(3);
+        control.move(10, 10);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QPoint dot = control.mapTo(&window, PageDotMetrics::dotFrame(1).center().toPoint());
+        QTest::mouseMove(window.windowHandle(), row.onADot ? dot : QPoint(390, 90));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return hover.hoveredDot() == (row.onADot ? std::optional(1) : std::nullopt); }, 5000));
+        clock.advance(1);
+        frameClock.tick();
+
+        control.setCount(40);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(control.isVisible());
+        EXPECT_EQ(control.size(), control.sizeHint());
+        for (int index = 0; index < 40; ++index)
+            ASSERT_TRUE(control.dot(index)->isVisible()) << index;
+        if (!row.onADot)
+            continue;
+        // The hovered dot and the glass stay as they were.
+        EXPECT_EQ(hover.hoveredDot(), 1);
+        clock.advance(0.05);
+        frameClock.tick();
+        EXPECT_EQ(control.presentedGlassOpacity(), 1);
+        EXPECT_NEAR(control.presentedScale(1), PageDotMetrics::kHoverScale, 1e-9);
+    }
+}
+
 TEST_F(PageDotControlTest, AClickOnADotReportsItsIndex)
 {
     QSignalSpy clicks(&control, &PageDotControl::dotClicked);
