@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,6 +33,24 @@ QStringList artworkInputs(const QString &style, bool dark, const QString &custom
 }
 
 } // namespace
+
+QIcon ApplicationIconRefresh::windowIcon(const QImage &artwork)
+{
+    QIcon icon;
+    if (artwork.isNull())
+        return icon;
+    const int largest = std::max(artwork.width(), artwork.height());
+    for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
+        if (pixels > largest)
+            break;
+        icon.addPixmap(QPixmap::fromImage(
+            artwork.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    // A picture smaller than every size above is shown as it is.
+    if (icon.isNull())
+        icon.addPixmap(QPixmap::fromImage(artwork));
+    return icon;
+}
 
 QString ApplicationIconRefresh::failureToast()
 {
@@ -68,7 +87,7 @@ void ApplicationIconRefresh::apply(bool force)
               if (m_places.showRunningIcon)
                   m_places.showRunningIcon(icon);
               else
-                  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                  QGuiApplication::setWindowIcon(windowIcon(icon));
               if (m_model)
                   m_model->applicationIconDidChange(icon);
           });
