@@ -40,11 +40,16 @@ QIcon ApplicationIconRefresh::windowIcon(const QImage &artwork)
     if (artwork.isNull())
         return icon;
     const int largest = std::max(artwork.width(), artwork.height());
-    for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
+    // The smaller sizes come from the largest one: scaling the whole artwork for each would
+    // cost the start several times over.
+    QImage source = artwork;
+    for (const int pixels : {256, 128, 64, 48, 32, 24, 16}) {
         if (pixels > largest)
-            break;
-        icon.addPixmap(QPixmap::fromImage(
-            artwork.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            continue;
+        const QImage scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon.addPixmap(QPixmap::fromImage(scaled));
+        if (source.width() > 256 || source.height() > 256)
+            source = scaled;
     }
     // A picture smaller than every size above is shown as it is.
     if (icon.isNull())
