@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -80,8 +81,10 @@ TEST_F(ProgramShellServicesTest, WritesTheIconOntoTheBundleOnceUnlessForcedAndAn
     EXPECT_FALSE(services->lastIcon().isNull());
     // The windows carry the artwork at the sizes window managers draw, none larger.
     const QIcon windowIcon = QGuiApplication::windowIcon();
-    EXPECT_EQ(windowIcon.availableSizes(),
-        (QList<QSize> {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QList<QSize> sizes = windowIcon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(
+        sizes, (QList<QSize> {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     const QImage shown = windowIcon.pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage artwork = services->lastIcon()
                                .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
