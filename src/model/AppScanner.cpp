@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QMutex>
 #include <QSet>
 
@@ -95,6 +96,10 @@ struct ScanMemo
     // and the environment GLib takes an entry's language from.
     QStringList context;
     QHash<QString, Remembered> entries;
+    // The last scan's records in their order and the locale they were sorted in: a scan that
+    // finds every application as it was hands them back as they are, without sorting again.
+    QList<AppRecord> sorted;
+    QLocale sortedIn;
 };
 
 QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
@@ -132,8 +137,11 @@ public:
     {
         ScanMemo &memo = scanMemo();
         const QMutexLocker lock(&memo.mutex);
-        if (memo.context == m_context)
+        if (memo.context == m_context) {
             m_earlier = memo.entries;
+            if (memo.sortedIn == QLocale())
+                m_earlierSorted = memo.sorted;
+        }
     }
 
     // What this scan read becomes what the next one compares with.
@@ -143,6 +151,8 @@ public:
         const QMutexLocker lock(&memo.mutex);
         memo.context = m_context;
         memo.entries = std::move(m_seen);
+        memo.sorted = m_sorted;
+        memo.sortedIn = QLocale();
     }
 
     void walkForBundles(const QString &root)
@@ -162,17 +172,30 @@ public:
             addDesktopEntry(found);
     }
 
-    QList<AppRecord> takeRecords() { return std::move(m_records); }
+    // The records in name order. When every application of the last scan was found again
+    // unchanged and no other, they are that scan's very list (sharing its data).
+    QList<AppRecord> sortedRecords()
+    {
+        if (m_allRemembered && m_seen.size() == m_earlier.size() && m_earlierSorted) {
+            m_sorted = *m_earlierSorted;
+        } else {
+            m_sorted = std::move(m_records);
+            sortByName(m_sorted);
+        }
+        m_records = {};
+        return m_sorted;
+    }
 
 private:
     // The record remembered for `key` when none of its files changed since.
     std::optional<std::optional<AppRecord>> remembered(const QString &key, const QStringList &leading)
     {
         const auto found = m_earlier.constFind(key);
-        if (found == m_earlier.cend() || found->files.mid(0, leading.size()) != leading)
+        if (found == m_earlier.cend() || found->files.mid(0, leading.size()) != leading
+            || stampsOf(found->files) != found->stamps) {
+            m_allRemembered = false;
             return std::nullopt;
-        if (stampsOf(found->files) != found->stamps)
-            return std::nullopt;
+        }
         m_seen.insert(key, *found);
         return found->record;
     }
@@ -292,8 +315,11 @@ private:
     const QStringList m_context;
     QHash<QString, Remembered> m_earlier;
     QHash<QString, Remembered> m_seen;
+    std::optional<QList<AppRecord>> m_earlierSorted;
+    bool m_allRemembered = true;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;
+    QList<AppRecord> m_sorted;
 };
 
 bool isSameOrBelow(const QString &path, const QString &folder)
@@ -332,9 +358,7 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
         if (QDir::isAbsolutePath(root))
             scan.walkForBundles(root);
     }
-    QList<AppRecord> records = scan.takeRecords();
-    sortByName(records);
-    return records;
+    return scan.sortedRecords();
 }
 
 void sortByName(QList<AppRecord> &records)

@@ -24,6 +24,7 @@ CatalogueScan CatalogueScan::prepare(QList<AppRecord> scanned, const QHash<QStri
     else
         result.catalogue = startRecords; // the model's own, shared
     result.newItems = unplaced(result.scannedIDs, startItems);
+    result.scanned = std::move(scanned);
     return result;
 }
 

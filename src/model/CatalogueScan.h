@@ -31,6 +31,10 @@ struct CatalogueScan
     // or in a folder), in that order, each id once.
     static QList<LayoutItem> unplaced(const QStringList &scannedIDs, const QList<LayoutItem> &items);
 
+    QList<AppRecord> scanned; // as the scanner gave them
+    // The scanner gave exactly what the last merged scan gave, while the model stood as that
+    // merge left it; nothing else was worked out.
+    bool repeatsLastMerge = false;
     QStringList scannedIDs; // in the scanner's order
     QHash<QString, AppRecord> catalogue; // the scanned records by id
     bool catalogueChanged = false; // the catalogue differs from the one at the start

@@ -18,14 +18,30 @@ void LauncherModel::scanApps()
     // The catalogue and the layout as they stand now go along, so that the pool can work out
     // what the merge will do; each copy shares its data until one side writes.
     CatalogueMergePlan::Start planStart {d->m_layout.content(), d->m_hidden, d->m_isEditing, d->m_page};
+    std::optional<QList<AppRecord>> lastMerged;
+    if (d->lastMergedScanHolds())
+        lastMerged = d->m_lastMergedScan->scanned;
     BackgroundTask::run(
         this,
         [scan = d->m_services.scanApplications, customDirectories = d->m_preferences.customDirectories,
             records = d->m_records, recordsRevision = d->m_recordsRevision,
             layoutRevision = d->m_layout.revision(), contentRevision = d->m_contentRevision,
-            planStart = std::move(planStart)]() mutable {
+            planStart = std::move(planStart), lastMerged = std::move(lastMerged)]() mutable {
+            QList<AppRecord> scanned = scan(customDirectories);
+            // Most rescans find what the last one found (the scanner then hands back its very
+            // list, so this costs nothing): there is nothing to work out.
+            if (lastMerged && scanned == *lastMerged) {
+                CatalogueScan result;
+                result.scanned = std::move(scanned);
+                result.repeatsLastMerge = true;
+                records = {};
+                planStart = {};
+                lastMerged.reset();
+                return result;
+            }
+            lastMerged.reset();
             CatalogueScan result
-                = CatalogueScan::prepare(scan(customDirectories), records, planStart.layout.items);
+                = CatalogueScan::prepare(std::move(scanned), records, planStart.layout.items);
             result.startRecordsRevision = recordsRevision;
             result.startLayoutRevision = layoutRevision;
             result.startContentRevision = contentRevision;
@@ -45,10 +61,22 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
 {
     if (generation != d->m_scanGeneration || draggingID() || showPageOverview())
         return;
+    // Found again as merged last time, into a model that stands as that merge left it: the
+    // merge would change nothing.
+    if (scan.repeatsLastMerge && d->lastMergedScanHolds()) {
+        runPendingFirstLaunchRequest();
+        return;
+    }
 
     // The pool's plan holds while nothing it read moved: then the merge only takes it over.
-    // The system tools folder is gathered once, on the model's thread.
-    if (scan.plan && scan.startContentRevision == d->m_contentRevision
+    // The system tools folder is gathered once, on the model's thread. A scan that found what
+    // the last one found brought no plan: the model moved since it started.
+    if (scan.repeatsLastMerge) {
+        CatalogueScan now = CatalogueScan::prepare(scan.scanned, d->m_records, items());
+        now.startRecordsRevision = d->m_recordsRevision;
+        now.startLayoutRevision = d->m_layout.revision();
+        mergeOnThisThread(now);
+    } else if (scan.plan && scan.startContentRevision == d->m_contentRevision
         && scan.startLayoutRevision == d->m_layout.revision()
         && scan.startRecordsRevision == d->m_recordsRevision && scan.startPage == d->m_page
         && scan.startEditing == d->m_isEditing && usesManualPages()
@@ -61,6 +89,8 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
     const int lastPage = pageCount() - 1;
     if (d->m_page > lastPage)
         setPage(lastPage);
+    d->m_lastMergedScan
+        = LauncherModelPrivate::MergedScan {scan.scanned, d->m_recordsRevision, d->repairInputs()};
 
     runPendingFirstLaunchRequest();
 }

@@ -155,6 +155,20 @@ public:
         friend bool operator==(const RepairInputs &, const RepairInputs &) = default;
     };
     RepairInputs repairInputs() const;
+    // What the last merged scan found, with the model as that merge left it: while both
+    // stand, a scan that finds the very same has nothing to merge.
+    struct MergedScan
+    {
+        QList<AppRecord> scanned;
+        quint64 recordsRevision;
+        RepairInputs model;
+    };
+    std::optional<MergedScan> m_lastMergedScan;
+    bool lastMergedScanHolds() const
+    {
+        return m_lastMergedScan && m_lastMergedScan->recordsRevision == m_recordsRevision
+            && m_lastMergedScan->model == repairInputs();
+    }
     std::optional<RepairInputs> m_overflowSoundAt;
     std::optional<RepairInputs> m_pagesDenseAt;
     QString m_wallpaperKey;

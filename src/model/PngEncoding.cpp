@@ -1,6 +1,8 @@
 #include "model/PngEncoding.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
 #include <QImageWriter>
 
 namespace PngEncoding {
@@ -25,6 +27,33 @@ QByteArray encode(const QImage &image, const QList<QPair<QString, QString>> &tex
     if (!writer.write(straight))
         return {};
     return data;
+}
+
+namespace {
+
+const QString kPictureDigestKey = QStringLiteral("Tilvane-Picture");
+
+} // namespace
+
+QString pictureDigest(const QImage &image)
+{
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    return QStringLiteral("%1x%2:%3")
+        .arg(straight.width())
+        .arg(straight.height())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(
+            QByteArrayView(straight.constBits(), straight.sizeInBytes()), QCryptographicHash::Sha1)
+                                     .toHex()));
+}
+
+QByteArray encodeNamingPicture(const QImage &image, const QString &digest)
+{
+    return encode(image, {{kPictureDigestKey, digest}});
+}
+
+bool fileHoldsPicture(const QString &file, const QString &digest)
+{
+    return QImageReader(file, "png").text(kPictureDigestKey) == digest;
 }
 
 } // namespace PngEncoding

@@ -1,6 +1,7 @@
 #include "pages/GridPageRenderer.h"
 
 #include "pages/LauncherGridPage.h"
+#include "pages/TileContext.h"
 
 #include <QWidget>
 
@@ -33,4 +34,9 @@ void GridPageRenderer::setLive(QWidget *page, bool live)
 {
     if (auto *grid = qobject_cast<LauncherGridPage *>(page))
         grid->setLive(live);
+}
+
+void GridPageRenderer::releaseUnused()
+{
+    m_context.keepOnlyWatchedPictures();
 }

@@ -16,6 +16,7 @@ public:
     // A new grid page starts without tiles: it builds them once the pager calls it live.
     QWidget *render(const PageContent &content, QWidget *current) override;
     void setLive(QWidget *page, bool live) override;
+    void releaseUnused() override;
 
 private:
     TileContext &m_context;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -123,8 +124,27 @@ void IconPictureCache::decoded(const QString &id, int pixels, const QImage &imag
     const QString cacheKey = key(id, pixels);
     m_pending.remove(cacheKey);
     const QPixmap pixmap = QPixmap::fromImage(image);
-    m_cache.insert(cacheKey, new Entry {IconPicture {pixmap, artwork}, record}, bytesOf(pixmap));
+    m_cache.insert(cacheKey, new Entry {IconPicture {pixmap, artwork}, record, {id}}, bytesOf(pixmap));
     Q_EMIT pictureReady(id);
+}
+
+void IconPictureCache::keepOnly(const QSet<QString> &ids)
+{
+    const QList<QString> keys = m_cache.keys();
+    for (const QString &cacheKey : keys) {
+        const Entry *entry = m_cache.object(cacheKey);
+        const bool used = std::any_of(entry->shows.cbegin(), entry->shows.cend(),
+            [&ids](const QString &id) { return ids.contains(id); });
+        if (!used)
+            m_cache.remove(cacheKey);
+    }
+}
+
+bool IconPictureCache::holds(const QString &id) const
+{
+    const QList<QString> keys = m_cache.keys();
+    return std::any_of(keys.cbegin(), keys.cend(),
+        [&id](const QString &cacheKey) { return cacheKey.section(u'@', 0, -2) == id; });
 }
 
 IconPicture IconPictureCache::folderPicture(
@@ -157,6 +177,7 @@ IconPicture IconPictureCache::folderPicture(
     const IconPicture result {tile, IconCellMetrics::kDefaultArtwork};
     // Kept only once every member is drawn; until then it is composed again when asked.
     if (complete)
-        m_cache.insert(cacheKey, new Entry {result, std::nullopt}, bytesOf(tile));
+        m_cache.insert(cacheKey,
+            new Entry {result, std::nullopt, shownMembers.mid(0, FolderTile::kMaxShownIcons)}, bytesOf(tile));
     return result;
 }

@@ -52,6 +52,11 @@ public:
     // Bytes of pixmaps kept at most.
     void setCapacity(qint64 bytes);
     qint64 cost() const { return m_cache.totalCost(); }
+    // Drops every picture but those of applications in `ids` and the folder pictures that
+    // show one of them.
+    void keepOnly(const QSet<QString> &ids);
+    // Whether the picture of application `id` is kept (at any size).
+    bool holds(const QString &id) const;
     // Decodes under way.
     int pendingCount() const { return int(m_pending.size()); }
 
@@ -64,6 +69,7 @@ private:
     {
         IconPicture picture;
         std::optional<AppRecord> record; // the catalogue record the picture was decoded for
+        QStringList shows; // the applications drawn in it
     };
 
     static int pixelsFor(qreal devicePixelRatio);

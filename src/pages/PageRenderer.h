@@ -26,4 +26,8 @@ public:
         Q_UNUSED(page);
         Q_UNUSED(live);
     }
+
+    // Pages were let go, or the pager hid: what only pages no longer live used (decoded
+    // pictures) may go now, before the pager hands freed memory back to the system.
+    virtual void releaseUnused() { }
 };

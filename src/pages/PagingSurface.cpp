@@ -472,7 +472,11 @@ void PagingSurface::returnMemorySoon()
         m_memoryReturn = new QTimer(this);
         m_memoryReturn->setSingleShot(true);
         m_memoryReturn->setInterval(1000);
-        connect(m_memoryReturn, &QTimer::timeout, this, [] { malloc_trim(0); });
+        connect(m_memoryReturn, &QTimer::timeout, this, [this] {
+            if (m_renderer)
+                m_renderer->releaseUnused();
+            malloc_trim(0);
+        });
     }
     if (!m_memoryReturn->isActive())
         m_memoryReturn->start();

@@ -43,6 +43,15 @@ void TileContext::watchPictures(AppTile *tile, const QStringList &ids)
         m_pictureWatchers.insert(id, tile);
 }
 
+void TileContext::keepOnlyWatchedPictures()
+{
+    QSet<QString> shown;
+    shown.reserve(m_pictureWatchers.size());
+    for (auto it = m_pictureWatchers.cbegin(); it != m_pictureWatchers.cend(); ++it)
+        shown.insert(it.key());
+    m_pictures.keepOnly(shown);
+}
+
 void TileContext::pictureArrived(const QString &id)
 {
     // A rebuild may change what tiles watch: the tiles are taken first.

@@ -45,6 +45,9 @@ public:
     // it watched before (nothing with no ids). One lookup per arriving picture, however
     // many tiles the window has.
     void watchPictures(AppTile *tile, const QStringList &ids);
+    // Lets the pictures go that no tile of the window shows: those of pages let go. The tiles
+    // there are keep theirs, so they draw them again at once when rebuilt.
+    void keepOnlyWatchedPictures();
 
 private:
     void pictureArrived(const QString &id);

@@ -4,11 +4,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 
 #include <fcntl.h>
@@ -40,27 +38,14 @@ QString resourcesFolder(const QString &bundle)
     return bundle + QStringLiteral("/Contents/Resources");
 }
 
-// Names the pixels a file was written from, so that the next start finds the same picture
-// there without encoding it again (a 1024-pixel PNG costs a large share of the start).
-const QString kPictureDigestKey = QStringLiteral("Tilvane-Picture");
-
-QString pictureDigest(const QImage &image)
-{
-    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
-    return QStringLiteral("%1x%2:%3")
-        .arg(straight.width())
-        .arg(straight.height())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(
-            QByteArrayView(straight.constBits(), straight.sizeInBytes()), QCryptographicHash::Sha1)
-                                     .toHex()));
-}
-
 bool writePng(const QImage &image, const QString &file)
 {
-    const QString digest = pictureDigest(image);
-    if (QImageReader(file, "png").text(kPictureDigestKey) == digest)
+    // The next start finds the same picture there without encoding it again (a 1024-pixel
+    // PNG costs a large share of the start).
+    const QString digest = PngEncoding::pictureDigest(image);
+    if (PngEncoding::fileHoldsPicture(file, digest))
         return true;
-    const QByteArray png = PngEncoding::encode(image, {{kPictureDigestKey, digest}});
+    const QByteArray png = PngEncoding::encodeNamingPicture(image, digest);
     if (png.isEmpty()) {
         qCWarning(lcBundleFileIcon) << "Cannot encode the bundle icon";
         return false;

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,6 +33,29 @@ QStringList artworkInputs(const QString &style, bool dark, const QString &custom
 }
 
 } // namespace
+
+QIcon ApplicationIconRefresh::windowIcon(const QImage &artwork)
+{
+    QIcon icon;
+    if (artwork.isNull())
+        return icon;
+    const int largest = std::max(artwork.width(), artwork.height());
+    // The smaller sizes come from the largest one: scaling the whole artwork for each would
+    // cost the start several times over.
+    QImage source = artwork;
+    for (const int pixels : {256, 128, 64, 48, 32, 24, 16}) {
+        if (pixels > largest)
+            continue;
+        const QImage scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon.addPixmap(QPixmap::fromImage(scaled));
+        if (source.width() > 256 || source.height() > 256)
+            source = scaled;
+    }
+    // A picture smaller than every size above is shown as it is.
+    if (icon.isNull())
+        icon.addPixmap(QPixmap::fromImage(artwork));
+    return icon;
+}
 
 QString ApplicationIconRefresh::failureToast()
 {
@@ -68,7 +92,7 @@ void ApplicationIconRefresh::apply(bool force)
               if (m_places.showRunningIcon)
                   m_places.showRunningIcon(icon);
               else
-                  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                  QGuiApplication::setWindowIcon(windowIcon(icon));
               if (m_model)
                   m_model->applicationIconDidChange(icon);
           });

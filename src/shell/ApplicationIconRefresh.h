@@ -2,6 +2,7 @@
 
 #include "settings/DockIconSelection.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,11 @@ public:
     // The toast of a failed write, and how every toast of that kind begins.
     static QString failureToast();
     static QString failureToastPrefix();
+    // The running windows' icon drawn from `artwork`: the sizes window managers draw icons
+    // at, up to 256 pixels. The windows' icons go to the X server whole, every size given, so
+    // a 1024-pixel one would send (and hold on both sides) megabytes that no title bar,
+    // task bar or switcher shows.
+    static QIcon windowIcon(const QImage &artwork);
 
     // Where the icon's sources and its destination lie, and what shows the running icon.
     struct Places

@@ -30,7 +30,7 @@ void ProgramShellServices::applyApplicationIcon(LauncherModel *model, bool force
         m_refresh = std::make_unique<ApplicationIconRefresh>(model, m_bundleIcon, m_appearance, m_post,
             ApplicationIconRefresh::Places {
                 m_bundle, model->customIconDirectory(), [this](const QImage &icon) {
-                    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                    QGuiApplication::setWindowIcon(ApplicationIconRefresh::windowIcon(icon));
                     // Where menus and docks read the program's icon.
                     m_themeIcon.write(icon);
                 }});

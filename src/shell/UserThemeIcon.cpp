@@ -1,8 +1,8 @@
 #include "shell/UserThemeIcon.h"
 
+#include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,12 +34,16 @@ bool UserThemeIcon::write(const QImage &icon)
     if (!m_written.isNull() && m_written == icon)
         return true;
     m_written = QImage();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
     const QImage scaled = icon.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Written at an earlier start: neither encoded again nor announced to the desktop.
+    const QString digest = PngEncoding::pictureDigest(scaled);
+    if (PngEncoding::fileHoldsPicture(m_path, digest)) {
+        m_written = icon;
+        return true;
+    }
+    const QByteArray png = PngEncoding::encodeNamingPicture(scaled, digest);
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!scaled.save(&buffer, "PNG") || !QDir().mkpath(folder)) {
+    if (png.isEmpty() || !QDir().mkpath(folder)) {
         qCWarning(themeIconLog) << "cannot write the theme icon" << m_path;
         return false;
     }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QSettings>
 
+#include <malloc.h>
+
 namespace VantorApp {
 
 namespace {
@@ -29,10 +31,23 @@ void followAnimationSetting(PortalSettings &portal)
     apply();
 }
 
+// Screen-sized pictures (a page painted whole, a window's picture while it fades, the
+// wallpaper drawn for the screen) come and go all the time. Left to itself the allocator
+// raises the size it maps from the system to the largest block freed so far, so that after
+// the first of them every such picture is carved from the heap, whose pages it keeps: the
+// process would keep the peak of all of them. Above this size blocks are always mapped
+// apart and go back to the system when freed.
+void returnLargeBlocksToTheSystem()
+{
+    constexpr int largeBlockBytes = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tilvane"));
     QApplication::setOrganizationName(UserDefaults::organizationName());

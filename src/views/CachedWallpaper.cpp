@@ -17,6 +17,9 @@ void CachedWallpaper::paint(
         // Opaque unless the picture itself is not: the raster engine copies opaque
         // pixels without blending them.
         const bool translucent = wallpaper.showsPicture() && wallpaper.image()->hasAlphaChannel();
+        // The old rendering goes first: two screen-sized pictures at once would raise the
+        // process's peak memory for nothing.
+        m_rendering = QImage();
         m_rendering = QImage(std::ceil(shown.width() * pixelRatio), std::ceil(shown.height() * pixelRatio),
             translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         m_rendering.setDevicePixelRatio(pixelRatio);

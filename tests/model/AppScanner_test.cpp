@@ -15,6 +15,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 // Readable failure messages.
@@ -354,6 +355,47 @@ TEST_F(AppScannerTest, ARescanReadsOnlyTheApplicationsWhoseFilesChanged)
     // A bundle whose list went away is still found under its file name, at once.
     ASSERT_TRUE(QFile::remove(renamed + "/Contents/Info.plist"));
     EXPECT_EQ(names(scan()), QStringList({"Dateien", "Kept in English", "Renamed"}));
+}
+
+// A rescan that finds every application as it was hands back the last scan's list itself, not
+// sorted again; any change, or a new locale to sort in, gives a freshly sorted list.
+TEST_F(AppScannerTest, ARescanSortsAgainOnlyWhenWhatItFoundOrTheLocaleChanged)
+{
+    struct Row
+    {
+        const char *change;
+        std::function<void(const QString &root)> apply;
+        QStringList expected; // empty: the first scan's names
+    };
+    const QList<Row> rows {
+        {"nothing", [](const QString &) {}, {}},
+        {"a bundle added", [this](const QString &root) { write(root, named("Delta.app", "Delta")); },
+            {"Beta", "Delta", "QQ音乐", "微信", "阿里旺旺"}},
+        {"a bundle removed",
+            [this](const QString &root) { ASSERT_TRUE(QDir(path(root + "/Beta.app")).removeRecursively()); },
+            {"QQ音乐", "微信", "阿里旺旺"}},
+        {"a name changed", [this](const QString &root) { write(root, named("Beta.app", "Zulu")); },
+            {"QQ音乐", "Zulu", "微信", "阿里旺旺"}},
+        {"the locale changed",
+            [this](const QString &) { m_environment.setLocale(QLocale(QLocale::Chinese, QLocale::China)); },
+            {"阿里旺旺", "微信", "Beta", "QQ音乐"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        const QString root = QString::fromLatin1(row.change).replace(u' ', u'-');
+        m_roots.bundleFolders = {path(root)};
+        m_environment.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const QString name : {"微信", "Beta", "阿里旺旺", "QQ音乐"})
+            write(root, named(name + ".app", name));
+        const QList<AppRecord> first = scan();
+        ASSERT_EQ(names(first), (QStringList {"Beta", "QQ音乐", "微信", "阿里旺旺"}));
+
+        row.apply(root);
+        const QList<AppRecord> again = scan();
+
+        EXPECT_EQ(names(again), row.expected.isEmpty() ? names(first) : row.expected);
+        EXPECT_EQ(again.isSharedWith(first), row.expected.isEmpty());
+    }
 }
 
 TEST_F(AppScannerTest, BundleIdentifierIsTheStringIdentifierOrEmpty)

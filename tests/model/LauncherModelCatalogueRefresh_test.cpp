@@ -2,6 +2,7 @@
 #include "model/LayoutDocument.h"
 #include "platform/UserDefaults.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,51 @@ TEST(LauncherModelCatalogueRefresh, NewVanishedReturningAndChangedApplications)
     EXPECT_EQ(names(model.items()), (QStringList {"A", "F", "New"}));
     EXPECT_EQ(model.visibleItems().size(), 3);
     EXPECT_EQ(c.writes.count(), 1);
+}
+
+// Most rescans find what the last one found: then the model is left exactly as it is, unless
+// it moved while the scan ran, when what was found is merged against it as it is then.
+TEST(LauncherModelCatalogueRefresh, ARescanThatFindsWhatTheLastOneFoundChangesNothing)
+{
+    SavedState state = grid(4, 3);
+    state.preferences.didApplySystemToolsFolder = true;
+    state.preferences.customDirectories = {FakeScanner::kGated};
+    state.items = {appItem("A")};
+    Catalogue c(state);
+    LauncherModel &model = *c.model;
+    const auto scanReleased = [&c](const QList<AppRecord> &records) {
+        c.scanner.setRecords(records);
+        c.scanner.release();
+        c.model->scanApps();
+        finishScans();
+    };
+    scanReleased({record("A"), record("B")});
+    ASSERT_EQ(names(model.items()), (QStringList {"A", "B"}));
+    const qsizetype writes = c.writes.count();
+
+    const QHash<QString, AppRecord> records = model.records();
+    const qint64 revision = model.contentRevision();
+    QSignalSpy willChange(&model, &LauncherModel::objectWillChange);
+    scanReleased({record("B"), record("A")});
+    EXPECT_EQ(willChange.count(), 0);
+    EXPECT_TRUE(model.records().isSharedWith(records));
+    EXPECT_EQ(model.contentRevision(), revision);
+    EXPECT_EQ(c.writes.count(), writes);
+
+    // The same findings, while B's record is dropped and a new item is placed mid-scan.
+    c.scanner.setRecords({record("A"), record("B")});
+    model.scanApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 3; }));
+    model.mutateRecords([](QHash<QString, AppRecord> &all) { all.remove(appID("B")); });
+    c.scanner.release();
+    finishScans();
+    EXPECT_EQ(model.records().value(appID("B")), record("B"));
+    EXPECT_EQ(names(model.items()), (QStringList {"A", "B"}));
+
+    // Settled again, the next such rescan leaves it alone once more.
+    willChange.clear();
+    scanReleased({record("A"), record("B")});
+    EXPECT_EQ(willChange.count(), 0);
 }
 
 TEST(LauncherModelCatalogueRefresh, AVanishedApplicationThatEmptiesThePageMovesTheCurrentPage)

@@ -3,7 +3,13 @@
 #include "pages/GridPageRenderer.h"
 #include "pages/TileContext.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -24,6 +30,22 @@ void settleOn(Pager &pager, int page)
     pager.surface->engine().configure(page, int(pager.surface->hosts().size()), 800);
     pager.surface->apply({PagingEngine::Action::settle(page, 0)});
     pager.settleDown();
+}
+
+// Puts real grid pages on `pager`, their pictures plain red squares decoded at once and
+// counted in `decodes`, and searches so that every page is built anew with them.
+void showGridPages(Pager &pager, TileContext &context,
+    std::shared_ptr<std::atomic<int>> decodes = std::make_shared<std::atomic<int>>(0))
+{
+    context.pictures().setDecoder([decodes](const QString &, int pixels) {
+        ++*decodes;
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    });
+    pager.surface->setPageRenderer(std::make_shared<GridPageRenderer>(context));
+    pager.model->setQuery(QStringLiteral("a"));
+    pager.configure();
 }
 
 TEST(PagingSurfaceLivePages, OnlyTheShownPageAndItsNeighboursAreLiveAtRest)
@@ -94,15 +116,7 @@ TEST(PagingSurfaceLivePages, GridPagesHoldTilesOnlyAroundTheShownPage)
 {
     Pager pager(8);
     TileContext context(*pager.model, pager.frames);
-    context.pictures().setDecoder([](const QString &, int pixels) {
-        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::red);
-        return image;
-    });
-    pager.surface->setPageRenderer(std::make_shared<GridPageRenderer>(context));
-    // A changed search builds every page anew, with the grid pages.
-    pager.model->setQuery(QStringLiteral("a"));
-    pager.configure();
+    showGridPages(pager, context);
     const auto tilesOn
         = [&](int page) { return pager.surface->hosts().at(page)->findChildren<AppTile *>().size(); };
     const int pages = int(pager.surface->hosts().size());
@@ -116,6 +130,57 @@ TEST(PagingSurfaceLivePages, GridPagesHoldTilesOnlyAroundTheShownPage)
     EXPECT_EQ(tilesOn(0), 0);
     EXPECT_EQ(tilesOn(3), pager.model->itemsOnPage(3).size());
     EXPECT_EQ(tilesOn(2), pager.model->itemsOnPage(2).size());
+    pager.surface.reset(); // the tiles go before their context
+}
+
+// Paging through leaves the pictures of the pages passed decoded; once the pages rest they go,
+// and those of the shown page and its neighbours stay, so that a show after a hide draws
+// them without decoding anything.
+TEST(PagingSurfaceLivePages, PicturesOfPagesLetGoAreReleasedAndThoseNearTheShownPageKept)
+{
+    Pager pager(8, 12);
+    TileContext context(*pager.model, pager.frames);
+    auto decodes = std::make_shared<std::atomic<int>>(0);
+    showGridPages(pager, context, decodes);
+    const int pages = int(pager.surface->hosts().size());
+    ASSERT_GE(pages, 7);
+    const auto settled = [&] { return context.pictures().pendingCount() == 0; };
+    const auto heldPages = [&] {
+        QList<int> held;
+        for (int page = 0; page < pages; ++page) {
+            const QList<LayoutItem> items = pager.model->itemsOnPage(page);
+            const bool all = std::all_of(items.cbegin(), items.cend(),
+                [&](const LayoutItem &item) { return context.pictures().holds(item.id); });
+            const bool none = std::none_of(items.cbegin(), items.cend(),
+                [&](const LayoutItem &item) { return context.pictures().holds(item.id); });
+            EXPECT_TRUE(all || none) << "page " << page << " is held in part";
+            if (all)
+                held.append(page);
+        }
+        return held;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    EXPECT_EQ(heldPages(), QList<int>({0, 1}));
+
+    for (int page = 2; page <= 5; ++page) {
+        settleOn(pager, page);
+        ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return heldPages() == QList<int>({4, 5, 6});
+        },
+        5000))
+        << heldPages().size();
+
+    pager.surface->hide();
+    QTest::qWait(1500); // past the moment the hidden pager gives memory back
+    EXPECT_EQ(heldPages(), QList<int>({4, 5, 6}));
+    const int decoded = *decodes;
+    pager.surface->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(context.pictures().pendingCount(), 0);
+    EXPECT_EQ(*decodes, decoded);
     pager.surface.reset(); // the tiles go before their context
 }
 

@@ -11,10 +11,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -75,7 +79,23 @@ TEST_F(ProgramShellServicesTest, WritesTheIconOntoTheBundleOnceUnlessForcedAndAn
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(QFileInfo(writes.first()).canonicalFilePath(), QFileInfo(bundle).canonicalFilePath());
     EXPECT_FALSE(services->lastIcon().isNull());
-    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    // The windows carry the artwork at the sizes window managers draw, none larger.
+    const QIcon windowIcon = QGuiApplication::windowIcon();
+    QList<QSize> sizes = windowIcon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(
+        sizes, (QList<QSize> {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    const QImage shown = windowIcon.pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage artwork = services->lastIcon()
+                               .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint at : {QPoint(128, 128), QPoint(40, 128), QPoint(128, 220), QPoint(2, 2)}) {
+        const QColor a = shown.pixelColor(at), b = artwork.pixelColor(at);
+        EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                + std::abs(a.blue() - b.blue()) + std::abs(a.alpha() - b.alpha()),
+            8)
+            << at.x() << "," << at.y();
+    }
 
     services->applyApplicationIcon(&model, false);
     EXPECT_EQ(writes.size(), 1);

@@ -1,0 +1,99 @@
+#include "shell/UserThemeIcon.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+QImage artwork(const QColor &colour)
+{
+    QImage image(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(100, 100, 824, 824), 180, 180);
+    return image;
+}
+
+// What a write left on disk: the file's identity and time, and the theme folder's time.
+struct Stamps
+{
+    ino_t inode = 0;
+    qint64 fileTime = 0;
+    qint64 themeTime = 0;
+    friend bool operator==(const Stamps &, const Stamps &) = default;
+};
+
+qint64 nanoseconds(const struct stat &info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// A later start writes the icon again only when the picture differs from the one in the
+// file: an unchanged icon is neither encoded again nor announced to the desktop by the
+// theme folder's time, while a new picture, a file of another writer and a missing file are
+// all written.
+TEST(UserThemeIcon, ALaterStartRewritesTheFileOnlyForAnotherPicture)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(const QString &path)> between; // what happens before the restart
+        QColor restartWith;
+        bool rewritten;
+    };
+    const QColor blue(30, 110, 230), green(40, 190, 90);
+    const QList<Row> rows {
+        {"the same picture", [](const QString &) {}, blue, false},
+        {"another picture", [](const QString &) {}, green, true},
+        {"a file of another writer", [](const QString &path) { ASSERT_TRUE(artwork(Qt::red).save(path)); },
+            blue, true},
+        {"the file removed", [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }, blue, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("icons/hicolor/256x256/apps/local.test.png"));
+        const QString theme = home.filePath(QStringLiteral("icons/hicolor"));
+        ASSERT_TRUE(UserThemeIcon(path).write(artwork(blue)));
+        row.between(path);
+        const auto stamps = [&] {
+            struct stat file = {}, folder = {};
+            ::stat(QFile::encodeName(path).constData(), &file);
+            ::stat(QFile::encodeName(theme).constData(), &folder);
+            return Stamps {file.st_ino, nanoseconds(file), nanoseconds(folder)};
+        };
+        // Far in the past, so that any write or touch shows.
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(theme).constData(),
+                      std::array<timespec, 2> {timespec {1000, 0}, timespec {1000, 0}}.data(), 0),
+            0);
+        if (QFileInfo::exists(path))
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(),
+                          std::array<timespec, 2> {timespec {1000, 0}, timespec {1000, 0}}.data(), 0),
+                0);
+        const Stamps before = stamps();
+
+        ASSERT_TRUE(UserThemeIcon(path).write(artwork(row.restartWith)));
+
+        EXPECT_EQ(stamps() != before, row.rewritten);
+        const QImage written(path);
+        ASSERT_EQ(written.size(), QSize(UserThemeIcon::kSide, UserThemeIcon::kSide));
+        EXPECT_EQ(written.pixelColor(128, 128).rgb(), row.restartWith.rgb());
+    }
+}
+
+} // namespace
