@@ -11,10 +11,11 @@
 //   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
 //     (a profile; the memory and CPU figures are then those of the wrapper)
 //
-// Printed: first start and restart → first icons on the screen, typed letter → changed
-// picture, warm show → first icons and → the fade's end, VmHWM/VmRSS with the screen up and after paging
-// through every page, CPU over a window shown and hidden. Times are medians of several tries. The clock for
-// a key starts when xdotool has handed the key to the server.
+// Printed: first start and restart → the first frame with icons and icons at nearly full
+// brightness, typed letter → changed picture, warm show → first icons and → the fade's end,
+// VmHWM/VmRSS with the screen up and after paging through every page, CPU over a window shown
+// and hidden. Times are medians of several tries. The clock for a key starts when xdotool has
+// handed the key to the server.
 
 #include "SampleApps.h"
 #include "SyllableNames.h"
@@ -325,16 +326,34 @@ void stopProgram(std::unique_ptr<TestDesktop::Program> &program, const Options &
 
 constexpr int kIconsShownPixels = 3000;
 
-// From the program's start to icons on the screen; nothing when they never came.
-std::optional<double> startToIcons(TestDesktop &desktop, const Options &options, const ScreenReader &screen,
-    std::unique_ptr<TestDesktop::Program> &program)
+// From the program's start to the first frame with icons in `rect` (while the launcher fades
+// in they show at part of their opacity) and to icons at nearly full brightness; nothing for
+// what never came.
+struct StartFigures
 {
-    const QRect whole(QPoint(0, 0), options.screen);
+    std::optional<double> firstIcons;
+    std::optional<double> brightIcons;
+};
+
+StartFigures startToIcons(TestDesktop &desktop, const Options &options, const ScreenReader &screen,
+    std::unique_ptr<TestDesktop::Program> &program, const QRect &rect)
+{
     QElapsedTimer clock;
     clock.start();
     program = startProgram(desktop, options);
-    return timeUntil(
-        clock, [&] { return iconPixels(screen.grab(whole)) >= kIconsShownPixels; }, 120000);
+    StartFigures figures;
+    while (clock.elapsed() < 120000) {
+        const QImage now = screen.grab(rect);
+        const double at = clock.nsecsElapsed() / 1e6;
+        if (!figures.firstIcons && fadingIconPixels(now) >= kIconsShownPixels)
+            figures.firstIcons = at;
+        if (iconPixels(now) >= kIconsShownPixels) {
+            figures.brightIcons = at;
+            break;
+        }
+        QThread::usleep(500);
+    }
+    return figures;
 }
 
 // The rows of the first icons on the screen, full width.
@@ -373,14 +392,19 @@ int run(const Options &options)
 
     ScreenReader screen(desktop.display());
     std::unique_ptr<TestDesktop::Program> program;
-    const std::optional<double> firstStart = startToIcons(desktop, options, screen, program);
-    say(QStringLiteral("first start (no layout yet) → first icons: %1")
-            .arg(firstStart ? QStringLiteral("%1 ms").arg(*firstStart, 0, 'f', 0) : QStringLiteral("never")));
+    const QRect whole(QPoint(0, 0), options.screen);
+    const StartFigures first = startToIcons(desktop, options, screen, program, whole);
+    const std::optional<double> firstStart = first.brightIcons;
+    const auto milliseconds = [](const std::optional<double> &value) {
+        return value ? QStringLiteral("%1 ms").arg(*value, 0, 'f', 0) : QStringLiteral("never");
+    };
+    say(QStringLiteral(
+        "first start (no layout yet) → first frame with icons: %1, icons at nearly full brightness: %2")
+            .arg(milliseconds(first.firstIcons), milliseconds(first.brightIcons)));
     if (!firstStart) {
         say(program->output());
         return 1;
     }
-    const QRect whole(QPoint(0, 0), options.screen);
     waitForIconsStill(screen, whole, 1500);
     const ProcessFigures up = memoryOf(program->pid());
     say(QStringLiteral("screen up: VmHWM %1, VmRSS %2").arg(megabytes(up.hwmKb), megabytes(up.rssKb)));
@@ -524,20 +548,25 @@ int run(const Options &options)
 
     // A start with the layout and the catalogue of the first run in place.
     stopProgram(program, options);
-    QList<double> restarts;
+    QList<double> restartFirstIcons;
+    QList<double> restartBrightIcons;
     for (int attempt = 0; attempt < std::max(1, options.tries / 2); ++attempt) {
-        if (const auto took = startToIcons(desktop, options, screen, program))
-            restarts.append(*took);
+        const StartFigures again = startToIcons(desktop, options, screen, program, band);
+        if (again.firstIcons && again.brightIcons) {
+            restartFirstIcons.append(*again.firstIcons);
+            restartBrightIcons.append(*again.brightIcons);
+        }
         waitForIconsStill(screen, whole, 1000);
         if (attempt == 0) {
-            const ProcessFigures again = memoryOf(program->pid());
+            const ProcessFigures memory = memoryOf(program->pid());
             say(QStringLiteral("restart, screen up: VmHWM %1, VmRSS %2")
-                    .arg(megabytes(again.hwmKb), megabytes(again.rssKb)));
+                    .arg(megabytes(memory.hwmKb), megabytes(memory.rssKb)));
         }
         stopProgram(program, options);
         desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
     }
-    say(QStringLiteral("cold start → first icons: %1").arg(describe(restarts)));
+    say(QStringLiteral("cold start → first frame with icons: %1").arg(describe(restartFirstIcons)));
+    say(QStringLiteral("cold start → icons at nearly full brightness: %1").arg(describe(restartBrightIcons)));
     return 0;
 }
 
