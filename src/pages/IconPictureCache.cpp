@@ -110,20 +110,21 @@ void IconPictureCache::decode(const QString &id, int pixels, qreal ratio)
         // one that is gone by then simply drops the picture.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, id, pixels, image, artwork, current] {
+            [self, id, pixels, image = std::move(image), artwork, current]() mutable {
                 if (self)
-                    self->decoded(id, pixels, image, artwork, current);
+                    self->decoded(id, pixels, std::move(image), artwork, current);
             },
             Qt::QueuedConnection);
     });
 }
 
-void IconPictureCache::decoded(const QString &id, int pixels, const QImage &image, const QRectF &artwork,
+void IconPictureCache::decoded(const QString &id, int pixels, QImage image, const QRectF &artwork,
     const std::optional<AppRecord> &record)
 {
     const QString cacheKey = key(id, pixels);
     m_pending.remove(cacheKey);
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    // The decoded pixels become the picture's own: no second copy while many arrive at once.
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     m_cache.insert(cacheKey, new Entry {IconPicture {pixmap, artwork}, record, {id}}, bytesOf(pixmap));
     Q_EMIT pictureReady(id);
 }

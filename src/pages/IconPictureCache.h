@@ -76,7 +76,7 @@ private:
     static QString key(const QString &id, int pixels);
     std::optional<IconPicture> ownPicture(const QString &id, int pixels, qreal ratio);
     void decode(const QString &id, int pixels, qreal ratio);
-    void decoded(const QString &id, int pixels, const QImage &image, const QRectF &artwork,
+    void decoded(const QString &id, int pixels, QImage image, const QRectF &artwork,
         const std::optional<AppRecord> &record);
 
     LauncherModel &m_model;
