@@ -4,6 +4,7 @@
 #include "motion/MotionPreferences.h"
 #include "motion/ProjectiveTransform.h"
 #include "motion/TimingFunction.h"
+#include "pages/BoxBlur.h"
 #include "pages/DesignCoordinates.h"
 #include "pages/FolderArtworkView.h"
 #include "pages/IconCellMetrics.h"
@@ -34,47 +35,6 @@ constexpr double kThumbnailDuration = 0.24;
 constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 // Room around the caption for its shadow, in points.
 constexpr qreal kCaptionShadowRoom = 2;
-
-// A small blur of premultiplied `image`: two passes of a box of `radius` pixels each way,
-// close to the soft shadow of a caption.
-QImage blurred(const QImage &image, int radius)
-{
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (radius <= 0)
-        return result;
-    const int w = result.width();
-    const int h = result.height();
-    QList<quint32> line;
-    const auto pass = [&](bool horizontal) {
-        const int length = horizontal ? w : h;
-        const int lines = horizontal ? h : w;
-        line.resize(length);
-        for (int l = 0; l < lines; ++l) {
-            const auto pixel = [&](int i) -> quint32 & {
-                return reinterpret_cast<quint32 *>(result.scanLine(horizontal ? l : i))[horizontal ? i : l];
-            };
-            for (int i = 0; i < length; ++i)
-                line[i] = pixel(i);
-            for (int i = 0; i < length; ++i) {
-                int sum[4] = {0, 0, 0, 0};
-                for (int k = i - radius; k <= i + radius; ++k) {
-                    const quint32 value = k >= 0 && k < length ? line[k] : 0;
-                    for (int channel = 0; channel < 4; ++channel)
-                        sum[channel] += (value >> (8 * channel)) & 0xff;
-                }
-                quint32 value = 0;
-                for (int channel = 0; channel < 4; ++channel)
-                    value |= quint32(sum[channel] / (2 * radius + 1)) << (8 * channel);
-                pixel(i) = value;
-            }
-        }
-    };
-    for (int round = 0; round < 2; ++round) {
-        pass(true);
-        pass(false);
-    }
-    return result;
-}
 
 } // namespace
 
@@ -811,7 +771,7 @@ const QPixmap &IconSurface::captionPixmap() const
     shadow.fill(Qt::transparent);
     // Black at 22 %, softened by 1.5 points, 1 point below the text.
     drawText(shadow, Qt::black, QPointF(0, 1));
-    shadow = blurred(shadow, int(std::lround(0.75 * ratio)));
+    shadow = BoxBlur::blurred(shadow, int(std::lround(0.75 * ratio)));
     shadow.setDevicePixelRatio(ratio);
 
     QImage caption(pixels, QImage::Format_ARGB32_Premultiplied);
