@@ -36,6 +36,35 @@ constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 // Room around the caption for its shadow, in points.
 constexpr qreal kCaptionShadowRoom = 2;
 
+// The columns of `image` (its full height) from `margin` pixels left of the first one that
+// holds anything to `margin` pixels right of the last one, within the image; all of it when
+// nothing is drawn.
+QRect inkedColumns(const QImage &image, int margin)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = 0; x < first; ++x) {
+            if (line[x]) {
+                first = x;
+                break;
+            }
+        }
+        for (int x = image.width() - 1; x > last; --x) {
+            if (line[x]) {
+                last = x;
+                break;
+            }
+        }
+    }
+    if (last < first)
+        return image.rect();
+    const int left = std::max(first - margin, 0);
+    const int right = std::min(last + margin, image.width() - 1);
+    return QRect(left, 0, right - left + 1, image.height());
+}
+
 } // namespace
 
 IconSurface::IconSurface(QWidget *parent)
@@ -736,24 +765,24 @@ void IconSurface::removeAction()
 
 // --- Drawing -------------------------------------------------------------------------------
 
-const QPixmap &IconSurface::captionPixmap() const
+const IconSurface::DrawnCaption &IconSurface::drawnCaption() const
 {
     const QRectF line = captionFrame(m_cellSize);
     const qreal ratio = devicePixelRatioF();
     const QString key = m_caption + QLatin1Char('\n') + QString::number(line.width()) + QLatin1Char('\n')
         + QString::number(ratio);
-    if (key == m_captionPixmapKey)
-        return m_captionPixmap;
-    m_captionPixmapKey = key;
+    if (key == m_captionKey)
+        return m_drawnCaption;
+    m_captionKey = key;
 
     const QFont font = captionFont();
     // Captions come back as a search narrows and widens, or as pages are built again: each is
     // drawn (with its blurred shadow) once and shared by the cells that show it.
-    static QCache<QString, QPixmap> drawnCaptions(4 * 1024 * 1024);
+    static QCache<QString, DrawnCaption> drawnCaptions(4 * 1024 * 1024);
     const QString sharedKey = key + QLatin1Char('\n') + font.key();
-    if (const QPixmap *drawn = drawnCaptions.object(sharedKey)) {
-        m_captionPixmap = *drawn;
-        return m_captionPixmap;
+    if (const DrawnCaption *drawn = drawnCaptions.object(sharedKey)) {
+        m_drawnCaption = *drawn;
+        return m_drawnCaption;
     }
     const QString text = QFontMetricsF(font).elidedText(m_caption, Qt::ElideRight, line.width());
     const QSizeF size(line.width() + 2 * kCaptionShadowRoom, line.height() + 2 * kCaptionShadowRoom);
@@ -771,10 +800,17 @@ const QPixmap &IconSurface::captionPixmap() const
     shadow.fill(Qt::transparent);
     // Black at 22 %, softened by 1.5 points, 1 point below the text.
     drawText(shadow, Qt::black, QPointF(0, 1));
-    shadow = BoxBlur::blurred(shadow, int(std::lround(0.75 * ratio)));
+    // The line is as wide as the tile, the text mostly much narrower: only the columns the
+    // text and its softened shadow reach are kept (with a transparent column either side, so
+    // that a turned or scaled caption samples the same edge), which makes the picture, its
+    // blur and every drawing of it several times smaller. Transparent columns blur to
+    // transparent, so the columns kept come out exactly as in the whole line.
+    const int radius = int(std::lround(0.75 * ratio));
+    const QRect columns = inkedColumns(shadow, 2 * radius + 1);
+    shadow = BoxBlur::blurred(shadow.copy(columns), radius);
     shadow.setDevicePixelRatio(ratio);
 
-    QImage caption(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage caption(columns.size(), QImage::Format_ARGB32_Premultiplied);
     caption.setDevicePixelRatio(ratio);
     caption.fill(Qt::transparent);
     {
@@ -782,11 +818,19 @@ const QPixmap &IconSurface::captionPixmap() const
         painter.setOpacity(0.22);
         painter.drawImage(QPointF(0, 0), shadow);
     }
-    drawText(caption, Qt::white, QPointF(0, 0));
-    m_captionPixmap = QPixmap::fromImage(caption);
+    drawText(caption, Qt::white, QPointF(-columns.x() / ratio, 0));
+    m_drawnCaption = {QPixmap::fromImage(caption), columns.x() / ratio};
     drawnCaptions.insert(
-        sharedKey, new QPixmap(m_captionPixmap), qint64(pixels.width()) * pixels.height() * 4);
-    return m_captionPixmap;
+        sharedKey, new DrawnCaption(m_drawnCaption), qint64(columns.width()) * columns.height() * 4);
+    return m_drawnCaption;
+}
+
+QRectF IconSurface::captionPictureRect() const
+{
+    const DrawnCaption &drawn = drawnCaption();
+    const QRectF line = toWidget(captionFrame(m_cellSize));
+    return QRectF(line.topLeft() - QPointF(kCaptionShadowRoom - drawn.left, kCaptionShadowRoom),
+        drawn.pixmap.deviceIndependentSize());
 }
 
 bool IconSurface::contentMoves(double now) const
@@ -824,8 +868,7 @@ void IconSurface::paintContent(QPainter &painter, double now) const
         painter.restore();
     }
     if (m_showName && !m_caption.isEmpty()) {
-        const QRectF line = toWidget(captionFrame(m_cellSize));
-        painter.drawPixmap(line.topLeft() - QPointF(kCaptionShadowRoom, kCaptionShadowRoom), captionPixmap());
+        painter.drawPixmap(captionPictureRect().topLeft(), drawnCaption().pixmap);
     }
 }
 
@@ -845,9 +888,7 @@ QRectF IconSurface::contentBounds(double now) const
         bounds |= QRectF(frame.center() - QPointF(half.width(), half.height()), half * 2);
     }
     if (m_showName && !m_caption.isEmpty()) {
-        bounds |= toWidget(captionFrame(m_cellSize))
-                      .adjusted(
-                          -kCaptionShadowRoom, -kCaptionShadowRoom, kCaptionShadowRoom, kCaptionShadowRoom);
+        bounds |= captionPictureRect();
     }
     return bounds;
 }

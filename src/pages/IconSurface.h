@@ -213,7 +213,16 @@ private:
     void systemDragEnded(bool moved);
     void removeAction();
     QRectF presentedIconFrame(double now) const;
-    const QPixmap &captionPixmap() const;
+    // The caption drawn with its shadow: the columns of the line that hold anything, `left`
+    // points right of the line's left edge less the shadow's room.
+    struct DrawnCaption
+    {
+        QPixmap pixmap;
+        qreal left = 0;
+    };
+    const DrawnCaption &drawnCaption() const;
+    // Where the drawn caption lies in the widget.
+    QRectF captionPictureRect() const;
     // Whether something inside the content (not the wiggle) moves at `now`.
     bool contentMoves(double now) const;
     // What paintContent() covers at `now`, in the widget's coordinates.
@@ -264,7 +273,7 @@ private:
     // The content at rest as drawn last; empty once anything about it changed.
     QPixmap m_contentPicture;
     QRect m_contentOrigin; // where the picture lies in the widget
-    mutable QPixmap m_captionPixmap;
-    mutable QString m_captionPixmapKey;
+    mutable DrawnCaption m_drawnCaption;
+    mutable QString m_captionKey;
     mutable std::optional<qreal> m_captionTextWidth;
 };
