@@ -100,6 +100,7 @@ void IconSurface::setImage(const IconPicture &picture)
     if (picture.pixmap.cacheKey() == m_picture.pixmap.cacheKey())
         return;
     m_picture = picture;
+    m_inkedPart.reset();
     if (m_picture.pixmap.isNull())
         m_picture.artwork = kDefaultArtwork;
     setNeedsLayout();
@@ -769,11 +770,13 @@ const IconSurface::DrawnCaption &IconSurface::drawnCaption() const
 {
     const QRectF line = captionFrame(m_cellSize);
     const qreal ratio = devicePixelRatioF();
+    // Asked on every paint: the caption at hand is told by its inputs, without building a key.
+    const CaptionInputs inputs {m_caption, line.width(), ratio};
+    if (inputs == m_captionInputs)
+        return m_drawnCaption;
+    m_captionInputs = inputs;
     const QString key = m_caption + QLatin1Char('\n') + QString::number(line.width()) + QLatin1Char('\n')
         + QString::number(ratio);
-    if (key == m_captionKey)
-        return m_drawnCaption;
-    m_captionKey = key;
 
     const QFont font = captionFont();
     // Captions come back as a search narrows and widens, or as pages are built again: each is
@@ -860,11 +863,19 @@ void IconSurface::paintContent(QPainter &painter, double now) const
                     Transform3D::rotation(angle, 0, 0, 1) * Transform3D::scale(scale, scale), frame.center()),
                 true);
         }
-        // The picture's edges are transparent: drawn without antialiasing and in tiles, it
-        // stays cheap when it is scaled or turned.
+        // The picture's edges are transparent: drawn without antialiasing, in tiles and
+        // without its empty margins, it stays cheap when it is scaled or turned.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        PixmapTiles::draw(
-            painter, aspectFit(image().deviceIndependentSize(), frame), image(), QRectF(image().rect()));
+        if (!m_inkedPart)
+            m_inkedPart = PixmapTiles::inkedPart(image().toImage());
+        const QRectF fitted = aspectFit(image().deviceIndependentSize(), frame);
+        const QSizeF perPixel(fitted.width() / image().width(), fitted.height() / image().height());
+        const QRectF inked(*m_inkedPart);
+        PixmapTiles::draw(painter,
+            QRectF(fitted.left() + inked.left() * perPixel.width(),
+                fitted.top() + inked.top() * perPixel.height(), inked.width() * perPixel.width(),
+                inked.height() * perPixel.height()),
+            image(), inked);
         painter.restore();
     }
     if (m_showName && !m_caption.isEmpty()) {

@@ -244,6 +244,8 @@ private:
     std::optional<int> m_previousFolderState;
     FolderArtworkView *m_folderArtwork = nullptr;
     IconPicture m_picture;
+    // The part of the picture that holds anything, found when it is first drawn.
+    mutable std::optional<QRect> m_inkedPart;
     QString m_itemID;
     QString m_caption;
     qreal m_iconSize = 80;
@@ -273,7 +275,14 @@ private:
     // The content at rest as drawn last; empty once anything about it changed.
     QPixmap m_contentPicture;
     QRect m_contentOrigin; // where the picture lies in the widget
+    struct CaptionInputs
+    {
+        QString text;
+        qreal width = -1;
+        qreal ratio = 0;
+        bool operator==(const CaptionInputs &) const = default;
+    };
     mutable DrawnCaption m_drawnCaption;
-    mutable QString m_captionKey;
+    mutable CaptionInputs m_captionInputs;
     mutable std::optional<qreal> m_captionTextWidth;
 };
