@@ -179,8 +179,9 @@ BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
     ->UseRealTime();
 
 // A jump between the first and the last of the 29 pages of 1,000 applications, as a click on
-// a page dot asks for it: the page it lands on was let go while another one was shown, so
-// its tiles are built and its picture taken while it moves in. Each iteration is one whole
+// a page dot asks for it: the page it lands on (and every page it passes) was let go while
+// another one was shown, so its tiles are built and its picture taken while it moves in;
+// the page it leaves was quiet long enough for its picture to be taken ahead. Each iteration is one whole
 // jump, timed by its longest frame (the pager's work for the frame, clearing the frame and
 // painting it); "first" is its first frame, which also carries the configuration.
 void BM_ColdPageJump(benchmark::State &state, const char *style)
@@ -205,11 +206,15 @@ void BM_ColdPageJump(benchmark::State &state, const char *style)
             worst = std::max(worst, timer.nsecsElapsed() / 1e9);
         }
         state.SetIterationTime(worst);
-        // At rest the pictures decoded meanwhile arrive, and the pages the jump passed are
-        // let go, as between two clicks.
+        // At rest the pictures decoded meanwhile arrive, the pages the jump passed are let go
+        // and the pictures of the shown page and its neighbours are taken once the pages have
+        // been quiet for a moment, as between two clicks.
         launcher.clock.advance(1.0 / 120);
         launcher.drawFrame();
-        QCoreApplication::processEvents();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     state.counters["first_ms"] = benchmark::Counter(firstTotal * 1e3 / double(state.iterations()));
 }
