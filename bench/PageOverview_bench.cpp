@@ -17,18 +17,18 @@
 namespace {
 
 const QSize kScreen(2560, 1440);
-constexpr int kPages = 10;
 constexpr int kPerPage = 30; // a 6 × 5 grid
 
-// A launcher of ten full pages of real bundles with icons, over a screen-sized wallpaper.
+// A launcher of `pages` full pages of real bundles with icons, over a screen-sized wallpaper.
 struct Launcher
 {
-    Launcher()
+    explicit Launcher(int count = 10)
+        : pageCount(count)
     {
         SavedState state;
         QMap<QString, int> pages;
         QHash<QString, AppRecord> records;
-        for (int i = 0; i < kPages * kPerPage; ++i) {
+        for (int i = 0; i < count * kPerPage; ++i) {
             SampleApps::BundleSpec spec;
             spec.path = QStringLiteral("App %1.app").arg(i);
             spec.info = SampleApps::standardInfo(QStringLiteral("应用 %1").arg(i));
@@ -48,20 +48,22 @@ struct Launcher
         sync = std::make_unique<ModelSync>(*model);
     }
 
+    int pageCount;
     QTemporaryDir folder;
     std::unique_ptr<LauncherModel> model;
     std::unique_ptr<ModelSync> sync;
 };
 
-// Opening the page overview: the cards' miniatures are drawn (wallpaper, shade, thirty
-// captioned icons each, border and shadow) and the whole overview is painted once, as its
-// first frame. The model's icons are already decoded, as they are once the launcher has
-// shown its pages.
-void BM_OpenPageOverviewWithTenPages(benchmark::State &state)
+// Opening the page overview of ten pages, or of 34 (1,000 applications): the cards'
+// miniatures are drawn (wallpaper, shade, thirty captioned icons each, border and shadow)
+// and the whole overview is painted once, as its first frame (it shows at once, without a
+// motion of its own). The model's icons are already decoded, as they are once the launcher
+// has shown its pages.
+void BM_OpenPageOverview(benchmark::State &state)
 {
-    Launcher launcher;
+    Launcher launcher(int(state.range(0)));
     QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
-    for (int page = 0; page < kPages; ++page) {
+    for (int page = 0; page < launcher.pageCount; ++page) {
         for (const LayoutItem &item : launcher.model->itemsOnPage(page))
             launcher.model->tileImage(item);
     }
@@ -76,9 +78,9 @@ void BM_OpenPageOverviewWithTenPages(benchmark::State &state)
         launcher.model->closePageOverview();
         state.ResumeTiming();
     }
-    state.counters["cards"] = kPages + 1;
+    state.counters["cards"] = launcher.pageCount + 1;
 }
-BENCHMARK(BM_OpenPageOverviewWithTenPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPageOverview)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond);
 
 // A frame while cards slide: every card is copied from its cached picture.
 void BM_PageOverviewFrameWhileCardsSlide(benchmark::State &state)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -175,6 +177,63 @@ BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// A jump between the first and the last of the 29 pages of 1,000 applications, as a click on
+// a page dot asks for it: the page it lands on (and every page it passes) was let go while
+// another one was shown, so its tiles are built and its picture taken while it moves in;
+// the page it leaves was quiet long enough for its picture to be taken ahead. Each iteration is one whole
+// jump, timed by its longest frame (the pager's work for the frame, clearing the frame and
+// painting it); "first" is its first frame, which also carries the configuration.
+void BM_ColdPageJump(benchmark::State &state, const char *style)
+{
+    Launcher launcher(QString::fromLatin1(style), 1000, state.range(0) != 0);
+    const int last = int(launcher.surface->hosts().size()) - 1;
+    double firstTotal = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        const int target = launcher.model->page() == 0 ? last : 0;
+        launcher.model->setPage(target);
+        timer.start();
+        launcher.surface->configure(*launcher.model, iconSize, tileWidth);
+        launcher.clock.advance(1.0 / 120);
+        launcher.drawFrame();
+        double worst = timer.nsecsElapsed() / 1e9;
+        firstTotal += worst;
+        while (launcher.surface->isAnimating()) {
+            launcher.clock.advance(1.0 / 120);
+            timer.start();
+            launcher.drawFrame();
+            worst = std::max(worst, timer.nsecsElapsed() / 1e9);
+        }
+        state.SetIterationTime(worst);
+        // At rest the pictures decoded meanwhile arrive, the pages the jump passed are let go
+        // and the pictures of the shown page and its neighbours are taken once the pages have
+        // been quiet for a moment, as between two clicks.
+        launcher.clock.advance(1.0 / 120);
+        launcher.drawFrame();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    state.counters["first_ms"] = benchmark::Counter(firstTotal * 1e3 / double(state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_ColdPageJump, standard, "standard")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ColdPageJump, fade, "fade")->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ColdPageJump, flip, "flip")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_ColdPageJump, depth, "depth")->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ColdPageJump, magic, "magic")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Taking the picture of one page of 35 icons (done ahead of a move, or on its first frame).
 void BM_PagePicture(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "motion/MotionPreferences.h"
 #include "motion/ProjectiveTransform.h"
 #include "motion/TimingFunction.h"
+#include "pages/BoxBlur.h"
 #include "pages/DesignCoordinates.h"
 #include "pages/FolderArtworkView.h"
 #include "pages/IconCellMetrics.h"
@@ -19,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -36,53 +36,33 @@ constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 // Room around the caption for its shadow, in points.
 constexpr qreal kCaptionShadowRoom = 2;
 
-// A small blur of premultiplied `image`: two passes of a box of `radius` pixels each way,
-// close to the soft shadow of a caption. Pixels beyond the edges count as transparent. Every
-// new caption goes through here, so the box keeps a running sum per channel as it moves
-// along a line (a pixel costs the same whatever the radius) and divides through a table.
-QImage blurred(const QImage &image, int radius)
+// The columns of `image` (its full height) from `margin` pixels left of the first one that
+// holds anything to `margin` pixels right of the last one, within the image; all of it when
+// nothing is drawn.
+QRect inkedColumns(const QImage &image, int margin)
 {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (radius <= 0 || result.isNull())
-        return result;
-    const int width = result.width();
-    const int height = result.height();
-    const qsizetype stride = result.bytesPerLine() / qsizetype(sizeof(quint32));
-    auto *bits = reinterpret_cast<quint32 *>(result.bits());
-    const int span = 2 * radius + 1;
-    QVarLengthArray<quint32, 1024> quotient(255 * span + 1);
-    for (int sum = 0; sum < quotient.size(); ++sum)
-        quotient[sum] = quint32(sum / span);
-    // A line with `radius` transparent pixels on either side.
-    QVarLengthArray<quint32, 512> line;
-    const auto pass = [&](quint32 *first, int length, qsizetype step) {
-        line.resize(length + 2 * radius);
-        std::fill(line.begin(), line.end(), 0u);
-        for (int i = 0; i < length; ++i)
-            line[radius + i] = first[i * step];
-        int sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
-        const auto add = [&](quint32 value, int sign) {
-            sum0 += sign * int(value & 0xff);
-            sum1 += sign * int((value >> 8) & 0xff);
-            sum2 += sign * int((value >> 16) & 0xff);
-            sum3 += sign * int(value >> 24);
-        };
-        for (int k = 0; k < 2 * radius; ++k)
-            add(line[k], 1);
-        for (int i = 0; i < length; ++i) {
-            add(line[i + 2 * radius], 1);
-            first[i * step]
-                = quotient[sum0] | quotient[sum1] << 8 | quotient[sum2] << 16 | quotient[sum3] << 24;
-            add(line[i], -1);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = 0; x < first; ++x) {
+            if (line[x]) {
+                first = x;
+                break;
+            }
         }
-    };
-    for (int round = 0; round < 2; ++round) {
-        for (int y = 0; y < height; ++y)
-            pass(bits + y * stride, width, 1);
-        for (int x = 0; x < width; ++x)
-            pass(bits + x, height, stride);
+        for (int x = image.width() - 1; x > last; --x) {
+            if (line[x]) {
+                last = x;
+                break;
+            }
+        }
     }
-    return result;
+    if (last < first)
+        return image.rect();
+    const int left = std::max(first - margin, 0);
+    const int right = std::min(last + margin, image.width() - 1);
+    return QRect(left, 0, right - left + 1, image.height());
 }
 
 } // namespace
@@ -120,6 +100,7 @@ void IconSurface::setImage(const IconPicture &picture)
     if (picture.pixmap.cacheKey() == m_picture.pixmap.cacheKey())
         return;
     m_picture = picture;
+    m_inkedPart.reset();
     if (m_picture.pixmap.isNull())
         m_picture.artwork = kDefaultArtwork;
     setNeedsLayout();
@@ -785,24 +766,26 @@ void IconSurface::removeAction()
 
 // --- Drawing -------------------------------------------------------------------------------
 
-const QPixmap &IconSurface::captionPixmap() const
+const IconSurface::DrawnCaption &IconSurface::drawnCaption() const
 {
     const QRectF line = captionFrame(m_cellSize);
     const qreal ratio = devicePixelRatioF();
+    // Asked on every paint: the caption at hand is told by its inputs, without building a key.
+    const CaptionInputs inputs {m_caption, line.width(), ratio};
+    if (inputs == m_captionInputs)
+        return m_drawnCaption;
+    m_captionInputs = inputs;
     const QString key = m_caption + QLatin1Char('\n') + QString::number(line.width()) + QLatin1Char('\n')
         + QString::number(ratio);
-    if (key == m_captionPixmapKey)
-        return m_captionPixmap;
-    m_captionPixmapKey = key;
 
     const QFont font = captionFont();
     // Captions come back as a search narrows and widens, or as pages are built again: each is
     // drawn (with its blurred shadow) once and shared by the cells that show it.
-    static QCache<QString, QPixmap> drawnCaptions(4 * 1024 * 1024);
+    static QCache<QString, DrawnCaption> drawnCaptions(4 * 1024 * 1024);
     const QString sharedKey = key + QLatin1Char('\n') + font.key();
-    if (const QPixmap *drawn = drawnCaptions.object(sharedKey)) {
-        m_captionPixmap = *drawn;
-        return m_captionPixmap;
+    if (const DrawnCaption *drawn = drawnCaptions.object(sharedKey)) {
+        m_drawnCaption = *drawn;
+        return m_drawnCaption;
     }
     const QString text = QFontMetricsF(font).elidedText(m_caption, Qt::ElideRight, line.width());
     const QSizeF size(line.width() + 2 * kCaptionShadowRoom, line.height() + 2 * kCaptionShadowRoom);
@@ -820,10 +803,17 @@ const QPixmap &IconSurface::captionPixmap() const
     shadow.fill(Qt::transparent);
     // Black at 22 %, softened by 1.5 points, 1 point below the text.
     drawText(shadow, Qt::black, QPointF(0, 1));
-    shadow = blurred(shadow, int(std::lround(0.75 * ratio)));
+    // The line is as wide as the tile, the text mostly much narrower: only the columns the
+    // text and its softened shadow reach are kept (with a transparent column either side, so
+    // that a turned or scaled caption samples the same edge), which makes the picture, its
+    // blur and every drawing of it several times smaller. Transparent columns blur to
+    // transparent, so the columns kept come out exactly as in the whole line.
+    const int radius = int(std::lround(0.75 * ratio));
+    const QRect columns = inkedColumns(shadow, 2 * radius + 1);
+    shadow = BoxBlur::blurred(shadow.copy(columns), radius);
     shadow.setDevicePixelRatio(ratio);
 
-    QImage caption(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage caption(columns.size(), QImage::Format_ARGB32_Premultiplied);
     caption.setDevicePixelRatio(ratio);
     caption.fill(Qt::transparent);
     {
@@ -831,11 +821,19 @@ const QPixmap &IconSurface::captionPixmap() const
         painter.setOpacity(0.22);
         painter.drawImage(QPointF(0, 0), shadow);
     }
-    drawText(caption, Qt::white, QPointF(0, 0));
-    m_captionPixmap = QPixmap::fromImage(caption);
+    drawText(caption, Qt::white, QPointF(-columns.x() / ratio, 0));
+    m_drawnCaption = {QPixmap::fromImage(caption), columns.x() / ratio};
     drawnCaptions.insert(
-        sharedKey, new QPixmap(m_captionPixmap), qint64(pixels.width()) * pixels.height() * 4);
-    return m_captionPixmap;
+        sharedKey, new DrawnCaption(m_drawnCaption), qint64(columns.width()) * columns.height() * 4);
+    return m_drawnCaption;
+}
+
+QRectF IconSurface::captionPictureRect() const
+{
+    const DrawnCaption &drawn = drawnCaption();
+    const QRectF line = toWidget(captionFrame(m_cellSize));
+    return QRectF(line.topLeft() - QPointF(kCaptionShadowRoom - drawn.left, kCaptionShadowRoom),
+        drawn.pixmap.deviceIndependentSize());
 }
 
 bool IconSurface::contentMoves(double now) const
@@ -865,16 +863,23 @@ void IconSurface::paintContent(QPainter &painter, double now) const
                     Transform3D::rotation(angle, 0, 0, 1) * Transform3D::scale(scale, scale), frame.center()),
                 true);
         }
-        // The picture's edges are transparent: drawn without antialiasing and in tiles, it
-        // stays cheap when it is scaled or turned.
+        // The picture's edges are transparent: drawn without antialiasing, in tiles and
+        // without its empty margins, it stays cheap when it is scaled or turned.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        PixmapTiles::draw(
-            painter, aspectFit(image().deviceIndependentSize(), frame), image(), QRectF(image().rect()));
+        if (!m_inkedPart)
+            m_inkedPart = PixmapTiles::inkedPart(image().toImage());
+        const QRectF fitted = aspectFit(image().deviceIndependentSize(), frame);
+        const QSizeF perPixel(fitted.width() / image().width(), fitted.height() / image().height());
+        const QRectF inked(*m_inkedPart);
+        PixmapTiles::draw(painter,
+            QRectF(fitted.left() + inked.left() * perPixel.width(),
+                fitted.top() + inked.top() * perPixel.height(), inked.width() * perPixel.width(),
+                inked.height() * perPixel.height()),
+            image(), inked);
         painter.restore();
     }
     if (m_showName && !m_caption.isEmpty()) {
-        const QRectF line = toWidget(captionFrame(m_cellSize));
-        painter.drawPixmap(line.topLeft() - QPointF(kCaptionShadowRoom, kCaptionShadowRoom), captionPixmap());
+        painter.drawPixmap(captionPictureRect().topLeft(), drawnCaption().pixmap);
     }
 }
 
@@ -894,9 +899,7 @@ QRectF IconSurface::contentBounds(double now) const
         bounds |= QRectF(frame.center() - QPointF(half.width(), half.height()), half * 2);
     }
     if (m_showName && !m_caption.isEmpty()) {
-        bounds |= toWidget(captionFrame(m_cellSize))
-                      .adjusted(
-                          -kCaptionShadowRoom, -kCaptionShadowRoom, kCaptionShadowRoom, kCaptionShadowRoom);
+        bounds |= captionPictureRect();
     }
     return bounds;
 }

@@ -215,7 +215,16 @@ private:
     void systemDragEnded(bool moved);
     void removeAction();
     QRectF presentedIconFrame(double now) const;
-    const QPixmap &captionPixmap() const;
+    // The caption drawn with its shadow: the columns of the line that hold anything, `left`
+    // points right of the line's left edge less the shadow's room.
+    struct DrawnCaption
+    {
+        QPixmap pixmap;
+        qreal left = 0;
+    };
+    const DrawnCaption &drawnCaption() const;
+    // Where the drawn caption lies in the widget.
+    QRectF captionPictureRect() const;
     // Whether something inside the content (not the wiggle) moves at `now`.
     bool contentMoves(double now) const;
     // What paintContent() covers at `now`, in the widget's coordinates.
@@ -237,6 +246,8 @@ private:
     std::optional<int> m_previousFolderState;
     FolderArtworkView *m_folderArtwork = nullptr;
     IconPicture m_picture;
+    // The part of the picture that holds anything, found when it is first drawn.
+    mutable std::optional<QRect> m_inkedPart;
     QString m_itemID;
     QString m_caption;
     qreal m_iconSize = 80;
@@ -266,7 +277,14 @@ private:
     // The content at rest as drawn last; empty once anything about it changed.
     QPixmap m_contentPicture;
     QRect m_contentOrigin; // where the picture lies in the widget
-    mutable QPixmap m_captionPixmap;
-    mutable QString m_captionPixmapKey;
+    struct CaptionInputs
+    {
+        QString text;
+        qreal width = -1;
+        qreal ratio = 0;
+        bool operator==(const CaptionInputs &) const = default;
+    };
+    mutable DrawnCaption m_drawnCaption;
+    mutable CaptionInputs m_captionInputs;
     mutable std::optional<qreal> m_captionTextWidth;
 };

@@ -48,4 +48,37 @@ void draw(QPainter &painter, const QRectF &target, const QPixmap &pixmap, const 
     }
 }
 
+QRect inkedPart(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.rect();
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = pixels.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        // Premultiplied: a transparent pixel is all zero.
+        const auto *line = reinterpret_cast<const quint32 *>(pixels.constScanLine(y));
+        int first = 0;
+        while (first < pixels.width() && !line[first])
+            ++first;
+        if (first == pixels.width())
+            continue;
+        int last = pixels.width() - 1;
+        while (!line[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)).intersected(image.rect());
+}
+
 } // namespace PixmapTiles

@@ -1,5 +1,7 @@
 #include "views/SoftShadow.h"
 
+#include <QByteArray>
+#include <QCache>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -41,21 +43,11 @@ void boxBlur(QImage &alpha, int half, bool vertical)
     }
 }
 
-} // namespace
-
-namespace SoftShadow {
-
-void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, qreal radius, QPointF offset)
+// The shadow's picture: the silhouette of `shape` over `area` at `ratio` pixels a point,
+// blurred and tinted with `colour`.
+QImage blurredSilhouette(const QPainterPath &shape, const QRectF &area, QSize pixels, qreal ratio,
+    qreal radius, const QColor &colour)
 {
-    // A blur this soft loses nothing when made at a lower resolution and scaled up: about
-    // three pixels of the blurred picture to a point of radius/4, which makes it cheap.
-    const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const qreal ratio = deviceRatio / std::max<qreal>(1, radius / 4);
-    const qreal margin = std::ceil(radius * 1.5) + 1;
-    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-    const QSize pixels = (area.size() * ratio).toSize();
-    if (pixels.isEmpty())
-        return;
     QImage alpha(pixels, QImage::Format_Alpha8);
     alpha.fill(0);
     {
@@ -79,9 +71,60 @@ void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, q
         mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         mask.drawImage(0, 0, alpha);
     }
+    return tinted;
+}
+
+// What tells two shadows apart: the shape's outline relative to `origin`, the colour, the
+// radius and the pixel ratio.
+QByteArray shadowKey(
+    const QPainterPath &shape, QPointF origin, const QColor &colour, qreal radius, qreal ratio)
+{
+    QByteArray key;
+    key.reserve(int(shape.elementCount() * (sizeof(int) + 2 * sizeof(qreal)) + 32));
+    const auto append = [&key](const auto &value) {
+        key.append(reinterpret_cast<const char *>(&value), qsizetype(sizeof value));
+    };
+    append(int(shape.fillRule()));
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element element = shape.elementAt(i);
+        append(int(element.type));
+        append(element.x - origin.x());
+        append(element.y - origin.y());
+    }
+    append(colour.rgba64());
+    append(radius);
+    append(ratio);
+    return key;
+}
+
+} // namespace
+
+namespace SoftShadow {
+
+void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, qreal radius, QPointF offset)
+{
+    // A blur this soft loses nothing when made at a lower resolution and scaled up: about
+    // three pixels of the blurred picture to a point of radius/4, which makes it cheap.
+    const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const qreal ratio = deviceRatio / std::max<qreal>(1, radius / 4);
+    const qreal margin = std::ceil(radius * 1.5) + 1;
+    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QSize pixels = (area.size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    // Cards and panels of one size cast the same shadow wherever they lie: it is drawn once
+    // for a shape (relative to its box), colour, radius and pixel ratio.
+    static QCache<QByteArray, QImage> drawn(32);
+    const QByteArray key = shadowKey(shape, area.topLeft(), colour, radius, ratio);
+    const QImage *tinted = drawn.object(key);
+    if (!tinted) {
+        auto *made = new QImage(blurredSilhouette(shape, area, pixels, ratio, radius, colour));
+        tinted = made;
+        drawn.insert(key, made);
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area.translated(offset), tinted);
+    painter.drawImage(area.translated(offset), *tinted);
     painter.restore();
 }
 

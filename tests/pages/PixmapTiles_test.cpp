@@ -78,4 +78,80 @@ TEST(PixmapTiles, DrawsWhatOneDrawPixmapDrawsUnderEveryAffinePlacement)
     }
 }
 
+TEST(PixmapTiles, TheInkedPartIsWhatHoldsAnythingWithATransparentPixelAround)
+{
+    const auto picture = [](QSize size, QRect filled, QImage::Format format) {
+        QImage image(size, format);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(filled, QColor(200, 40, 90, 30));
+        return image;
+    };
+    const struct
+    {
+        const char *label;
+        QImage image;
+        QRect expected;
+    } rows[] = {
+        {"a margin all round",
+            picture(QSize(64, 48), QRect(10, 6, 20, 30), QImage::Format_ARGB32_Premultiplied),
+            QRect(9, 5, 22, 32)},
+        {"touching two edges",
+            picture(QSize(64, 48), QRect(0, 20, 64, 28), QImage::Format_ARGB32_Premultiplied),
+            QRect(0, 19, 64, 29)},
+        {"one faint pixel", picture(QSize(16, 16), QRect(7, 9, 1, 1), QImage::Format_ARGB32_Premultiplied),
+            QRect(6, 8, 3, 3)},
+        {"another format", picture(QSize(40, 40), QRect(12, 12, 4, 4), QImage::Format_RGBA8888),
+            QRect(11, 11, 6, 6)},
+        {"nothing drawn", picture(QSize(16, 16), QRect(), QImage::Format_ARGB32_Premultiplied), QRect()},
+        {"no transparency", QImage(QSize(20, 10), QImage::Format_RGB32), QRect(0, 0, 20, 10)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(PixmapTiles::inkedPart(row.image), row.expected);
+    }
+}
+
+TEST(PixmapTiles, DrawingTheInkedPartLooksTheSameAsTheWholePicture)
+{
+    // A picture with a wide transparent margin, drawn scaled and turned as cells draw icons.
+    QImage image(QSize(128, 128), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.drawImage(QPointF(16, 20), iconPicture(88).toImage());
+    }
+    const QPixmap picture = QPixmap::fromImage(image);
+    const QRect inked = PixmapTiles::inkedPart(image);
+    ASSERT_LT(inked.width(), 100);
+    const QRectF target(40, 30, 118, 118);
+    const QSizeF perPixel(target.width() / 128, target.height() / 128);
+    const QRectF inkedTarget(target.left() + inked.left() * perPixel.width(),
+        target.top() + inked.top() * perPixel.height(), inked.width() * perPixel.width(),
+        inked.height() * perPixel.height());
+    const QTransform turns[] = {QTransform(), QTransform().translate(99, 89).rotate(17).translate(-99, -89),
+        QTransform().translate(99, 89).rotate(-130).scale(1.08, 1.08).translate(-99, -89),
+        QTransform().translate(99, 89).rotate(1.5).translate(-99, -88.2)};
+    for (const QTransform &turn : turns) {
+        SCOPED_TRACE(turn.m12());
+        QImage whole(QSize(200, 180), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QImage part = whole;
+        for (QImage *frame : {&whole, &part}) {
+            QPainter painter(frame);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(turn);
+            if (frame == &whole)
+                painter.drawPixmap(target, picture, QRectF(picture.rect()));
+            else
+                painter.drawPixmap(inkedTarget, picture, QRectF(inked));
+        }
+        // The same up to the rounding of where each sample falls: a few edge pixels a step or
+        // two of 255 apart.
+        const PixelDifference difference = PixelDifference::between(part, whole, 2);
+        EXPECT_LE(difference.largest, 16);
+        EXPECT_LT(difference.share, 0.005);
+    }
+}
+
 } // namespace
