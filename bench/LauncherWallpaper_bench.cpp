@@ -13,7 +13,8 @@ namespace {
 const QSize kScreen(2560, 1440);
 constexpr qreal kMenuBar = 33;
 
-enum Background { ScreenSizedPicture, LargerPicture, Gradient };
+// RenderedBackdrop: the size WallpaperRenderer gives the launcher, a quarter of the screen's.
+enum Background { ScreenSizedPicture, LargerPicture, Gradient, RenderedBackdrop };
 
 LauncherWallpaper wallpaperFor(Background background)
 {
@@ -24,6 +25,8 @@ LauncherWallpaper wallpaperFor(Background background)
         return LauncherWallpaper(PictureFixtures::desktopPicture(QSize(3840, 2400)), true);
     case Gradient:
         break;
+    case RenderedBackdrop:
+        return LauncherWallpaper(PictureFixtures::desktopPicture(kScreen / 4), true);
     }
     return LauncherWallpaper(std::nullopt, false);
 }
@@ -72,6 +75,7 @@ BENCHMARK(BM_WallpaperAndBackdropFrame)
     ->Arg(ScreenSizedPicture)
     ->Arg(LargerPicture)
     ->Arg(Gradient)
+    ->Arg(RenderedBackdrop)
     ->Unit(benchmark::kMillisecond);
 
 // The first frame after a new wallpaper, a changed choice or another screen: the
@@ -91,6 +95,7 @@ BENCHMARK(BM_WallpaperAndBackdropFirstFrame)
     ->Arg(ScreenSizedPicture)
     ->Arg(LargerPicture)
     ->Arg(Gradient)
+    ->Arg(RenderedBackdrop)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -132,8 +132,7 @@ QImage render(const QImage &picture, QSize screenSize, double blurRadius)
         -offset.x() - margin, -offset.y() - margin, work.width() + 2 * margin, work.height() + 2 * margin);
     const QImage blurred = blur(clampedRegion(scaled, region), sigma);
 
-    QImage result = blurred.copy(margin, margin, work.width(), work.height())
-                        .scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage result = blurred.copy(margin, margin, work.width(), work.height());
     return picture.hasAlphaChannel() ? result : result.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -9,16 +9,18 @@
 // (scaled uniformly so that it covers it, centred, the overflow cut off), its edge pixels
 // repeat outwards so that the blur draws no dark border, and it is Gaussian-blurred.
 //
-// The blur runs at a quarter of the screen's resolution and is scaled up afterwards: a
-// blur this wide leaves no detail that the lower resolution could lose, and it brings a
-// 4K picture on a 1440p screen well under the frame budget of a show animation.
+// The blur runs at a quarter of the screen's resolution and the backdrop stays at that
+// resolution: a blur this wide leaves no detail that the lower resolution could lose, it
+// brings a 4K picture on a 1440p screen well under the frame budget of a show animation,
+// and the process holds one sixteenth of a screen-sized picture for it. Whoever shows it
+// scales it to fill the screen (the launcher draws that once and keeps the drawing).
 namespace WallpaperRenderer {
 
 // The blur's standard deviation, in points of the screen.
 inline constexpr double kBlurRadius = 36;
 
-// The backdrop for a screen of `screenSize` points, one pixel per point; null when the
-// picture or the size is empty.
+// The backdrop for a screen of `screenSize` points, a quarter of its width and height
+// (rounded up) in pixels; null when the picture or the size is empty.
 QImage render(const QImage &picture, QSize screenSize, double blurRadius = kBlurRadius);
 
 // Loads the picture at `path` (decoding it no larger than needed) and renders it; null

@@ -395,7 +395,8 @@ TEST(ModelWallpaperRender, TheDefaultRenderBlursTheRealPicture)
     LauncherModel model(SavedState(), false);
     model.refreshWallpaper(path, QSizeF(320, 200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.wallpaper().has_value(); }, 10000));
-    EXPECT_EQ(model.wallpaper()->size(), QSize(320, 200));
+    // A quarter of the screen: the launcher enlarges it when it draws it.
+    EXPECT_EQ(model.wallpaper()->size(), QSize(80, 50));
     EXPECT_EQ(model.wallpaper()->pixelColor(0, 0), QColor(30, 90, 160));
 }
 

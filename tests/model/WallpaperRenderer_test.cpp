@@ -18,6 +18,12 @@ bool near(const QColor &actual, const QColor &expected, int tolerance)
         && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+// The backdrop's size for a screen: a quarter of its width and height, rounded up.
+QSize backdropSize(QSize screen)
+{
+    return QSize((screen.width() + 3) / 4, (screen.height() + 3) / 4);
+}
+
 std::string describe(const QColor &color)
 {
     return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()).toStdString();
@@ -39,10 +45,10 @@ TEST(WallpaperRenderer, FillsTheScreenWithTheCentreOfTheScaledPicture)
     for (const auto &row : rows) {
         const QImage result = WallpaperRenderer::render(
             PictureFixtures::bands(row.picture, row.horizontal ? Qt::Horizontal : Qt::Vertical), row.screen);
-        ASSERT_EQ(result.size(), row.screen) << row.name;
+        ASSERT_EQ(result.size(), backdropSize(row.screen)) << row.name;
         // Aspect fill keeps only the middle band on screen; fitting or an uncentred crop
         // would show red or blue.
-        const int w = row.screen.width() - 1, h = row.screen.height() - 1;
+        const int w = result.width() - 1, h = result.height() - 1;
         for (const QPoint point :
             {QPoint(w / 2, h / 2), QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)}) {
             const QColor pixel = result.pixelColor(point);
@@ -59,12 +65,13 @@ TEST(WallpaperRenderer, EdgesRepeatInsteadOfFadingToDark)
     picture.fill(background);
     QPainter(&picture).fillRect(QRect(300, 200, 200, 100), Qt::white);
     const QImage result = WallpaperRenderer::render(picture, QSize(800, 500));
-    for (const QPoint corner : {QPoint(0, 0), QPoint(799, 0), QPoint(0, 499), QPoint(799, 499)}) {
+    ASSERT_EQ(result.size(), QSize(200, 125));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 124), QPoint(199, 124)}) {
         const QColor pixel = result.pixelColor(corner);
         EXPECT_TRUE(near(pixel, background, 3)) << corner.x() << "," << corner.y() << ": " << describe(pixel);
     }
     // The white block is spread out: the centre is lighter than the background, far from white.
-    const QColor centre = result.pixelColor(400, 250);
+    const QColor centre = result.pixelColor(100, 62);
     EXPECT_GT(centre.blue(), background.blue() + 40);
     EXPECT_LT(centre.blue(), 230);
 }
@@ -99,7 +106,7 @@ TEST(WallpaperRenderer, FilesThatAreNotPicturesRenderNothing)
     const QString png = dir.filePath(QStringLiteral("p.png"));
     ASSERT_TRUE(PictureFixtures::bands(QSize(300, 100), Qt::Horizontal).save(png));
     EXPECT_TRUE(WallpaperRenderer::renderFile(png, QSize()).isNull());
-    EXPECT_EQ(WallpaperRenderer::renderFile(png, QSize(64, 48)).size(), QSize(64, 48));
+    EXPECT_EQ(WallpaperRenderer::renderFile(png, QSize(64, 48)).size(), QSize(16, 12));
 }
 
 TEST(WallpaperRenderer, RequestKeyWritesEveryNumberWithAFraction)
@@ -144,8 +151,9 @@ TEST(WallpaperRenderer, SavesASampleForAVisualCheck)
     painter.fillRect(QRect(0, 850, 1920, 230), QColor(20, 40, 30));
     painter.end();
     const QImage result = WallpaperRenderer::render(picture, QSize(1280, 800));
-    ASSERT_EQ(result.size(), QSize(1280, 800));
-    EXPECT_TRUE(result.save(QStringLiteral("/tmp/tilvane-wallpaper.png")));
+    ASSERT_EQ(result.size(), QSize(320, 200));
+    EXPECT_TRUE(result.scaled(1280, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .save(QStringLiteral("/tmp/tilvane-wallpaper.png")));
 }
 
 } // namespace

@@ -77,6 +77,23 @@ TEST(LauncherWallpaper, ThePictureFillsTheScreenWithoutBarsUnderTheStrongVeil)
     }
 }
 
+TEST(LauncherWallpaper, AQuarterSizedBackdropIsEnlargedWithoutSteps)
+{
+    // The backdrop comes at a quarter of the screen's resolution: a steep ramp of 3 levels a
+    // picture pixel, enlarged four times, must climb evenly rather than in steps of four.
+    QImage picture(80, 60, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(3 * x, 3 * x, 3 * x));
+    const QImage image = painted(LauncherWallpaper(picture, true), QSize(320, 240));
+    int largestStep = 0;
+    for (int x = 8; x < 312; ++x)
+        largestStep
+            = std::max(largestStep, image.pixelColor(x + 1, 120).red() - image.pixelColor(x, 120).red());
+    EXPECT_LE(largestStep, 1);
+    EXPECT_GT(image.pixelColor(311, 120).red(), image.pixelColor(8, 120).red() + 100);
+}
+
 TEST(LauncherWallpaper, TheGradientRunsCornerToCornerUnderTheVeilOfTheChoice)
 {
     const auto &colours = LauncherWallpaper::gradientColours();
