@@ -8,6 +8,8 @@
 //   build/bench/LauncherAtScale_bench --program /other/build/app/tilvane ...   (another build)
 //   build/bench/LauncherAtScale_bench --frames /tmp/frames ...   (the icon row's pictures
 //     during a warm show, as PNG files)
+//   build/bench/LauncherAtScale_bench --wallpaper ...   (a 3840×2160 desktop picture set, as
+//     most desktops have one; without it the launcher shows its gradient)
 //   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
 //     (a profile; the memory and CPU figures are then those of the wrapper)
 //
@@ -25,7 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QThread>
 
@@ -53,6 +57,7 @@ struct Options
     int pageLimit = 0; // 0: every page
     // Where the pictures of the icon row during the first timed warm show go (none: empty).
     QString framesFolder;
+    bool wallpaper = false;
     QSize screen {2560, 1440};
 };
 
@@ -128,6 +133,35 @@ bool writeApplications(const TestDesktop &desktop, const Options &options)
         }
     }
     return true;
+}
+
+// Sets a 3840×2160 JPEG as the KDE desktop picture of the fixture home (the program finds no
+// GNOME schemas there). Its colours are muted so that the icon colours stay the only fully
+// saturated ones on screen.
+bool writeWallpaper(const TestDesktop &desktop)
+{
+    QImage picture(3840, 2160, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, picture.height());
+    sky.setColorAt(0, QColor(70, 84, 110));
+    sky.setColorAt(0.6, QColor(150, 140, 128));
+    sky.setColorAt(1, QColor(60, 66, 58));
+    painter.fillRect(picture.rect(), sky);
+    painter.setBrush(QColor(200, 196, 180));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(2800, 600), 260, 260);
+    painter.end();
+    const QString path = desktop.home() + QStringLiteral("/bench-wallpaper.jpg");
+    if (!picture.save(path, "JPEG", 90))
+        return false;
+    QDir().mkpath(desktop.home() + QStringLiteral("/.config"));
+    QFile appletsrc(desktop.home() + QStringLiteral("/.config/plasma-org.kde.plasma.desktop-appletsrc"));
+    if (!appletsrc.open(QIODevice::WriteOnly))
+        return false;
+    appletsrc.write("[Containments][1]\nlastScreen=0\nwallpaperplugin=org.kde.image\n\n"
+                    "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://"
+        + QFile::encodeName(path) + "\n");
+    return appletsrc.error() == QFile::NoError;
 }
 
 // Reads rectangles of the screen on a connection of its own.
@@ -278,17 +312,38 @@ ProcessFigures memoryOf(qint64 pid)
     return figures;
 }
 
-// CPU time of every thread of the process so far, in milliseconds (nanoseconds counted by
-// the scheduler, finer than the clock ticks of /proc/<pid>/stat).
-double cpuMsOf(qint64 pid)
+// CPU time of each thread of the process so far, in nanoseconds counted by the scheduler
+// (finer than the clock ticks of /proc/<pid>/stat), by thread id.
+QHash<QString, double> threadCpuOf(qint64 pid)
 {
-    double nanoseconds = 0;
+    QHash<QString, double> nanoseconds;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
         if (schedstat.open(QIODevice::ReadOnly))
-            nanoseconds += schedstat.readAll().split(' ').value(0).toDouble();
+            nanoseconds.insert(task, schedstat.readAll().split(' ').value(0).toDouble());
     }
+    return nanoseconds;
+}
+
+// The CPU time the process spends over `seconds`, in milliseconds. Threads are read every
+// tenth of a second: a thread that ends in between (an idle pool thread expires) takes its
+// counter with it, so the last reading of each one counts.
+double cpuMsOver(qint64 pid, int seconds)
+{
+    const QHash<QString, double> start = threadCpuOf(pid);
+    QHash<QString, double> last = start;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QThread::msleep(100);
+        const QHash<QString, double> now = threadCpuOf(pid);
+        for (auto thread = now.cbegin(); thread != now.cend(); ++thread)
+            last.insert(thread.key(), thread.value());
+    }
+    double nanoseconds = 0;
+    for (auto thread = last.cbegin(); thread != last.cend(); ++thread)
+        nanoseconds += thread.value() - start.value(thread.key());
     return nanoseconds / 1e6;
 }
 
@@ -388,6 +443,10 @@ int run(const Options &options)
         say(QStringLiteral("the applications could not be written"));
         return 1;
     }
+    if (options.wallpaper && !writeWallpaper(desktop)) {
+        say(QStringLiteral("the desktop picture could not be written"));
+        return 1;
+    }
     say(QStringLiteral("fixture written in %1 s").arg(writing.elapsed() / 1000.0, 0, 'f', 1));
 
     ScreenReader screen(desktop.display());
@@ -459,11 +518,7 @@ int run(const Options &options)
     desktop.key(QStringLiteral("Escape"));
     desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
 
-    const auto cpuOver = [&](int seconds) {
-        const double from = cpuMsOf(program->pid());
-        QThread::sleep(seconds);
-        return cpuMsOf(program->pid()) - from;
-    };
+    const auto cpuOver = [&](int seconds) { return cpuMsOver(program->pid(), seconds); };
     QThread::sleep(2);
     const double hiddenCpu = cpuOver(options.cpuSeconds);
     say(QStringLiteral("hidden: CPU %1 ms over %2 s (%3 ms per 5 s), VmRSS %4")
@@ -596,9 +651,12 @@ int main(int argc, char **argv)
             options.pageLimit = value.toInt();
         else if (argument == QStringLiteral("--frames"))
             options.framesFolder = value;
-        else {
+        else if (argument == QStringLiteral("--wallpaper")) {
+            options.wallpaper = true;
+            continue;
+        } else {
             say(QStringLiteral("usage: %1 [--apps N] [--kind bundles|entries] [--program PATH] "
-                               "[--cpu-seconds S] [--tries N] [--pages N] [--frames FOLDER] "
+                               "[--cpu-seconds S] [--tries N] [--pages N] [--frames FOLDER] [--wallpaper] "
                                "[--wrapper \"COMMAND ARGS\"]")
                     .arg(arguments.first()));
             return 2;
