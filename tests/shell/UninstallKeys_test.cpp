@@ -214,16 +214,22 @@ TEST_F(UninstallKeys, EscapeCancelsOnlyTheAlertAndTypingBehindTheResultSearchesN
     EXPECT_TRUE(QFileInfo::exists(alphaBundle));
     EXPECT_TRUE(QFileInfo::exists(zephyrBundle));
 
-    // Back to the Trash, and removed: the result takes the confirmation's place.
+    // Back to the Trash, and removed: the result takes the confirmation's place. The button
+    // is the Trash one again by its place in the row and its width; the panel may have grown
+    // since it was first measured, while its list was still being filled, and moved the
+    // footer down.
     ASSERT_TRUE(desktop().click(permanentBox));
-    const QRect trashAgain = waitForButton([&](const QRect &button) { return button == trashButton; });
-    ASSERT_EQ(trashAgain, trashButton)
+    const auto isTrashButton = [&](const QRect &button) {
+        return button.left() == trashButton.left() && button.size() == trashButton.size();
+    };
+    const QRect trashAgain = waitForButton(isTrashButton);
+    ASSERT_TRUE(isTrashButton(trashAgain))
         << desktop().keepScreenshot(QStringLiteral("uninstall-keys-unticked")).toStdString();
-    ASSERT_TRUE(desktop().click(trashButton.center()));
+    ASSERT_TRUE(desktop().click(trashAgain.center()));
     ASSERT_TRUE(TestDesktop::waitUntil(
         [&] { return !QFileInfo::exists(alphaBundle) || !QFileInfo::exists(zephyrBundle); }));
-    const QRect doneButton = waitForButton([&](const QRect &button) { return button != trashButton; });
-    ASSERT_NE(doneButton, trashButton)
+    const QRect doneButton = waitForButton([&](const QRect &button) { return button != trashAgain; });
+    ASSERT_NE(doneButton, trashAgain)
         << desktop().keepScreenshot(QStringLiteral("uninstall-keys-result")).toStdString();
     const bool alphaRemoved = !QFileInfo::exists(alphaBundle);
     const QString remaining = alphaRemoved ? QStringLiteral("zeph") : QStringLiteral("alph");
