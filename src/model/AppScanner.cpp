@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,15 +70,38 @@ struct FileStamp
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
-FileStamp stampOf(const QString &path)
+FileStamp stampAt(int folderFd, const QByteArray &path)
 {
     struct stat info = {};
-    if (stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (fstatat(folderFd, path.constData(), &info, 0) != 0)
         return {};
     return {qint64(info.st_ino), qint64(info.st_size),
         qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
         qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
+
+FileStamp stampOf(const QString &path)
+{
+    return stampAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+// Where the files of one application are stamped from. A rescan stamps two files or more of
+// every application, and each stat walks its whole path in the kernel: below the folder the
+// walk has open, the lookup starts there instead of at the root.
+struct StampBase
+{
+    int folderFd = AT_FDCWD;
+    QString path; // the absolute path of `localName`
+    const char *localName = nullptr;
+
+    FileStamp stamp(const QString &file) const
+    {
+        if (folderFd != AT_FDCWD && file.size() > path.size() && file.at(path.size()) == u'/'
+            && file.startsWith(path))
+            return stampAt(folderFd, localName + QFile::encodeName(file.sliced(path.size())));
+        return stampOf(file);
+    }
+};
 
 // What an application gave at an earlier scan, with the stamps of every file it was read
 // from: the rescans every few seconds read a bundle's property lists or an entry's file
@@ -150,7 +174,7 @@ public:
         ScanMemo &memo = scanMemo();
         const QMutexLocker lock(&memo.mutex);
         memo.context = m_context;
-        memo.entries = std::move(m_seen);
+        memo.entries = foundAllAgainUnchanged() ? m_earlier : seenEntries();
         memo.sorted = m_sorted;
         memo.sortedIn = QLocale();
     }
@@ -176,9 +200,10 @@ public:
     // unchanged and no other, they are that scan's very list (sharing its data).
     QList<AppRecord> sortedRecords()
     {
-        if (m_allRemembered && m_seen.size() == m_earlier.size() && m_earlierSorted) {
+        if (foundAllAgainUnchanged() && m_earlierSorted) {
             m_sorted = *m_earlierSorted;
         } else {
+            takeRememberedRecords();
             m_sorted = std::move(m_records);
             sortByName(m_sorted);
         }
@@ -187,23 +212,75 @@ public:
     }
 
 private:
-    // The record remembered for `key` when none of its files changed since.
-    std::optional<std::optional<AppRecord>> remembered(const QString &key, const QStringList &leading)
+    bool foundAllAgainUnchanged() const
+    {
+        return m_allRemembered && m_rememberedKeys.size() == m_earlier.size();
+    }
+
+    // What an application found unchanged gave last time, or null when it must be read.
+    const Remembered *remembered(const QString &key, const QStringList &leading, const StampBase &base)
     {
         const auto found = m_earlier.constFind(key);
-        if (found == m_earlier.cend() || found->files.mid(0, leading.size()) != leading
-            || stampsOf(found->files) != found->stamps) {
+        if (found == m_earlier.cend() || !stampsHold(*found, leading, base)) {
             m_allRemembered = false;
-            return std::nullopt;
+            takeRememberedRecords();
+            return nullptr;
         }
-        m_seen.insert(key, *found);
-        return found->record;
+        // A name that shows is found once (its id is taken); one that does not may be
+        // reached twice, through a link or a second root, and counts once.
+        if (found->record || !m_quietKeys.contains(key)) {
+            if (!found->record)
+                m_quietKeys.insert(key);
+            m_rememberedKeys.append(key);
+        }
+        if (found->record) {
+            m_ids.insert(found->record->id);
+            if (!m_recordsDeferred)
+                m_records.append(*found->record);
+        }
+        return &*found;
+    }
+
+    static bool stampsHold(const Remembered &known, const QStringList &leading, const StampBase &base)
+    {
+        if (known.files.size() < leading.size() || known.stamps.size() != known.files.size()
+            || !std::equal(leading.cbegin(), leading.cend(), known.files.cbegin()))
+            return false;
+        for (qsizetype i = 0; i < known.files.size(); ++i) {
+            if (base.stamp(known.files.at(i)) != known.stamps.at(i))
+                return false;
+        }
+        return true;
+    }
+
+    // While every application so far was found as it was, their records are not copied:
+    // when the whole catalogue is, the last scan's sorted list is handed back instead. The
+    // first one that must be read brings in the records before it, in the order found.
+    void takeRememberedRecords()
+    {
+        if (!m_recordsDeferred)
+            return;
+        m_recordsDeferred = false;
+        for (const QString &key : std::as_const(m_rememberedKeys)) {
+            const Remembered &known = *m_earlier.constFind(key);
+            if (known.record)
+                m_records.append(*known.record);
+        }
     }
 
     void remember(const QString &key, const QStringList &files, const QList<FileStamp> &stamps,
         const std::optional<AppRecord> &record)
     {
-        m_seen.insert(key, Remembered {files, stamps, record});
+        m_read.insert(key, Remembered {files, stamps, record});
+    }
+
+    QHash<QString, Remembered> seenEntries()
+    {
+        QHash<QString, Remembered> seen = std::move(m_read);
+        seen.reserve(seen.size() + m_rememberedKeys.size());
+        for (const QString &key : std::as_const(m_rememberedKeys))
+            seen.insert(key, *m_earlier.constFind(key));
+        return seen;
     }
 
     void addBundle(const DirectoryWalk::Entry &entry)
@@ -217,11 +294,8 @@ private:
             id + QStringLiteral("/Contents/Info.plist"), id + QStringLiteral("/Contents/Resources")};
         if (entry.path != id)
             leading.append(entry.path);
-        if (const auto known = remembered(id, leading)) {
-            if (*known)
-                add(**known);
+        if (remembered(id, leading, StampBase {entry.folderFd, entry.path, entry.localName}))
             return;
-        }
         // Stamped before reading: a change while the files are read shows at the next scan.
         QStringList files = leading;
         QList<FileStamp> stamps = stampsOf(files);
@@ -286,11 +360,8 @@ private:
         QStringList files {id};
         if (found.path != id)
             files.append(found.path);
-        if (const auto known = remembered(key, files)) {
-            if (*known)
-                add(**known);
+        if (remembered(key, files, StampBase()))
             return;
-        }
         const QList<FileStamp> stamps = stampsOf(files);
         std::optional<AppRecord> record;
         const auto desktopEntry = DesktopEntry::read(id, found.desktopFileId, m_currentDesktops);
@@ -314,9 +385,13 @@ private:
     const QStringList m_currentDesktops;
     const QStringList m_context;
     QHash<QString, Remembered> m_earlier;
-    QHash<QString, Remembered> m_seen;
+    // The keys found unchanged, in the order found, and what was read afresh.
+    QList<QString> m_rememberedKeys;
+    QSet<QString> m_quietKeys;
+    QHash<QString, Remembered> m_read;
     std::optional<QList<AppRecord>> m_earlierSorted;
     bool m_allRemembered = true;
+    bool m_recordsDeferred = true;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;
     QList<AppRecord> m_sorted;

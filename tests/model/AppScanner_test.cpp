@@ -357,6 +357,22 @@ TEST_F(AppScannerTest, ARescanReadsOnlyTheApplicationsWhoseFilesChanged)
     EXPECT_EQ(names(scan()), QStringList({"Dateien", "Kept in English", "Renamed"}));
 }
 
+// A bundle that does not show may be reached twice in one scan (here a custom folder repeats a
+// standard root): it is one application, so a rescan that reaches it twice and finds one bundle
+// fewer still sees the removal.
+TEST_F(AppScannerTest, ARescanSeesARemovalBesideAHiddenBundleReachedTwice)
+{
+    write("Applications", bundle("Quiet.app", {{"CFBundleDisplayName", ""}}));
+    const QString gone = write("Applications", named("Gone.app", "Gone"));
+    write("Applications", named("Kept.app", "Kept"));
+    const QStringList custom {path("Applications")};
+    ASSERT_EQ(names(scan(custom)), (QStringList {"Gone", "Kept"}));
+
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+
+    EXPECT_EQ(names(scan(custom)), (QStringList {"Kept"}));
+}
+
 // A rescan that finds every application as it was hands back the last scan's list itself, not
 // sorted again; any change, or a new locale to sort in, gives a freshly sorted list.
 TEST_F(AppScannerTest, ARescanSortsAgainOnlyWhenWhatItFoundOrTheLocaleChanged)
