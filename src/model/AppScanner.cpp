@@ -352,7 +352,8 @@ private:
     void addDesktopEntry(const DesktopEntryDiscovery::Found &found)
     {
         // Only regular files are read: GLib would block on a FIFO named like an entry.
-        const QString id = resolvedPath(found.path, DirectoryWalk::Kind::File);
+        const QString id = found.resolvedPath.isEmpty() ? resolvedPath(found.path, DirectoryWalk::Kind::File)
+                                                        : found.resolvedPath;
         if (id.isEmpty() || m_ids.contains(id))
             return;
         // The same file may be found under another desktop-file id: that is part of the key.

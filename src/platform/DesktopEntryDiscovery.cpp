@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -37,6 +39,7 @@ private:
         if (!enterOnce(folder))
             return;
         QList<FolderListing::Child> children = FolderListing::read(folder.get());
+        std::optional<QString> resolvedFolder;
         std::sort(children.begin(), children.end(),
             [](const FolderListing::Child &a, const FolderListing::Child &b) { return a.name < b.name; });
         for (const FolderListing::Child &child : std::as_const(children)) {
@@ -45,7 +48,14 @@ private:
             const QString childRelativePath = relativePath.isEmpty() ? name : relativePath + u'/' + name;
             // GLib looks at the name first: even a folder named like an entry is one (and masks).
             if (DesktopEntry::isEntryFileName(name)) {
-                add(DesktopEntry::desktopFileIdFor(childRelativePath), childPath);
+                QString resolved;
+                if (child.kind == FolderListing::Kind::File) {
+                    if (!resolvedFolder)
+                        resolvedFolder = resolvedFolderPath(path);
+                    if (!resolvedFolder->isEmpty())
+                        resolved = *resolvedFolder + u'/' + name;
+                }
+                add(DesktopEntry::desktopFileIdFor(childRelativePath), childPath, resolved);
                 continue;
             }
             if (depth >= kMaxDepth || !mayBeFolder(child.kind))
@@ -56,6 +66,19 @@ private:
             if (subfolder.valid())
                 walkFolder(subfolder, childPath, childRelativePath, depth + 1);
         }
+    }
+
+    // Resolving every entry's path on its own would look up each link of the folder's path
+    // again for every entry. Empty when it cannot be resolved, and for the root (whose
+    // entries would not join as "/" + "/" + name): their reader resolves them.
+    static QString resolvedFolderPath(const QString &path)
+    {
+        char *resolved = realpath(QFile::encodeName(path).constData(), nullptr);
+        if (!resolved)
+            return QString();
+        QString result = QFile::decodeName(resolved);
+        free(resolved);
+        return result == u"/" ? QString() : result;
     }
 
     static bool mayBeFolder(FolderListing::Kind kind)
@@ -73,12 +96,12 @@ private:
         return m_entered.insert({info.st_dev, info.st_ino}).second;
     }
 
-    void add(const QString &desktopFileId, const QString &path)
+    void add(const QString &desktopFileId, const QString &path, const QString &resolvedPath)
     {
         if (m_ids.contains(desktopFileId))
             return;
         m_ids.insert(desktopFileId);
-        m_found.append(Found {desktopFileId, path});
+        m_found.append(Found {desktopFileId, path, resolvedPath});
     }
 
     std::set<std::pair<dev_t, ino_t>> m_entered;

@@ -16,6 +16,10 @@ struct Found
     QString desktopFileId;
     // The applications folder as given, then the entry's path below it (links not resolved).
     QString path;
+    // `path` with links resolved, when the folder listing showed a plain file there: its
+    // folder is resolved once for all its entries. Empty for anything else (a link, a name
+    // the file system did not type), which the reader resolves itself.
+    QString resolvedPath;
 };
 
 // Levels of subfolders entered below an applications folder; deeper ones are left out.

@@ -2,6 +2,8 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ TEST_F(DesktopEntryDiscoveryTest, ReadsNamesAsGLibDoes)
             "vendor-sub-tool.desktop apps/vendor/sub/tool.desktop"}));
 }
 
-TEST_F(DesktopEntryDiscoveryTest, FollowsLinkedFoldersAndEntriesWithoutResolvingThem)
+TEST_F(DesktopEntryDiscoveryTest, FollowsLinkedFoldersAndEntriesResolvingOnlyPlainFiles)
 {
     writeFile(path("store/pkg/share/applications/editor.desktop"));
     writeFile(path("store/pkg/share/applications/kde/viewer.desktop"));
@@ -68,12 +70,26 @@ TEST_F(DesktopEntryDiscoveryTest, FollowsLinkedFoldersAndEntriesWithoutResolving
     makeLink(path("nowhere"), path("profile/apps/dangling-folder"));
     // The applications folder itself reached through a link.
     makeLink(path("profile"), path("current"));
+    writeFile(path("profile/apps/plain.desktop"));
 
     EXPECT_EQ(find({"current/apps"}),
         (QStringList {"dangling.desktop current/apps/dangling.desktop",
             "linked.desktop current/apps/linked.desktop",
             "pkg-editor.desktop current/apps/pkg/editor.desktop",
-            "pkg-kde-viewer.desktop current/apps/pkg/kde/viewer.desktop"}));
+            "pkg-kde-viewer.desktop current/apps/pkg/kde/viewer.desktop",
+            "plain.desktop current/apps/plain.desktop"}));
+
+    // A plain file's resolved path comes along (its folder resolved once); a link's is left
+    // to the reader.
+    QMap<QString, QString> resolved;
+    for (const DesktopEntryDiscovery::Found &entry : DesktopEntryDiscovery::find({path("current/apps")}))
+        resolved.insert(entry.desktopFileId, entry.resolvedPath);
+    const QString real = QFileInfo(m_dir.path()).canonicalFilePath() + u'/';
+    EXPECT_EQ(resolved,
+        (QMap<QString, QString> {{"dangling.desktop", QString()}, {"linked.desktop", QString()},
+            {"pkg-editor.desktop", real + "store/pkg/share/applications/editor.desktop"},
+            {"pkg-kde-viewer.desktop", real + "store/pkg/share/applications/kde/viewer.desktop"},
+            {"plain.desktop", real + "profile/apps/plain.desktop"}}));
 }
 
 TEST_F(DesktopEntryDiscoveryTest, TheFirstFolderWithAnIdDecides)
