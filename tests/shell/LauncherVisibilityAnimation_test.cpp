@@ -286,6 +286,17 @@ protected:
         backdrop.hide();
     }
 
+    // Mid-fade, both windows show their content blended over what lies beneath it at the
+    // fade's opacity.
+    void expectBlendedAtTheFadesOpacity()
+    {
+        const double opacity = animation->opacity();
+        ASSERT_GT(opacity, 0.0);
+        ASSERT_LT(opacity, 1.0);
+        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
+        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+    }
+
     QImage launcherRest;
     QImage launcherEmpty;
     QImage backdropRest;
@@ -319,11 +330,7 @@ TEST_F(LauncherFadeFramesTest, EachFrameBlendsTheContentAtTheFadesOpacityAndTheL
     for (const Row &row : rows) {
         SCOPED_TRACE(row.moment);
         advance(row.seconds);
-        const double opacity = animation->opacity();
-        ASSERT_GT(opacity, 0.0);
-        ASSERT_LT(opacity, 1.0);
-        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
-        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+        ASSERT_NO_FATAL_FAILURE(expectBlendedAtTheFadesOpacity());
     }
 
     advance(1);
@@ -440,11 +447,7 @@ TEST_F(LauncherFadeFramesTest, AFadeOutWithoutTheShrinkBlendsWhatShowedDownToNot
         SCOPED_TRACE(frames);
         for (int count = 0; count < frames; ++count)
             frame();
-        const double opacity = animation->opacity();
-        ASSERT_GT(opacity, 0.0);
-        ASSERT_LT(opacity, 1.0);
-        EXPECT_LE(largestDifference(shown(launcher), blended(launcherEmpty, launcherRest, opacity)), 2);
-        EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
+        ASSERT_NO_FATAL_FAILURE(expectBlendedAtTheFadesOpacity());
     }
     advance(1);
     EXPECT_TRUE(completed);
