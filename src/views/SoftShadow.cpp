@@ -1,5 +1,7 @@
 #include "views/SoftShadow.h"
 
+#include "pages/BoxBlur.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
@@ -9,39 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
-
-// One pass of a running-sum box blur of width 2 × half + 1 over the alpha bytes of every
-// row (or, with `vertical`, every column).
-void boxBlur(QImage &alpha, int half, bool vertical)
-{
-    if (half <= 0)
-        return;
-    const int lines = vertical ? alpha.width() : alpha.height();
-    const int length = vertical ? alpha.height() : alpha.width();
-    const qsizetype stride = alpha.bytesPerLine();
-    uchar *bits = alpha.bits();
-    std::vector<uchar> source(size_t(length), 0);
-    const int window = 2 * half + 1;
-    for (int line = 0; line < lines; ++line) {
-        const auto at
-            = [&](int i) -> uchar & { return vertical ? bits[i * stride + line] : bits[line * stride + i]; };
-        for (int i = 0; i < length; ++i)
-            source[size_t(i)] = at(i);
-        int sum = 0;
-        for (int i = -half; i <= half; ++i)
-            sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uchar(sum / window);
-            const int leaving = i - half;
-            const int entering = i + half + 1;
-            sum -= (leaving >= 0) ? source[size_t(leaving)] : 0;
-            sum += (entering < length) ? source[size_t(entering)] : 0;
-        }
-    }
-}
 
 // The shadow's picture: the silhouette of `shape` over `area` at `ratio` pixels a point,
 // blurred and tinted with `colour`.
@@ -60,10 +31,7 @@ QImage blurredSilhouette(const QPainterPath &shape, const QRectF &area, QSize pi
     // Three box passes come close to a Gaussian; its deviation is half the radius.
     const qreal sigma = radius / 2 * ratio;
     const int half = std::max(0, int(std::lround(std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(alpha, half, false);
-        boxBlur(alpha, half, true);
-    }
+    alpha = BoxBlur::blurred(alpha, half, 3);
     QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
     tinted.fill(colour);
     {

@@ -13,7 +13,7 @@ namespace {
 
 // The blur written out plainly: every output pixel sums its whole box again, reading the
 // line as it was before the pass.
-QImage plainBlur(const QImage &image, int radius)
+QImage plainBlur(const QImage &image, int radius, int rounds)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = result.width();
@@ -39,7 +39,7 @@ QImage plainBlur(const QImage &image, int radius)
             }
         }
     };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         pass(true);
         pass(false);
     }
@@ -79,6 +79,7 @@ struct BlurRow
     // Made when the case runs: text needs the application the test main makes.
     std::function<QImage()> image;
     int radius;
+    int rounds = 2;
 };
 
 class BoxBlurTest : public ::testing::TestWithParam<BlurRow>
@@ -89,8 +90,8 @@ TEST_P(BoxBlurTest, GivesExactlyThePlainBlur)
 {
     const BlurRow &row = GetParam();
     const QImage image = row.image();
-    const QImage expected = plainBlur(image, row.radius);
-    const QImage actual = BoxBlur::blurred(image, row.radius);
+    const QImage expected = plainBlur(image, row.radius, row.rounds);
+    const QImage actual = BoxBlur::blurred(image, row.radius, row.rounds);
     ASSERT_EQ(actual.format(), QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(actual.size(), expected.size());
     for (int y = 0; y < expected.height(); ++y) {
@@ -99,11 +100,28 @@ TEST_P(BoxBlurTest, GivesExactlyThePlainBlur)
     }
 }
 
+// An alpha-only picture (a shadow's silhouette) stays one, blurred as the alpha channel is.
+TEST_P(BoxBlurTest, BlursAnAlphaOnlyPictureAsTheAlphaChannel)
+{
+    const BlurRow &row = GetParam();
+    const QImage image = row.image();
+    const QImage expected = plainBlur(image, row.radius, row.rounds);
+    const QImage actual
+        = BoxBlur::blurred(image.convertToFormat(QImage::Format_Alpha8), row.radius, row.rounds);
+    ASSERT_EQ(actual.format(), QImage::Format_Alpha8);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(actual.constScanLine(y)[x], qAlpha(expected.pixel(x, y))) << "at " << x << ", " << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, BoxBlurTest,
     ::testing::Values(BlurRow {"caption_radius1", captionShadow, 1},
         BlurRow {"caption_radius2", captionShadow, 2},
         BlurRow {"noise_radius1", [] { return noise(QSize(37, 19), 1); }, 1},
         BlurRow {"noise_radius3", [] { return noise(QSize(16, 40), 2); }, 3},
+        BlurRow {"noise_radius2_three_rounds", [] { return noise(QSize(23, 17), 6); }, 2, 3},
         // Boxes longer than the lines: every pixel's box runs off both ends.
         BlurRow {"narrow_radius4", [] { return noise(QSize(3, 5), 3); }, 4},
         BlurRow {"single_pixel", [] { return noise(QSize(1, 1), 4); }, 2}),
