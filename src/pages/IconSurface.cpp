@@ -36,32 +36,18 @@ constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 // Room around the caption for its shadow, in points.
 constexpr qreal kCaptionShadowRoom = 2;
 
-// The columns of `image` (its full height) from `margin` pixels left of the first one that
-// holds anything to `margin` pixels right of the last one, within the image; all of it when
-// nothing is drawn.
+// The columns of `image` (its full height) from `margin` pixels (at least one) left of the
+// first one that holds anything to `margin` pixels right of the last one, within the image;
+// all of it when nothing is drawn.
 QRect inkedColumns(const QImage &image, int margin)
 {
-    int first = image.width();
-    int last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        for (int x = 0; x < first; ++x) {
-            if (line[x]) {
-                first = x;
-                break;
-            }
-        }
-        for (int x = image.width() - 1; x > last; --x) {
-            if (line[x]) {
-                last = x;
-                break;
-            }
-        }
-    }
-    if (last < first)
+    // Grown by one pixel, except where that would leave the image: a margin of one or more
+    // reaches the edge from either column.
+    const QRect inked = PixmapTiles::inkedPart(image);
+    if (inked.isEmpty())
         return image.rect();
-    const int left = std::max(first - margin, 0);
-    const int right = std::min(last + margin, image.width() - 1);
+    const int left = std::max(inked.left() + 1 - margin, 0);
+    const int right = std::min(inked.right() - 1 + margin, image.width() - 1);
     return QRect(left, 0, right - left + 1, image.height());
 }
 
