@@ -5,6 +5,7 @@
 #include "platform/DesktopEntryDiscovery.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/FileBirthTime.h"
+#include "platform/FolderChangeWatch.h"
 #include "platform/NameOrder.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -111,10 +113,20 @@ struct Remembered
     QStringList files;
     QList<FileStamp> stamps;
     std::optional<AppRecord> record; // none: not an application that shows
+    // A bundle's folders that hold or are its files, watched for changes, and the bundle
+    // folder's inode as its parent listed it (0 when reached through a link). While none of
+    // them reported a change and the bundle is the same folder, the files are as stamped:
+    // they need no stat. The watches are set up at the first rescan that finds the bundle
+    // unchanged, once, so that the first scan costs no more.
+    QList<int> watches;
+    quint64 folderInode = 0;
+    bool unchangedSinceWatched = false;
+    bool watchTried = false;
 };
 
 struct ScanMemo
 {
+    // Held by a scan from start to end: scans take turns.
     QMutex mutex;
     // What else the records were read with: the bundles' languages, the current desktops
     // and the environment GLib takes an entry's language from.
@@ -124,6 +136,9 @@ struct ScanMemo
     // finds every application as it was hands them back as they are, without sorting again.
     QList<AppRecord> sorted;
     QLocale sortedIn;
+    // Made at the first scan; which entry each watch belongs to.
+    std::optional<FolderChangeWatch> folderChanges;
+    QHash<int, QString> keyOfWatch;
 };
 
 QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
@@ -155,28 +170,32 @@ class Scan
 {
 public:
     Scan()
-        : m_localizations(ApplicationBundle::preferredLocalizations())
+        : m_memo(scanMemo())
+        , m_lock(&m_memo.mutex)
+        , m_localizations(ApplicationBundle::preferredLocalizations())
         , m_currentDesktops(DesktopEntry::currentDesktops())
         , m_context(readingContext(m_localizations, m_currentDesktops))
     {
-        ScanMemo &memo = scanMemo();
-        const QMutexLocker lock(&memo.mutex);
-        if (memo.context == m_context) {
-            m_earlier = memo.entries;
-            if (memo.sortedIn == QLocale())
-                m_earlierSorted = memo.sorted;
+        if (!m_memo.folderChanges)
+            m_memo.folderChanges.emplace();
+        takeFolderChanges();
+        if (m_memo.context == m_context) {
+            m_earlier = m_memo.entries;
+            if (m_memo.sortedIn == QLocale())
+                m_earlierSorted = m_memo.sorted;
         }
     }
 
     // What this scan read becomes what the next one compares with.
     ~Scan()
     {
-        ScanMemo &memo = scanMemo();
-        const QMutexLocker lock(&memo.mutex);
-        memo.context = m_context;
-        memo.entries = foundAllAgainUnchanged() ? m_earlier : seenEntries();
-        memo.sorted = m_sorted;
-        memo.sortedIn = QLocale();
+        const bool unchanged = foundAllAgainUnchanged();
+        m_memo.context = m_context;
+        m_memo.entries = unchanged ? m_earlier : seenEntries();
+        if (!unchanged || m_watchesMoved)
+            keepOnlyTheWatchesOfEntries();
+        m_memo.sorted = m_sorted;
+        m_memo.sortedIn = QLocale();
     }
 
     void walkForBundles(const QString &root)
@@ -217,8 +236,56 @@ private:
         return m_allRemembered && m_rememberedKeys.size() == m_earlier.size();
     }
 
+    // What the kernel saw since the last scan: the bundles whose watched folders changed are
+    // stamped again; after an overflow of its queue, all of them.
+    void takeFolderChanges()
+    {
+        const FolderChangeWatch::Changes changes = m_memo.folderChanges->takeChanges();
+        if (changes.overflowed) {
+            for (Remembered &known : m_memo.entries)
+                known.unchangedSinceWatched = false;
+            return;
+        }
+        for (const int id : changes.changed) {
+            const auto key = m_memo.keyOfWatch.constFind(id);
+            if (key == m_memo.keyOfWatch.cend())
+                continue;
+            if (const auto known = m_memo.entries.find(*key); known != m_memo.entries.end())
+                known->unchangedSinceWatched = false;
+        }
+    }
+
+    // Watches end with their entries, and with the entries read afresh that did not take
+    // them up again.
+    void keepOnlyTheWatchesOfEntries()
+    {
+        QHash<int, QString> keyOfWatch;
+        for (auto known = m_memo.entries.cbegin(); known != m_memo.entries.cend(); ++known) {
+            for (const int id : known->watches)
+                keyOfWatch.insert(id, known.key());
+        }
+        for (auto watched = m_memo.keyOfWatch.cbegin(); watched != m_memo.keyOfWatch.cend(); ++watched) {
+            if (!keyOfWatch.contains(watched.key()))
+                m_memo.folderChanges->unwatch(watched.key());
+        }
+        m_memo.keyOfWatch = std::move(keyOfWatch);
+    }
+
+    // Takes a bundle reached as itself whose watched folders reported nothing since they were
+    // watched, while it is still the same folder: its files are as stamped.
+    bool takeIfWatchedUnchanged(const QString &key, quint64 folderInode)
+    {
+        const auto found = m_earlier.constFind(key);
+        if (found == m_earlier.cend() || !found->unchangedSinceWatched || found->folderInode != folderInode)
+            return false;
+        take(key, *found);
+        return true;
+    }
+
     // What an application found unchanged gave last time, or null when it must be read.
-    const Remembered *remembered(const QString &key, const QStringList &leading, const StampBase &base)
+    // `folderInode` is a bundle's, when it was reached as itself.
+    const Remembered *remembered(
+        const QString &key, const QStringList &leading, const StampBase &base, quint64 folderInode = 0)
     {
         const auto found = m_earlier.constFind(key);
         if (found == m_earlier.cend() || !stampsHold(*found, leading, base)) {
@@ -226,19 +293,46 @@ private:
             takeRememberedRecords();
             return nullptr;
         }
+        if (!found->watches.isEmpty())
+            settleWatches(key, folderInode);
+        else if (!found->watchTried && folderInode != 0 && found->folderInode == folderInode)
+            watchFolders(key);
+        const Remembered &known = *m_earlier.constFind(key);
+        take(key, known);
+        return &known;
+    }
+
+    // A watched bundle stamped just now, after the kernel's news was taken: while its watches
+    // stand and it is the same folder, it is unchanged since; otherwise it is stamped from
+    // now on.
+    void settleWatches(const QString &key, quint64 folderInode)
+    {
+        Remembered &known = *m_earlier.find(key);
+        const FolderChangeWatch &watch = *m_memo.folderChanges;
+        const bool standing = folderInode != 0 && known.folderInode == folderInode
+            && std::all_of(known.watches.cbegin(), known.watches.cend(),
+                [&watch](int id) { return watch.isWatching(id); });
+        known.unchangedSinceWatched = standing;
+        if (!standing) {
+            known.watches.clear();
+            m_watchesMoved = true;
+        }
+    }
+
+    void take(const QString &key, const Remembered &known)
+    {
         // A name that shows is found once (its id is taken); one that does not may be
         // reached twice, through a link or a second root, and counts once.
-        if (found->record || !m_quietKeys.contains(key)) {
-            if (!found->record)
+        if (known.record || !m_quietKeys.contains(key)) {
+            if (!known.record)
                 m_quietKeys.insert(key);
             m_rememberedKeys.append(key);
         }
-        if (found->record) {
-            m_ids.insert(found->record->id);
+        if (known.record) {
+            m_ids.insert(known.record->id);
             if (!m_recordsDeferred)
-                m_records.append(*found->record);
+                m_records.append(*known.record);
         }
-        return &*found;
     }
 
     static bool stampsHold(const Remembered &known, const QStringList &leading, const StampBase &base)
@@ -268,10 +362,50 @@ private:
         }
     }
 
-    void remember(const QString &key, const QStringList &files, const QList<FileStamp> &stamps,
-        const std::optional<AppRecord> &record)
+    void remember(const QString &key, Remembered read) { m_read.insert(key, std::move(read)); }
+
+    // Watches the folders that hold or are the files of a bundle found unchanged. The kernel
+    // tells a change to the folder it was made through, so only plain files with one link
+    // qualify, in folders reached without links. Once watched, the files are stamped again:
+    // a change made before the watches began shows there, and the bundle is then read again
+    // at the next scan.
+    void watchFolders(const QString &key)
     {
-        m_read.insert(key, Remembered {files, stamps, record});
+        Remembered &read = *m_earlier.find(key);
+        read.watchTried = true;
+        FolderChangeWatch &watch = *m_memo.folderChanges;
+        QSet<QByteArray> folders;
+        for (const QString &file : std::as_const(read.files)) {
+            const QByteArray path = QFile::encodeName(file);
+            struct stat info = {};
+            if (lstat(path.constData(), &info) == 0) {
+                if (S_ISDIR(info.st_mode))
+                    folders.insert(path);
+                else if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
+                    return;
+            } else if (errno != ENOENT) {
+                return;
+            }
+            folders.insert(path.left(path.lastIndexOf('/')));
+        }
+        QList<int> watches;
+        for (const QByteArray &folder : std::as_const(folders)) {
+            if (const std::optional<int> id = watch.watch(folder))
+                watches.append(*id);
+            else
+                break;
+        }
+        if (watches.size() != folders.size() || stampsOf(read.files) != read.stamps) {
+            // Those another entry holds stay; those of this entry's last reading end with it.
+            for (const int id : std::as_const(watches)) {
+                if (!m_memo.keyOfWatch.contains(id))
+                    watch.unwatch(id);
+            }
+            return;
+        }
+        read.watches = watches;
+        read.unchangedSinceWatched = true;
+        m_watchesMoved = true;
     }
 
     QHash<QString, Remembered> seenEntries()
@@ -288,23 +422,27 @@ private:
         const QString id = resolvedPath(entry, DirectoryWalk::Kind::Folder);
         if (id.isEmpty() || m_ids.contains(id))
             return;
+        // Only a bundle reached as itself is watched: a link can be pointed elsewhere unseen.
+        const bool reachedAsItself = entry.path == id;
+        const quint64 folderInode = reachedAsItself ? entry.inode : 0;
+        if (reachedAsItself && takeIfWatchedUnchanged(id, folderInode))
+            return;
         // The lists and the folder whose change shows a localization added or taken away; a
         // bundle replaced as a whole has new files. A link is stamped as well.
         QStringList leading {
             id + QStringLiteral("/Contents/Info.plist"), id + QStringLiteral("/Contents/Resources")};
-        if (entry.path != id)
+        if (!reachedAsItself)
             leading.append(entry.path);
-        if (remembered(id, leading, StampBase {entry.folderFd, entry.path, entry.localName}))
+        if (remembered(id, leading, StampBase {entry.folderFd, entry.path, entry.localName}, folderInode))
             return;
         // Stamped before reading: a change while the files are read shows at the next scan.
-        QStringList files = leading;
-        QList<FileStamp> stamps = stampsOf(files);
-        if (std::optional<AppRecord> record = readBundle(entry, id, files, stamps)) {
-            remember(id, files, stamps, record);
+        Remembered read {leading, stampsOf(leading), std::nullopt};
+        read.record = readBundle(entry, id, read.files, read.stamps);
+        read.folderInode = folderInode;
+        std::optional<AppRecord> record = read.record;
+        remember(id, std::move(read));
+        if (record)
             add(std::move(*record));
-        } else {
-            remember(id, files, stamps, std::nullopt);
-        }
     }
 
     // Reads the bundle's record; `files` and `stamps` get the strings files it looked at.
@@ -371,7 +509,7 @@ private:
             record = AppRecord(
                 id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories);
         }
-        remember(key, files, stamps, record);
+        remember(key, Remembered {files, stamps, record});
         if (record)
             add(std::move(*record));
     }
@@ -382,6 +520,8 @@ private:
         m_records.append(std::move(record));
     }
 
+    ScanMemo &m_memo;
+    const QMutexLocker<QMutex> m_lock;
     const QStringList m_localizations;
     const QStringList m_currentDesktops;
     const QStringList m_context;
@@ -392,6 +532,7 @@ private:
     QHash<QString, Remembered> m_read;
     std::optional<QList<AppRecord>> m_earlierSorted;
     bool m_allRemembered = true;
+    bool m_watchesMoved = false;
     bool m_recordsDeferred = true;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;

@@ -81,6 +81,7 @@ public:
             entry.path = path + u'/' + entry.name;
             entry.relativePath = relative.isEmpty() ? entry.name : relative + u'/' + entry.name;
             entry.kind = kindOf(child.kind);
+            entry.inode = child.inode;
             if (m_visit(entry) != Step::Enter || entry.kind != Kind::Folder)
                 continue;
             if (isPackageName(entry.name) || isVirtualFileSystemPath(entry.path))

@@ -25,6 +25,8 @@ struct Entry
     QString path;
     QString relativePath;
     Kind kind = Kind::Other;
+    // As the containing folder lists it: a folder replaced under the same name has another.
+    quint64 inode = 0;
 };
 
 enum class Step { Enter, Skip };

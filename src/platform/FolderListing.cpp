@@ -63,7 +63,7 @@ QList<Child> read(int fd, int *error)
         default:
             kind = Kind::Other;
         }
-        children.append(Child {QByteArray(name), kind});
+        children.append(Child {QByteArray(name), kind, quint64(item->d_ino)});
     }
     ::closedir(dir);
     return children;

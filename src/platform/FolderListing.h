@@ -15,6 +15,7 @@ struct Child
 {
     QByteArray name; // as stored on disk
     Kind kind; // without following the child if it is a link; Unknown when unreadable
+    quint64 inode = 0; // as the folder lists it (for a mount point, the covered folder's)
 };
 
 // The children of the folder open at `fd` ("." and ".." left out), in listing order. The

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "SampleApps.h"
 #include "model/AppScanner.h"
 #include "platform/FileBirthTime.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -355,6 +357,147 @@ TEST_F(AppScannerTest, ARescanReadsOnlyTheApplicationsWhoseFilesChanged)
     // A bundle whose list went away is still found under its file name, at once.
     ASSERT_TRUE(QFile::remove(renamed + "/Contents/Info.plist"));
     EXPECT_EQ(names(scan()), QStringList({"Dateien", "Kept in English", "Renamed"}));
+}
+
+// The inodes of the folders this process watches for changes, from its inotify descriptors.
+QSet<quint64> watchedInodes()
+{
+    QSet<quint64> inodes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        char target[64] = {};
+        const ssize_t length
+            = readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target - 1);
+        if (length <= 0 || qstrcmp(target, "anon_inode:inotify") != 0)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            const qsizetype at = line.indexOf(" ino:");
+            if (!line.startsWith("inotify wd:") || at < 0)
+                continue;
+            const QByteArray inode = line.mid(at + 5, line.indexOf(' ', at + 5) - at - 5);
+            inodes.insert(inode.toULongLong(nullptr, 16));
+        }
+    }
+    return inodes;
+}
+
+quint64 inodeOf(const QString &path)
+{
+    struct stat info = {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Between scans, a bundle reached as itself is known unchanged from the kernel's word on its
+// folders, without a stat of its files; whatever way its files change, the next scan reads
+// it again. Bundles whose files can change without a word to those folders (through a second
+// link, behind a linked file or folder) are stamped at every scan instead.
+TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
+{
+    const QString scratch = path("scratch");
+    const auto listOf = [&](const QString &name) {
+        return readFixtureFile(write("scratch", named(name + ".app", name)) + "/Contents/Info.plist");
+    };
+    const QByteArray after = listOf("After");
+    const auto rename = [](const QString &from, const QString &to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const auto strings = [](const QString &name) -> QByteArray {
+        return QByteArray("CFBundleDisplayName = \"") + name.toUtf8() + "\";\n";
+    };
+    struct Row
+    {
+        const char *change;
+        std::function<void(const QString &app)> prepare; // before the first scan
+        std::function<void(const QString &app)> apply;
+        bool watched;
+    };
+    const QList<Row> rows {
+        {"the list rewritten in place", {},
+            [&](const QString &app) { ASSERT_TRUE(writeFixtureFile(app + "/Contents/Info.plist", after)); },
+            true},
+        {"the list replaced by a rename", {},
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(scratch + "/new.plist", after));
+                rename(scratch + "/new.plist", app + "/Contents/Info.plist");
+            },
+            true},
+        {"a strings file added to a localization",
+            [](const QString &app) { ASSERT_TRUE(QDir().mkpath(app + "/Contents/Resources/en.lproj")); },
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(
+                    app + "/Contents/Resources/en.lproj/InfoPlist.strings", strings("After")));
+            },
+            true},
+        {"a strings file rewritten in place",
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(
+                    app + "/Contents/Resources/en.lproj/InfoPlist.strings", strings("Before")));
+            },
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(
+                    app + "/Contents/Resources/en.lproj/InfoPlist.strings", strings("After")));
+            },
+            true},
+        {"the bundle replaced while the old one lives on elsewhere", {},
+            [&](const QString &app) {
+                rename(app, scratch + "/Old.app");
+                rename(scratch + "/After.app", app);
+            },
+            true},
+        {"its contents replaced while the old ones live on elsewhere", {},
+            [&](const QString &app) {
+                rename(app + "/Contents", scratch + "/Contents.old");
+                rename(scratch + "/After.app/Contents", app + "/Contents");
+            },
+            true},
+        {"the list edited through a second link",
+            [&](const QString &app) {
+                ASSERT_EQ(::link(QFile::encodeName(app + "/Contents/Info.plist").constData(),
+                              QFile::encodeName(scratch + "/second").constData()),
+                    0);
+            },
+            [&](const QString &) { ASSERT_TRUE(writeFixtureFile(scratch + "/second", after)); }, false},
+        {"the list a link to a file edited elsewhere",
+            [&](const QString &app) {
+                rename(app + "/Contents/Info.plist", scratch + "/real.plist");
+                ASSERT_TRUE(QFile::link(scratch + "/real.plist", app + "/Contents/Info.plist"));
+            },
+            [&](const QString &) { ASSERT_TRUE(writeFixtureFile(scratch + "/real.plist", after)); }, false},
+        {"its contents a link pointed elsewhere",
+            [&](const QString &app) {
+                rename(app + "/Contents", scratch + "/Contents.real");
+                ASSERT_TRUE(QFile::link(scratch + "/Contents.real", app + "/Contents"));
+            },
+            [&](const QString &app) {
+                ASSERT_TRUE(QFile::remove(app + "/Contents"));
+                ASSERT_TRUE(QFile::link(scratch + "/After.app/Contents", app + "/Contents"));
+            },
+            false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(QDir(scratch).removeRecursively());
+        listOf("After");
+        const QString root = QString::fromLatin1(row.change).replace(u' ', u'-');
+        m_roots.bundleFolders = {path(root)};
+        const QString app = write(root, named("App.app", "Before"));
+        if (row.prepare)
+            row.prepare(app);
+        ASSERT_EQ(names(scan()), QStringList {"Before"});
+        ASSERT_EQ(names(scan()), QStringList {"Before"});
+        const QSet<quint64> watched = watchedInodes();
+        if (watched.isEmpty() && row.watched)
+            GTEST_SKIP() << "the temporary folder is on a file system that is not watched";
+        EXPECT_EQ(watched.contains(inodeOf(app + "/Contents")), row.watched);
+
+        row.apply(app);
+
+        EXPECT_EQ(names(scan()), QStringList {"After"});
+        EXPECT_EQ(names(scan()), QStringList {"After"});
+    }
 }
 
 // A bundle that does not show may be reached twice in one scan (here a custom folder repeats a

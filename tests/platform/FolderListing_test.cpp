@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -44,6 +45,9 @@ TEST(FolderListing, ListsEachChildOnceWithItsKindWithoutFollowingLinks)
     for (qsizetype i = 0; i < children.size(); ++i) {
         EXPECT_EQ(children[i].name, expected[i].name);
         EXPECT_EQ(children[i].kind, expected[i].kind) << expected[i].name.constData();
+        struct stat info = {};
+        ASSERT_EQ(::fstatat(folder.get(), children[i].name.constData(), &info, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(children[i].inode, quint64(info.st_ino)) << expected[i].name.constData();
     }
     // The descriptor is still usable, and a second listing starts from the beginning.
     EXPECT_EQ(FolderListing::read(folder.get()).size(), children.size());
