@@ -113,13 +113,13 @@ struct Remembered
     QStringList files;
     QList<FileStamp> stamps;
     std::optional<AppRecord> record; // none: not an application that shows
-    // A bundle's folders that hold or are its files, watched for changes, and the bundle
-    // folder's inode as its parent listed it (0 when reached through a link). While none of
-    // them reported a change and the bundle is the same folder, the files are as stamped:
-    // they need no stat. The watches are set up at the first rescan that finds the bundle
-    // unchanged, once, so that the first scan costs no more.
+    // The folders that hold or are its files, watched for changes, and the inode of the
+    // bundle folder or entry file as its folder listed it (0 when reached through a link).
+    // While none of them reported a change and the inode is the same, the files are as
+    // stamped: they need no stat. The watches are set up at the first rescan that finds the
+    // application unchanged, once, so that the first scan costs no more.
     QList<int> watches;
-    quint64 folderInode = 0;
+    quint64 inode = 0;
     bool unchangedSinceWatched = false;
     bool watchTried = false;
 };
@@ -136,9 +136,10 @@ struct ScanMemo
     // finds every application as it was hands them back as they are, without sorting again.
     QList<AppRecord> sorted;
     QLocale sortedIn;
-    // Made at the first scan; which entry each watch belongs to.
+    // Made at the first scan; which entries each watch serves (a folder of desktop entries
+    // serves them all).
     std::optional<FolderChangeWatch> folderChanges;
-    QHash<int, QString> keyOfWatch;
+    QHash<int, QStringList> keysOfWatch;
 };
 
 QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
@@ -247,11 +248,10 @@ private:
             return;
         }
         for (const int id : changes.changed) {
-            const auto key = m_memo.keyOfWatch.constFind(id);
-            if (key == m_memo.keyOfWatch.cend())
-                continue;
-            if (const auto known = m_memo.entries.find(*key); known != m_memo.entries.end())
-                known->unchangedSinceWatched = false;
+            for (const QString &key : m_memo.keysOfWatch.value(id)) {
+                if (const auto known = m_memo.entries.find(key); known != m_memo.entries.end())
+                    known->unchangedSinceWatched = false;
+            }
         }
     }
 
@@ -259,33 +259,33 @@ private:
     // them up again.
     void keepOnlyTheWatchesOfEntries()
     {
-        QHash<int, QString> keyOfWatch;
+        QHash<int, QStringList> keysOfWatch;
         for (auto known = m_memo.entries.cbegin(); known != m_memo.entries.cend(); ++known) {
             for (const int id : known->watches)
-                keyOfWatch.insert(id, known.key());
+                keysOfWatch[id].append(known.key());
         }
-        for (auto watched = m_memo.keyOfWatch.cbegin(); watched != m_memo.keyOfWatch.cend(); ++watched) {
-            if (!keyOfWatch.contains(watched.key()))
+        for (auto watched = m_memo.keysOfWatch.cbegin(); watched != m_memo.keysOfWatch.cend(); ++watched) {
+            if (!keysOfWatch.contains(watched.key()))
                 m_memo.folderChanges->unwatch(watched.key());
         }
-        m_memo.keyOfWatch = std::move(keyOfWatch);
+        m_memo.keysOfWatch = std::move(keysOfWatch);
     }
 
-    // Takes a bundle reached as itself whose watched folders reported nothing since they were
-    // watched, while it is still the same folder: its files are as stamped.
-    bool takeIfWatchedUnchanged(const QString &key, quint64 folderInode)
+    // Takes an application reached as itself whose watched folders reported nothing since
+    // they were watched, while it is still the same file or folder: its files are as stamped.
+    bool takeIfWatchedUnchanged(const QString &key, quint64 inode)
     {
         const auto found = m_earlier.constFind(key);
-        if (found == m_earlier.cend() || !found->unchangedSinceWatched || found->folderInode != folderInode)
+        if (found == m_earlier.cend() || !found->unchangedSinceWatched || found->inode != inode)
             return false;
         take(key, *found);
         return true;
     }
 
     // What an application found unchanged gave last time, or null when it must be read.
-    // `folderInode` is a bundle's, when it was reached as itself.
+    // `inode` is that of a bundle folder or entry file reached as itself, else 0.
     const Remembered *remembered(
-        const QString &key, const QStringList &leading, const StampBase &base, quint64 folderInode = 0)
+        const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
     {
         const auto found = m_earlier.constFind(key);
         if (found == m_earlier.cend() || !stampsHold(*found, leading, base)) {
@@ -294,22 +294,22 @@ private:
             return nullptr;
         }
         if (!found->watches.isEmpty())
-            settleWatches(key, folderInode);
-        else if (!found->watchTried && folderInode != 0 && found->folderInode == folderInode)
+            settleWatches(key, inode);
+        else if (!found->watchTried && inode != 0 && found->inode == inode)
             watchFolders(key);
         const Remembered &known = *m_earlier.constFind(key);
         take(key, known);
         return &known;
     }
 
-    // A watched bundle stamped just now, after the kernel's news was taken: while its watches
-    // stand and it is the same folder, it is unchanged since; otherwise it is stamped from
-    // now on.
-    void settleWatches(const QString &key, quint64 folderInode)
+    // A watched application stamped just now, after the kernel's news was taken: while its
+    // watches stand and it is the same file or folder, it is unchanged since; otherwise it is
+    // stamped from now on.
+    void settleWatches(const QString &key, quint64 inode)
     {
         Remembered &known = *m_earlier.find(key);
         const FolderChangeWatch &watch = *m_memo.folderChanges;
-        const bool standing = folderInode != 0 && known.folderInode == folderInode
+        const bool standing = inode != 0 && known.inode == inode
             && std::all_of(known.watches.cbegin(), known.watches.cend(),
                 [&watch](int id) { return watch.isWatching(id); });
         known.unchangedSinceWatched = standing;
@@ -364,7 +364,7 @@ private:
 
     void remember(const QString &key, Remembered read) { m_read.insert(key, std::move(read)); }
 
-    // Watches the folders that hold or are the files of a bundle found unchanged. The kernel
+    // Watches the folders that hold or are the files of an application found unchanged. The kernel
     // tells a change to the folder it was made through, so only plain files with one link
     // qualify, in folders reached without links. Once watched, the files are stamped again:
     // a change made before the watches began shows there, and the bundle is then read again
@@ -398,7 +398,7 @@ private:
         if (watches.size() != folders.size() || stampsOf(read.files) != read.stamps) {
             // Those another entry holds stay; those of this entry's last reading end with it.
             for (const int id : std::as_const(watches)) {
-                if (!m_memo.keyOfWatch.contains(id))
+                if (!m_memo.keysOfWatch.contains(id))
                     watch.unwatch(id);
             }
             return;
@@ -424,8 +424,8 @@ private:
             return;
         // Only a bundle reached as itself is watched: a link can be pointed elsewhere unseen.
         const bool reachedAsItself = entry.path == id;
-        const quint64 folderInode = reachedAsItself ? entry.inode : 0;
-        if (reachedAsItself && takeIfWatchedUnchanged(id, folderInode))
+        const quint64 inode = reachedAsItself ? entry.inode : 0;
+        if (reachedAsItself && takeIfWatchedUnchanged(id, inode))
             return;
         // The lists and the folder whose change shows a localization added or taken away; a
         // bundle replaced as a whole has new files. A link is stamped as well.
@@ -433,12 +433,12 @@ private:
             id + QStringLiteral("/Contents/Info.plist"), id + QStringLiteral("/Contents/Resources")};
         if (!reachedAsItself)
             leading.append(entry.path);
-        if (remembered(id, leading, StampBase {entry.folderFd, entry.path, entry.localName}, folderInode))
+        if (remembered(id, leading, StampBase {entry.folderFd, entry.path, entry.localName}, inode))
             return;
         // Stamped before reading: a change while the files are read shows at the next scan.
         Remembered read {leading, stampsOf(leading), std::nullopt};
         read.record = readBundle(entry, id, read.files, read.stamps);
-        read.folderInode = folderInode;
+        read.inode = inode;
         std::optional<AppRecord> record = read.record;
         remember(id, std::move(read));
         if (record)
@@ -496,10 +496,15 @@ private:
             return;
         // The same file may be found under another desktop-file id: that is part of the key.
         const QString key = found.desktopFileId + QLatin1Char('\n') + id;
+        // Only an entry reached as itself is watched: a link can be pointed elsewhere unseen.
+        const bool reachedAsItself = found.path == id;
+        const quint64 inode = reachedAsItself ? found.inode : 0;
+        if (reachedAsItself && takeIfWatchedUnchanged(key, inode))
+            return;
         QStringList files {id};
-        if (found.path != id)
+        if (!reachedAsItself)
             files.append(found.path);
-        if (remembered(key, files, StampBase()))
+        if (remembered(key, files, StampBase(), inode))
             return;
         const QList<FileStamp> stamps = stampsOf(files);
         std::optional<AppRecord> record;
@@ -509,7 +514,9 @@ private:
             record = AppRecord(
                 id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories);
         }
-        remember(key, Remembered {files, stamps, record});
+        Remembered read {files, stamps, record};
+        read.inode = inode;
+        remember(key, std::move(read));
         if (record)
             add(std::move(*record));
     }

@@ -55,7 +55,7 @@ private:
                     if (!resolvedFolder->isEmpty())
                         resolved = *resolvedFolder + u'/' + name;
                 }
-                add(DesktopEntry::desktopFileIdFor(childRelativePath), childPath, resolved);
+                add(DesktopEntry::desktopFileIdFor(childRelativePath), childPath, resolved, child.inode);
                 continue;
             }
             if (depth >= kMaxDepth || !mayBeFolder(child.kind))
@@ -96,12 +96,12 @@ private:
         return m_entered.insert({info.st_dev, info.st_ino}).second;
     }
 
-    void add(const QString &desktopFileId, const QString &path, const QString &resolvedPath)
+    void add(const QString &desktopFileId, const QString &path, const QString &resolvedPath, quint64 inode)
     {
         if (m_ids.contains(desktopFileId))
             return;
         m_ids.insert(desktopFileId);
-        m_found.append(Found {desktopFileId, path, resolvedPath});
+        m_found.append(Found {desktopFileId, path, resolvedPath, inode});
     }
 
     std::set<std::pair<dev_t, ino_t>> m_entered;

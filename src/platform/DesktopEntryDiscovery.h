@@ -20,6 +20,9 @@ struct Found
     // folder is resolved once for all its entries. Empty for anything else (a link, a name
     // the file system did not type), which the reader resolves itself.
     QString resolvedPath;
+    // The entry's inode as its folder lists it: a file replaced under the same name has
+    // another.
+    quint64 inode = 0;
 };
 
 // Levels of subfolders entered below an applications folder; deeper ones are left out.

@@ -500,6 +500,77 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
     }
 }
 
+// Desktop entries are known unchanged from their folder's watch in the same way, one watch
+// serving every entry of the folder (here the other entry beside the one that changes).
+TEST_F(AppScannerTest, ARescanSeesEveryWayADesktopEntryChanges)
+{
+    const QString scratch = path("scratch");
+    const auto rename = [](const QString &from, const QString &to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const auto changed
+        = [this] { return readFixtureFile(write("scratch/new", entry("app.desktop", "After"))); };
+    // Each step gets the applications folder, relative to the test's folder.
+    struct Row
+    {
+        const char *change;
+        std::function<void(const QString &folder)> prepare; // before the first scan
+        std::function<void(const QString &folder)> apply;
+    };
+    const QList<Row> rows {
+        {"rewritten in place", {},
+            [&](const QString &folder) {
+                ASSERT_TRUE(writeFixtureFile(path(folder + "/app.desktop"), changed()));
+            }},
+        {"replaced by a rename", {},
+            [&](const QString &folder) {
+                rename(write("scratch/new", entry("app.desktop", "After")), path(folder + "/app.desktop"));
+            }},
+        {"its folder's parent replaced while the old one lives on", {},
+            [&](const QString &folder) {
+                rename(QFileInfo(path(folder)).absolutePath(), scratch + "/share.old");
+                write(folder, entry("app.desktop", "After"));
+                write(folder, entry("other.desktop", "Other"));
+            }},
+        {"edited through a second link",
+            [&](const QString &folder) {
+                ASSERT_EQ(::link(QFile::encodeName(path(folder + "/app.desktop")).constData(),
+                              QFile::encodeName(scratch + "/second").constData()),
+                    0);
+            },
+            [&](const QString &) { ASSERT_TRUE(writeFixtureFile(scratch + "/second", changed())); }},
+        {"a link to a file edited elsewhere",
+            [&](const QString &folder) {
+                rename(path(folder + "/app.desktop"), scratch + "/real.desktop");
+                ASSERT_TRUE(QFile::link(scratch + "/real.desktop", path(folder + "/app.desktop")));
+            },
+            [&](const QString &) { ASSERT_TRUE(writeFixtureFile(scratch + "/real.desktop", changed())); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(QDir(scratch).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(scratch));
+        const QString folder = QString::fromLatin1(row.change).replace(u' ', u'-') + "/share/applications";
+        m_roots.bundleFolders = {};
+        m_roots.desktopEntryFolders = {path(folder)};
+        write(folder, entry("app.desktop", "Before"));
+        write(folder, entry("other.desktop", "Other"));
+        if (row.prepare)
+            row.prepare(folder);
+        ASSERT_EQ(names(scan()), (QStringList {"Before", "Other"}));
+        ASSERT_EQ(names(scan()), (QStringList {"Before", "Other"}));
+        const QSet<quint64> watched = watchedInodes();
+        if (watched.isEmpty())
+            GTEST_SKIP() << "the temporary folder is on a file system that is not watched";
+        EXPECT_TRUE(watched.contains(inodeOf(path(folder))));
+
+        row.apply(folder);
+
+        EXPECT_EQ(names(scan()), (QStringList {"After", "Other"}));
+        EXPECT_EQ(names(scan()), (QStringList {"After", "Other"}));
+    }
+}
+
 // A bundle that does not show may be reached twice in one scan (here a custom folder repeats a
 // standard root): it is one application, so a rescan that reaches it twice and finds one bundle
 // fewer still sees the removal.
