@@ -19,7 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,14 @@ QImage iconPicture(const QString &id, int pixels)
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(40, 40, 48, 48));
     return image;
+}
+
+// The CPU time of every thread of the process so far, in seconds.
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // A launcher of `applications` applications (105: three full pages) in `style`, shown at the
@@ -113,7 +123,8 @@ struct Launcher
 // applications, out of (0) or in (1) edit mode: the pager's work
 // for a frame, clearing the frame and painting the pages into it. The pictures of the pages
 // are taken before the timed frames, as the pager takes them while the pages rest
-// (BM_PagePicture gives what one costs).
+// (BM_PagePicture gives what one costs). "worst_ms" is the CPU time of the dearest frame,
+// the mean of the dearest frame of each settle.
 void BM_TransitionFrame(benchmark::State &state, const char *style)
 {
     Launcher launcher(QString::fromLatin1(style), int(state.range(0)), state.range(1) != 0);
@@ -130,17 +141,29 @@ void BM_TransitionFrame(benchmark::State &state, const char *style)
             QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("%1.png").arg(style)));
     startSettle();
     int frame = 0;
+    double settleWorst = 0;
+    double worstTotal = 0;
+    int settles = 0;
     for (auto _ : state) {
         if (++frame > 40) {
             state.PauseTiming();
+            worstTotal += std::exchange(settleWorst, 0);
+            ++settles;
             startSettle();
             state.ResumeTiming();
             frame = 1;
         }
         launcher.clock.advance(1.0 / 120);
+        const double start = processSeconds();
         launcher.drawFrame();
+        settleWorst = std::max(settleWorst, processSeconds() - start);
         benchmark::DoNotOptimize(launcher.frame.constBits());
     }
+    if (settles == 0) {
+        worstTotal = settleWorst;
+        settles = 1;
+    }
+    state.counters["worst_ms"] = benchmark::Counter(worstTotal * 1e3 / settles);
 }
 BENCHMARK_CAPTURE(BM_TransitionFrame, standard, "standard")
     ->Args({3 * iconsPerPage, 0})
