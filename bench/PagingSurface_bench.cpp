@@ -87,7 +87,10 @@ struct Launcher
         }
         for (qsizetype next = 0; next < ids.size();) {
             if (folders && state.items.size() % 4 == 0) {
-                state.items.append(LayoutItem::folder(ids.mid(next, 9)));
+                LayoutItem folder = LayoutItem::folder(ids.mid(next, 9));
+                // A fixed id, so that the folder wiggles alike in every run.
+                folder.id = QStringLiteral("Folder %1").arg(next);
+                state.items.append(folder);
                 next += 9;
             } else {
                 state.items.append(LayoutItem::app(ids.at(next++)));
