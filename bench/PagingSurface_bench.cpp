@@ -19,7 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -55,11 +57,21 @@ QImage iconPicture(const QString &id, int pixels)
     return image;
 }
 
+// The CPU time of every thread of the process so far, in seconds.
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // A launcher of `applications` applications (105: three full pages) in `style`, shown at the
-// screen's size, in edit mode when `editing`.
+// screen's size, in edit mode when `editing`. With `folders`, every fourth place of a page
+// holds a folder of the nine applications that follow instead of an application.
 struct Launcher
 {
-    explicit Launcher(const QString &style, int applications = 3 * iconsPerPage, bool editing = false)
+    explicit Launcher(
+        const QString &style, int applications = 3 * iconsPerPage, bool editing = false, bool folders = false)
     {
         SavedState state;
         state.preferences.columns = columns;
@@ -67,10 +79,22 @@ struct Launcher
         state.preferences.pageTransition
             = PageTransitionStyles::fromString(style).value_or(PageTransitionStyle::Standard);
         QHash<QString, AppRecord> records;
+        QStringList ids;
         for (int index = 0; index < applications; ++index) {
             const QString id = QStringLiteral("/Applications/App %1.app").arg(index);
-            state.items.append(LayoutItem::app(id));
+            ids.append(id);
             records.insert(id, AppRecord(id, QStringLiteral("App %1").arg(index), QString(), QDateTime()));
+        }
+        for (qsizetype next = 0; next < ids.size();) {
+            if (folders && state.items.size() % 4 == 0) {
+                LayoutItem folder = LayoutItem::folder(ids.mid(next, 9));
+                // A fixed id, so that the folder wiggles alike in every run.
+                folder.id = QStringLiteral("Folder %1").arg(next);
+                state.items.append(folder);
+                next += 9;
+            } else {
+                state.items.append(LayoutItem::app(ids.at(next++)));
+            }
         }
         model = std::make_unique<LauncherModel>(state, false, [](const SavedState &) {});
         model->setRecords(records);
@@ -110,13 +134,15 @@ struct Launcher
 };
 
 // Frames of a settle from page 0 to page 1, sampled through the settle, with (105 or 1000)
-// applications, out of (0) or in (1) edit mode: the pager's work
+// applications, out of (0) or in (1) edit mode, without (0) or with (1) folders: the pager's work
 // for a frame, clearing the frame and painting the pages into it. The pictures of the pages
 // are taken before the timed frames, as the pager takes them while the pages rest
-// (BM_PagePicture gives what one costs).
+// (BM_PagePicture gives what one costs). "worst_ms" is the CPU time of the dearest frame,
+// the mean of the dearest frame of each settle.
 void BM_TransitionFrame(benchmark::State &state, const char *style)
 {
-    Launcher launcher(QString::fromLatin1(style), int(state.range(0)), state.range(1) != 0);
+    Launcher launcher(
+        QString::fromLatin1(style), int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     const auto startSettle = [&] {
         launcher.surface->reset();
         launcher.surface->settle(1, 0);
@@ -130,50 +156,64 @@ void BM_TransitionFrame(benchmark::State &state, const char *style)
             QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("%1.png").arg(style)));
     startSettle();
     int frame = 0;
+    double settleWorst = 0;
+    double worstTotal = 0;
+    int settles = 0;
     for (auto _ : state) {
         if (++frame > 40) {
             state.PauseTiming();
+            worstTotal += std::exchange(settleWorst, 0);
+            ++settles;
             startSettle();
             state.ResumeTiming();
             frame = 1;
         }
         launcher.clock.advance(1.0 / 120);
+        const double start = processSeconds();
         launcher.drawFrame();
+        settleWorst = std::max(settleWorst, processSeconds() - start);
         benchmark::DoNotOptimize(launcher.frame.constBits());
     }
+    if (settles == 0) {
+        worstTotal = settleWorst;
+        settles = 1;
+    }
+    state.counters["worst_ms"] = benchmark::Counter(worstTotal * 1e3 / settles);
 }
 BENCHMARK_CAPTURE(BM_TransitionFrame, standard, "standard")
-    ->Args({3 * iconsPerPage, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({3 * iconsPerPage, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, fade, "fade")
-    ->Args({3 * iconsPerPage, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({3 * iconsPerPage, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, flip, "flip")
-    ->Args({3 * iconsPerPage, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({3 * iconsPerPage, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, depth, "depth")
-    ->Args({3 * iconsPerPage, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({3 * iconsPerPage, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
-    ->Args({3 * iconsPerPage, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->Args({3 * iconsPerPage, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -5,6 +5,7 @@
 #include "motion/TimingFunction.h"
 #include "pages/DesignCoordinates.h"
 #include "pages/IconCellMetrics.h"
+#include "pages/PixmapTiles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,7 @@ void FolderArtworkView::setImages(const QList<QPixmap> &images)
     if (same)
         return;
     m_images = shown;
+    m_clearEdges.clear();
     changed();
 }
 
@@ -214,12 +216,39 @@ void FolderArtworkView::paint(QPainter &painter, double now) const
     if (m_mergePreviewActive)
         painter.fillPath(container, kMergeTint);
 
+    // Turned (the magic page turn, a wiggle), a picture drawn with antialiasing goes through
+    // coverage masks, which the raster engine hands to its worker threads at many times the
+    // cost of plain drawing. A mini-icon transparent for a device pixel or more at its edges
+    // comes out the same without: its edge pixels read nothing but transparency either way.
+    const QTransform device = painter.deviceTransform();
+    const bool turned = device.type() > QTransform::TxScale;
+    const double deviceScale = std::hypot(device.m11(), device.m12());
     for (int index = 0; index < m_images.size(); ++index) {
         const QPixmap &image = m_images[index];
-        painter.drawPixmap(IconCellMetrics::aspectFit(image.deviceIndependentSize(), thumbnailRect(index)),
-            image, QRectF(image.rect()));
+        const QRectF target = IconCellMetrics::aspectFit(image.deviceIndependentSize(), thumbnailRect(index));
+        const bool clearEdges = turned && !image.isNull()
+            && clearEdge(index) * deviceScale * target.width() / image.width() >= 1;
+        painter.setRenderHint(QPainter::Antialiasing, !clearEdges);
+        painter.drawPixmap(target, image, QRectF(image.rect()));
     }
     painter.restore();
+}
+
+int FolderArtworkView::clearEdge(int index) const
+{
+    if (m_clearEdges.size() != m_images.size())
+        m_clearEdges = QList<int>(m_images.size(), -1);
+    int &edge = m_clearEdges[index];
+    if (edge < 0) {
+        // The inked part is grown by one pixel where it can be: its distance from each side
+        // is transparent, and one more pixel unless it touches that side.
+        const QPixmap &image = m_images.at(index);
+        const QRect inked = PixmapTiles::inkedPart(image.toImage());
+        edge = inked.isEmpty() ? std::max(image.width(), image.height())
+                               : std::min({inked.left(), inked.top(), image.width() - 1 - inked.right(),
+                                   image.height() - 1 - inked.bottom()});
+    }
+    return edge;
 }
 
 void FolderArtworkView::paintEvent(QPaintEvent *)

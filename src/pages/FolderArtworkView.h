@@ -114,12 +114,16 @@ private:
     void changed();
 
     void adoptGeometry();
+    // How many pixels of mini-icon `index`'s picture are transparent at least along each
+    // side, found once per picture.
+    int clearEdge(int index) const;
 
     FrameClock &m_clock;
     FrameDriver m_frames;
     QRectF m_frame;
     bool m_settingFrame = false;
     QList<QPixmap> m_images;
+    mutable QList<int> m_clearEdges;
     QRectF m_thumbnailContentRect;
     bool m_mergePreviewActive = false;
     LayerProperty m_scale {1};

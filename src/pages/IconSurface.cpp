@@ -830,7 +830,11 @@ bool IconSurface::contentMoves(double now) const
 
 void IconSurface::paintContent(QPainter &painter, double now) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The icon's and the caption's pictures are transparent at their edges: drawn without
+    // antialiasing they come out the same, and turned (a spin, the wiggle) they are resampled
+    // in plain spans instead of through coverage masks, which costs a fraction. The folder
+    // artwork smooths its own shapes.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_folderArtwork) {
         painter.save();
@@ -849,9 +853,8 @@ void IconSurface::paintContent(QPainter &painter, double now) const
                     Transform3D::rotation(angle, 0, 0, 1) * Transform3D::scale(scale, scale), frame.center()),
                 true);
         }
-        // The picture's edges are transparent: drawn without antialiasing, in tiles and
-        // without its empty margins, it stays cheap when it is scaled or turned.
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        // Drawn in tiles and without its empty margins, the picture stays cheap when it is
+        // scaled or turned.
         if (!m_inkedPart)
             m_inkedPart = PixmapTiles::inkedPart(image().toImage());
         const QRectF fitted = aspectFit(image().deviceIndependentSize(), frame);

@@ -1,7 +1,9 @@
 #include "motion/FrameClock.h"
 #include "motion/ProjectiveTransform.h"
 #include "pages/FolderArtworkView.h"
+#include "pages/IconCellMetrics.h"
 #include "pages/PageRotationTarget.h"
+#include "platform/Clock.h"
 
 #include <QImage>
 #include <QPainter>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -211,6 +214,107 @@ TEST_F(FolderArtworkViewTest, RotationTargetReadsTheAngleItSet)
     EXPECT_FALSE(target.hasAnimation(PageRotationTarget::kSpinKey, time.now()));
     EXPECT_DOUBLE_EQ(target.angle(time.now()), 0.3);
 }
+
+// A mini-icon picture: a rounded square of `colour` with a white dot, inset by `inset` pixels
+// of transparency on every side (none: it reaches the edges).
+QPixmap iconPixmap(const QColor &colour, int inset, int side = 128)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const QRectF square(inset, inset, side - 2 * inset, side - 2 * inset);
+    painter.drawRoundedRect(square, inset > 0 ? side / 5.0 : 0, inset > 0 ? side / 5.0 : 0);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(square.center(), side / 6.0, side / 6.0);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+struct TurnedFolderRow
+{
+    const char *label;
+    double angle; // radians
+    double scale;
+    int inset; // transparent pixels around each mini-icon's picture
+    QPointF origin; // of the view in the picture, in points
+};
+
+class FolderArtworkTurnedTest : public ::testing::TestWithParam<TurnedFolderRow>
+{
+};
+
+// Turned by the page turn (and scaled by the hover), the mini-icons show exactly as drawn with
+// smoothed edges over the folder's own container, whether their pictures are transparent at
+// their edges or reach them.
+TEST_P(FolderArtworkTurnedTest, ShowsTheMiniIconsAsDrawnWithSmoothedEdges)
+{
+    const TurnedFolderRow &row = GetParam();
+    ManualClock time {10};
+    FrameClock clock {time, 60};
+    const QRectF frame(QPointF(0, 0), QSizeF(118, 118));
+    FolderArtworkView view(clock);
+    view.setFrame(frame);
+    FolderArtworkView container(clock);
+    container.setFrame(frame);
+    QList<QPixmap> images;
+    for (int index = 0; index < FolderArtworkView::kMaxImages; ++index)
+        images << iconPixmap(QColor::fromHsv(index * 40, 200, 230), row.inset);
+    view.setImages(images);
+    for (FolderArtworkView *artwork : {&view, &container}) {
+        artwork->setPageAngle(row.angle);
+        artwork->setHoverScale(row.scale, false);
+    }
+
+    const auto drawn = [&](const FolderArtworkView &artwork) {
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(row.origin);
+        artwork.paint(painter, time.now());
+        return image;
+    };
+    const QImage shown = drawn(view);
+    QImage expected = drawn(container);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(row.origin);
+        painter.setTransform(view.contentsTransform(time.now()), true);
+        for (int index = 0; index < images.size(); ++index) {
+            const QPixmap &image = images.at(index);
+            painter.drawPixmap(
+                IconCellMetrics::aspectFit(image.deviceIndependentSize(), view.thumbnailRect(index)), image,
+                QRectF(image.rect()));
+        }
+    }
+    ASSERT_GT(view.contentsTransform(time.now()).type(), QTransform::TxScale);
+    // The two ways sample at the same places but round apart now and then by a level or so.
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            ASSERT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))}),
+                4)
+                << "at " << x << ", " << y;
+            differing += a != b;
+        }
+    }
+    EXPECT_LE(differing, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageTurn, FolderArtworkTurnedTest,
+    ::testing::Values(TurnedFolderRow {"slightly_turned", 0.03, 1, 12, QPointF(40, 40)},
+        TurnedFolderRow {"quarter_turned_off_pixels", 1.2, 1, 12, QPointF(52.3, 47.6)},
+        TurnedFolderRow {"turned_back_hovered", -2.5, 1.08, 12, QPointF(55.5, 50.25)},
+        // Four transparent pixels of 128 are under a device pixel at the mini-icon's size.
+        TurnedFolderRow {"thin_margin", 0.8, 1, 4, QPointF(60.1, 58.9)},
+        TurnedFolderRow {"reaching_the_edges", 2.1, 1, 0, QPointF(61.7, 40.4)}),
+    [](const ::testing::TestParamInfo<TurnedFolderRow> &info) { return std::string(info.param.label); });
 
 TEST(PageRotationTargetTest, TargetOfAGoneCellDoesNothing)
 {

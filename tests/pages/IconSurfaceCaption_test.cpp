@@ -3,6 +3,7 @@
 #include "pages/IconCellMetrics.h"
 #include "pages/IconSurface.h"
 #include "pages/LauncherIcon.h"
+#include "pages/PageRotationTarget.h"
 #include "platform/Clock.h"
 
 #include <QFontMetricsF>
@@ -10,6 +11,9 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -44,6 +48,72 @@ QImage wholeLineCaption(const QString &caption, const QRectF &line)
     return picture;
 }
 
+// A page with one cell that shows only a caption.
+struct CaptionPage
+{
+    // The cell shows `caption` at `geometry`; when `editing` it wiggles, for which the page
+    // is shown.
+    CaptionPage(const QString &caption, const QRectF &geometry, bool editing = false)
+    {
+        page.resize(320, 240);
+        cell = new IconSurface(clock, &page);
+        cell->setCellGeometry(geometry);
+        LauncherIcon icon;
+        icon.id = QStringLiteral("/Applications/Any.app");
+        icon.title = caption;
+        icon.iconSize = 90;
+        icon.editing = editing;
+        if (editing)
+            page.show();
+        icon.update(*cell);
+        cell->layoutIfNeeded();
+    }
+
+    // What the page shows now.
+    QImage shown()
+    {
+        QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        page.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    // The page with the picture of the caption's whole line drawn where the cell draws its
+    // caption, under `turn` (in the cell) with `hints`.
+    QImage wholeLine(const QString &caption, const QTransform &turn, QPainter::RenderHints hints) const
+    {
+        const QRectF bounds = cell->cellBounds();
+        const qreal lineWidth = std::min(kCaptionMaxWidth, bounds.width());
+        const QRectF line(bounds.left() + (bounds.width() - lineWidth) / 2, cell->captionRect().top(),
+            lineWidth, kCaptionHeight);
+        QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(hints);
+        painter.setTransform(turn * QTransform::fromTranslate(cell->x(), cell->y()));
+        painter.drawImage(line.topLeft() - QPointF(2, 2), wholeLineCaption(caption, line));
+        return image;
+    }
+
+    ManualClock time {10};
+    FrameClock clock {time, 60};
+    QWidget page;
+    IconSurface *cell = nullptr;
+};
+
+// Every pixel of `shown` is that of `expected`, of which more than `inked` show something.
+void expectSamePixels(const QImage &shown, const QImage &expected, int inked)
+{
+    int shownInk = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            ASSERT_EQ(shown.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
+            shownInk += qAlpha(expected.pixel(x, y)) > 0;
+        }
+    }
+    EXPECT_GT(shownInk, inked);
+}
+
 struct CaptionRow
 {
     const char *label;
@@ -61,42 +131,8 @@ class IconSurfaceCaptionTest : public ::testing::TestWithParam<CaptionRow>
 TEST_P(IconSurfaceCaptionTest, ShowsExactlyTheCaptionOfTheWholeLine)
 {
     const CaptionRow &row = GetParam();
-    ManualClock time {10};
-    FrameClock clock {time, 60};
-    QWidget page;
-    page.resize(320, 240);
-    auto *cell = new IconSurface(clock, &page);
-    cell->setCellGeometry(QRectF(row.origin, row.cell));
-    LauncherIcon icon;
-    icon.id = QStringLiteral("/Applications/Any.app");
-    icon.title = row.caption;
-    icon.iconSize = 90;
-    icon.update(*cell);
-    cell->layoutIfNeeded();
-
-    QImage shown(page.size(), QImage::Format_ARGB32_Premultiplied);
-    shown.fill(Qt::transparent);
-    page.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-
-    const QRectF bounds = cell->cellBounds();
-    const qreal lineWidth = std::min(kCaptionMaxWidth, bounds.width());
-    const QRectF line(bounds.left() + (bounds.width() - lineWidth) / 2, cell->captionRect().top(), lineWidth,
-        kCaptionHeight);
-    QImage expected(page.size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::transparent);
-    {
-        QPainter painter(&expected);
-        painter.drawImage(QPointF(cell->mapTo(&page, QPoint())) + line.topLeft() - QPointF(2, 2),
-            wholeLineCaption(row.caption, line));
-    }
-    int inked = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            ASSERT_EQ(shown.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
-            inked += qAlpha(expected.pixel(x, y)) > 0;
-        }
-    }
-    EXPECT_GT(inked, 20);
+    CaptionPage page(row.caption, QRectF(row.origin, row.cell));
+    expectSamePixels(page.shown(), page.wholeLine(row.caption, QTransform(), {}), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, IconSurfaceCaptionTest,
@@ -108,5 +144,45 @@ INSTANTIATE_TEST_SUITE_P(Captions, IconSurfaceCaptionTest,
         CaptionRow {"narrow_cell", QStringLiteral("Calculator"), QSizeF(84, 110), QPointF(33.5, 21.25)},
         CaptionRow {"one_letter", QStringLiteral("i"), QSizeF(120, 124), QPointF(12, 60)}),
     [](const ::testing::TestParamInfo<CaptionRow> &info) { return std::string(info.param.label); });
+
+struct TurnedCaptionRow
+{
+    const char *label;
+    // A caption as wide as its line, so that the cell's picture of it is the whole line's.
+    QString caption;
+    // Seconds since the wiggle started: fading in, then at different angles of its loop.
+    double wiggleTime;
+};
+
+class IconSurfaceTurnedCaptionTest : public ::testing::TestWithParam<TurnedCaptionRow>
+{
+};
+
+// A wiggling cell whose icon turns (the magic page turn in edit mode) draws its content
+// afresh on every frame, its caption turned with the wiggle: it shows exactly the whole
+// line's caption drawn under the same turn, smoothly and with smoothed edges.
+TEST_P(IconSurfaceTurnedCaptionTest, ShowsExactlyTheSmoothedTurnedLine)
+{
+    const TurnedCaptionRow &row = GetParam();
+    CaptionPage page(row.caption, QRectF(QPointF(40.5, 30.25), QSizeF(120, 124)), true);
+    ASSERT_TRUE(page.cell->isWiggling());
+    const double start = page.time.now();
+    for (PageRotationTarget &target : page.cell->pageRotationTargets())
+        target.addAnimation(PageRotationTarget::kSpinKey,
+            Animation::basic(0, 2 * std::numbers::pi, 10).beginningAt(start), start);
+    page.time.advance(row.wiggleTime);
+    const QTransform turn = page.cell->contentTransform(page.time.now());
+    ASSERT_GE(turn.type(), QTransform::TxRotate);
+    expectSamePixels(page.shown(),
+        page.wholeLine(row.caption, turn, QPainter::Antialiasing | QPainter::SmoothPixmapTransform), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, IconSurfaceTurnedCaptionTest,
+    ::testing::Values(
+        TurnedCaptionRow {"fading_in", QStringLiteral("A Very Long Application Name Indeed"), 0.05},
+        TurnedCaptionRow {"early_loop", QStringLiteral("Another Rather Long Application Title"), 0.23},
+        TurnedCaptionRow {"late_loop", QStringLiteral("系统偏好设置与更多的应用程序名称"), 0.61},
+        TurnedCaptionRow {"next_loop", QStringLiteral("A Very Long Application Name Indeed"), 1.37}),
+    [](const ::testing::TestParamInfo<TurnedCaptionRow> &info) { return std::string(info.param.label); });
 
 } // namespace
