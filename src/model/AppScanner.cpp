@@ -116,11 +116,13 @@ struct Remembered
     // The folders that hold or are its files, watched for changes, and the inode of the
     // bundle folder or entry file as its folder listed it (0 when reached through a link).
     // While none of them reported a change and the inode is the same, the files are as
-    // stamped: they need no stat. The watches are set up at the first rescan that finds the
-    // application unchanged, once, so that the first scan costs no more.
+    // stamped: they need no stat. The watches are set up, once, when a rescan finds the
+    // application unchanged for the second time: the start scans twice in a row (the model,
+    // then the first show), and the second scan must not wait for thousands of watches.
     QList<int> watches;
     quint64 inode = 0;
     bool unchangedSinceWatched = false;
+    int foundUnchanged = 0;
     bool watchTried = false;
 };
 
@@ -372,6 +374,8 @@ private:
     void watchFolders(const QString &key)
     {
         Remembered &read = *m_earlier.find(key);
+        if (++read.foundUnchanged < 2)
+            return;
         read.watchTried = true;
         FolderChangeWatch &watch = *m_memo.folderChanges;
         QSet<QByteArray> folders;

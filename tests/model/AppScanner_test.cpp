@@ -486,7 +486,10 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
         const QString app = write(root, named("App.app", "Before"));
         if (row.prepare)
             row.prepare(app);
-        ASSERT_EQ(names(scan()), QStringList {"Before"});
+        // The two scans of a start set up no watch; the next one does.
+        for (int scans = 0; scans < 2; ++scans)
+            ASSERT_EQ(names(scan()), QStringList {"Before"});
+        EXPECT_FALSE(watchedInodes().contains(inodeOf(app + "/Contents")));
         ASSERT_EQ(names(scan()), QStringList {"Before"});
         const QSet<quint64> watched = watchedInodes();
         if (watched.isEmpty() && row.watched)
@@ -557,8 +560,8 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayADesktopEntryChanges)
         write(folder, entry("other.desktop", "Other"));
         if (row.prepare)
             row.prepare(folder);
-        ASSERT_EQ(names(scan()), (QStringList {"Before", "Other"}));
-        ASSERT_EQ(names(scan()), (QStringList {"Before", "Other"}));
+        for (int scans = 0; scans < 3; ++scans)
+            ASSERT_EQ(names(scan()), (QStringList {"Before", "Other"}));
         const QSet<quint64> watched = watchedInodes();
         if (watched.isEmpty())
             GTEST_SKIP() << "the temporary folder is on a file system that is not watched";
