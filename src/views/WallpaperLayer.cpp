@@ -1,6 +1,7 @@
 #include "views/WallpaperLayer.h"
 
 #include <QPainter>
+#include <QTimer>
 
 WallpaperLayer::WallpaperLayer(QWidget *parent)
     : QWidget(parent)
@@ -17,8 +18,23 @@ void WallpaperLayer::setWallpaper(const LauncherWallpaper &wallpaper, QSizeF scr
     update();
 }
 
+void WallpaperLayer::setKeepsRendering(bool keeps)
+{
+    if (keeps == m_cache.keepsRendering())
+        return;
+    m_cache.setKeepsRendering(keeps);
+    if (keeps)
+        QTimer::singleShot(0, this, &WallpaperLayer::prepareRendering);
+}
+
+void WallpaperLayer::prepareRendering()
+{
+    if (isVisible())
+        m_cache.prepare(m_wallpaper, layout(), QRectF(rect()), devicePixelRatioF());
+}
+
 void WallpaperLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_cache.paint(painter, m_wallpaper, QRectF(QPointF(0, 0), m_screenSize), QRectF(rect()));
+    m_cache.paint(painter, m_wallpaper, layout(), QRectF(rect()));
 }

@@ -20,6 +20,12 @@ public:
     void setWallpaper(const LauncherWallpaper &wallpaper, QSizeF screenSize);
 
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
+
+    // Whether the layer keeps its rendering (the default): see CachedWallpaper. Kept again,
+    // the rendering is made on the next turn of the event loop while the layer is visible,
+    // so that the next frame that shows the wallpaper only copies it.
+    void setKeepsRendering(bool keeps);
+    bool keepsRendering() const { return m_cache.keepsRendering(); }
     // The number of renderings made so far.
     int renderCount() const { return m_cache.renderCount(); }
 
@@ -27,6 +33,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRectF layout() const { return QRectF(QPointF(0, 0), m_screenSize); }
+    void prepareRendering();
+
     LauncherWallpaper m_wallpaper;
     QSizeF m_screenSize;
     CachedWallpaper m_cache;
