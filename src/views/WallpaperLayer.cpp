@@ -3,6 +3,14 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace {
+
+// How long after it is kept again the rendering is made: past the frame that ends a fade,
+// so that the frames around it do not wait for a screen-sized rendering.
+constexpr int prepareDelayMs = 250;
+
+} // namespace
+
 WallpaperLayer::WallpaperLayer(QWidget *parent)
     : QWidget(parent)
 {
@@ -24,7 +32,7 @@ void WallpaperLayer::setKeepsRendering(bool keeps)
         return;
     m_cache.setKeepsRendering(keeps);
     if (keeps)
-        QTimer::singleShot(0, this, &WallpaperLayer::prepareRendering);
+        QTimer::singleShot(prepareDelayMs, this, &WallpaperLayer::prepareRendering);
 }
 
 void WallpaperLayer::prepareRendering()

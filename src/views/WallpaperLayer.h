@@ -22,8 +22,9 @@ public:
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
     // Whether the layer keeps its rendering (the default): see CachedWallpaper. Kept again,
-    // the rendering is made on the next turn of the event loop while the layer is visible,
-    // so that the next frame that shows the wallpaper only copies it.
+    // the rendering is made a quarter of a second later while the layer is visible (or by
+    // the first paint before then), so that later frames that show the wallpaper only copy
+    // it.
     void setKeepsRendering(bool keeps);
     bool keepsRendering() const { return m_cache.keepsRendering(); }
     // The number of renderings made so far.
