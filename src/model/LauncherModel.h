@@ -424,7 +424,8 @@ public:
     bool hasCustomIcon(bool dark) const;
     // The custom icon of one appearance, loaded; nothing when it does not load.
     std::optional<QImage> customIconPreview(bool dark) const;
-    // The launcher's own icon was applied anew: every cached image and tile is stale.
+    // The launcher's own icon was applied anew: every cached image and tile is stale. The
+    // own application shows `icon` fitted to the size of the other applications' icons.
     void applicationIconDidChange(const std::optional<QImage> &icon);
     // Makes the custom-icon picker's dialog ahead of its first use (the shell calls it
     // shortly after launch).

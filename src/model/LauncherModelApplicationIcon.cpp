@@ -39,14 +39,6 @@ std::optional<QImage> LauncherModel::customIconPreview(bool dark) const
     return d->m_customIcons.preview(dark);
 }
 
-void LauncherModel::applicationIconDidChange(const std::optional<QImage> &icon)
-{
-    d->m_currentApplicationIcon = icon;
-    d->m_iconCache.clear();
-    contentDidChange();
-    setApplicationIconRevision(d->m_applicationIconRevision + 1);
-}
-
 void LauncherModel::prepareCustomIconPanel()
 {
     d->m_customIcons.prepare();

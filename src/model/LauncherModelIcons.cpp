@@ -50,6 +50,21 @@ bool LauncherModel::isOwnApplication(const QString &id) const
     return !ownIdentifier.isEmpty() && record != d->m_records.cend() && record->bundleID == ownIdentifier;
 }
 
+void LauncherModel::applicationIconDidChange(const std::optional<QImage> &icon)
+{
+    // Kept at the size of every other application's icon: the artwork it comes from is 1024
+    // pixels wide, which nothing here shows at.
+    d->m_currentApplicationIcon = icon;
+    if (icon && !icon->isNull()) {
+        const qreal ratio = devicePixelRatio();
+        d->m_currentApplicationIcon = ApplicationIcon::fitted(*icon, iconPixels(ratio));
+        d->m_currentApplicationIcon->setDevicePixelRatio(ratio);
+    }
+    d->m_iconCache.clear();
+    contentDidChange();
+    setApplicationIconRevision(d->m_applicationIconRevision + 1);
+}
+
 QImage LauncherModel::ownApplicationIcon() const
 {
     if (d->m_currentApplicationIcon && !d->m_currentApplicationIcon->isNull())

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The side of the squares that are tested for content, in device pixels.
 constexpr int blockSide = 16;
+// The height of the bands a page is painted in, in points.
+constexpr int bandPoints = 256;
 static_assert(blockSide == 16, "a square's line is read as eight pairs of pixels");
 // The largest piece drawn with one affine map in a projective placement, in points: a tile
 // fits in one, so that no seam runs through an icon, and the affine stand-in stays within a
@@ -40,6 +43,120 @@ QTransform localAffine(const QTransform &map, const QRectF &piece)
         mapped.y() - dx.y() * centre.x() - dy.y() * centre.y());
 }
 
+// Which squares of a picture hold a pixel that is not fully transparent, marked band by band,
+// and the pieces they make.
+class ContentGrid
+{
+public:
+    explicit ContentGrid(QSize pixels)
+        : m_width(pixels.width())
+        , m_height(pixels.height())
+        , m_columns((m_width + blockSide - 1) / blockSide)
+        , m_rows((m_height + blockSide - 1) / blockSide)
+        , m_filled(std::size_t(std::max(m_columns, 0)) * std::max(m_rows, 0), 0)
+    { }
+
+    // Marks the squares that hold anything of `band`, which lies `top` pixels (a multiple of
+    // the square's side) down the picture.
+    void mark(const QImage &band, int top)
+    {
+        const int wholeColumns = std::min(band.width(), m_width) / blockSide;
+        for (int y = 0; y < band.height() && top + y < m_height; ++y) {
+            unsigned char *row = m_filled.data() + std::size_t((top + y) / blockSide) * m_columns;
+            // Premultiplied: a fully transparent pixel is all zero, so one OR over a square's line
+            // tells whether it holds anything, eight bytes at a time.
+            // A line of an odd width starts on four bytes only: the pairs are copied out, which
+            // compiles to plain loads without assuming their alignment.
+            const uchar *line = band.constScanLine(y);
+            for (int column = 0; column < wholeColumns; ++column) {
+                if (row[column])
+                    continue;
+                quint64 p[blockSide / 2];
+                std::memcpy(p, line + std::size_t(column) * blockSide * 4, sizeof p);
+                row[column] = (p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) != 0;
+            }
+            if (wholeColumns < m_columns && !row[wholeColumns]) {
+                const uchar *tail = line + std::size_t(wholeColumns) * blockSide * 4;
+                const uchar *end = line + std::size_t(m_width) * 4;
+                row[wholeColumns] = std::any_of(tail, end, [](uchar byte) { return byte != 0; });
+            }
+        }
+    }
+
+    // The pieces, as PageSnapshot::contentRects() describes them, top to bottom.
+    QList<QRect> boxes() const
+    {
+        if (m_width <= 0 || m_height <= 0)
+            return {};
+        // Each group of touching squares (diagonals included) becomes its bounding box, so that
+        // an icon is drawn as one piece; boxes that overlap are joined, so that nothing is drawn
+        // twice.
+        std::vector<int> group(m_filled.size(), -1);
+        QList<QRect> boxes; // in squares
+        std::vector<std::size_t> pending;
+        for (std::size_t start = 0; start < m_filled.size(); ++start) {
+            if (!m_filled[start] || group[start] >= 0)
+                continue;
+            const int label = int(boxes.size());
+            QRect box(int(start % m_columns), int(start / m_columns), 1, 1);
+            group[start] = label;
+            pending.assign(1, start);
+            while (!pending.empty()) {
+                const std::size_t square = pending.back();
+                pending.pop_back();
+                const int column = int(square % m_columns);
+                const int row = int(square / m_columns);
+                box |= QRect(column, row, 1, 1);
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = column + dx;
+                        const int y = row + dy;
+                        if (x < 0 || y < 0 || x >= m_columns || y >= m_rows)
+                            continue;
+                        const std::size_t next = std::size_t(y) * m_columns + x;
+                        if (m_filled[next] && group[next] < 0) {
+                            group[next] = label;
+                            pending.push_back(next);
+                        }
+                    }
+                }
+            }
+            boxes.append(box);
+        }
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (qsizetype a = 0; a < boxes.size() && !joined; ++a) {
+                for (qsizetype b = a + 1; b < boxes.size(); ++b) {
+                    if (boxes.at(a).intersects(boxes.at(b))) {
+                        boxes[a] |= boxes.at(b);
+                        boxes.removeAt(b);
+                        joined = true;
+                        break;
+                    }
+                }
+            }
+        }
+
+        const QRect bounds(0, 0, m_width, m_height);
+        QList<QRect> rects;
+        rects.reserve(boxes.size());
+        for (const QRect &squares : std::as_const(boxes))
+            rects.append(QRect(squares.x() * blockSide, squares.y() * blockSide, squares.width() * blockSide,
+                squares.height() * blockSide)
+                             .intersected(bounds));
+        std::sort(rects.begin(), rects.end(),
+            [](const QRect &a, const QRect &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+        return rects;
+    }
+
+private:
+    int m_width;
+    int m_height;
+    int m_columns;
+    int m_rows;
+    std::vector<unsigned char> m_filled;
+};
+
 } // namespace
 
 PageSnapshot::PageSnapshot(const QImage &image)
@@ -61,24 +178,79 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
         return {};
     const qreal ratio = page->devicePixelRatioF();
     const QSize pixels = (QSizeF(page->size()) * ratio).toSize();
-    if (canvas.size() != pixels || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
+    // The page is painted band by band into a canvas one band high: a page-sized canvas
+    // would add a screen's worth of memory for a moment to every batch of pictures. A band
+    // starts on a whole point and on a square's edge; where the pixel ratio allows neither,
+    // the page is painted whole.
+    const qreal bandPixelsExact = bandPoints * ratio;
+    const bool banded
+        = bandPixelsExact == std::floor(bandPixelsExact) && int(bandPixelsExact) % blockSide == 0;
+    const int bandPixels = banded ? std::min(int(bandPixelsExact), pixels.height()) : pixels.height();
+    const QSize canvasSize(pixels.width(), bandPixels);
+    if (canvas.size() != canvasSize || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
         // Zeroed memory from the system is the transparent ground: a new canvas needs no fill.
-        const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
-        void *memory = std::calloc(std::size_t(bytesPerLine) * pixels.height(), 1);
+        const qsizetype bytesPerLine = qsizetype(canvasSize.width()) * 4;
+        void *memory = std::calloc(std::size_t(bytesPerLine) * canvasSize.height(), 1);
         if (!memory)
             return {};
         canvas = QImage(
-            static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+            static_cast<uchar *>(memory), canvasSize.width(), canvasSize.height(), bytesPerLine,
             QImage::Format_ARGB32_Premultiplied, [](void *data) { std::free(data); }, memory);
     }
     canvas.setDevicePixelRatio(ratio);
-    page->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
-    PageSnapshot snapshot(canvas);
-    // Outside the pieces the canvas is transparent already: clearing them leaves all of it so.
-    for (const Piece &piece : std::as_const(snapshot.m_pieces)) {
-        for (int y = piece.source.top(); y <= piece.source.bottom(); ++y)
-            std::memset(canvas.scanLine(y) + std::size_t(piece.source.left()) * 4, 0,
-                std::size_t(piece.source.width()) * 4);
+
+    // The parts of each band that hold anything, and which squares of the page do.
+    ContentGrid grid(pixels);
+    QList<std::pair<QRect, QImage>> parts;
+    for (int top = 0; top < pixels.height(); top += bandPixels) {
+        const int height = std::min(bandPixels, pixels.height() - top);
+        const int topPoints = int(std::lround(top / ratio));
+        // The region's top-left corner lands at the canvas's.
+        page->render(&canvas, QPoint(), QRegion(0, topPoints, page->width(), int(std::ceil(height / ratio))),
+            QWidget::DrawChildren);
+        const QImage band(canvas.constBits(), canvas.width(), height, canvas.bytesPerLine(), canvas.format());
+        ContentGrid bandGrid(band.size());
+        bandGrid.mark(band, 0);
+        grid.mark(band, top);
+        for (const QRect &rect : bandGrid.boxes()) {
+            QImage part = band.copy(rect);
+            part.setDevicePixelRatio(ratio);
+            parts.append({rect.translated(0, top), std::move(part)});
+            // Outside the parts the canvas is transparent already: clearing them leaves all of
+            // it so, for the next band and the next picture.
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                std::memset(
+                    canvas.scanLine(y) + std::size_t(rect.left()) * 4, 0, std::size_t(rect.width()) * 4);
+        }
+    }
+
+    PageSnapshot snapshot;
+    snapshot.m_ratio = ratio;
+    snapshot.m_size = QSizeF(pixels) / ratio;
+    // A part lies inside the piece of its group; a piece that more than one band holds is put
+    // together from their parts (between them it is transparent).
+    for (const QRect &rect : grid.boxes()) {
+        QList<qsizetype> inside;
+        for (qsizetype index = 0; index < parts.size(); ++index) {
+            if (rect.contains(parts.at(index).first))
+                inside.append(index);
+        }
+        if (inside.size() == 1 && parts.at(inside.first()).first == rect) {
+            snapshot.m_pieces.append(
+                {rect, QPixmap::fromImage(std::move(parts[inside.first()].second), Qt::NoFormatConversion)});
+            continue;
+        }
+        QImage piece(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        piece.setDevicePixelRatio(ratio);
+        piece.fill(Qt::transparent);
+        for (const qsizetype index : std::as_const(inside)) {
+            const QImage part = std::exchange(parts[index].second, QImage());
+            const QPoint at = parts.at(index).first.topLeft() - rect.topLeft();
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(piece.scanLine(at.y() + y) + std::size_t(at.x()) * 4, part.constScanLine(y),
+                    std::size_t(part.width()) * 4);
+        }
+        snapshot.m_pieces.append({rect, QPixmap::fromImage(std::move(piece), Qt::NoFormatConversion)});
     }
     return snapshot;
 }
@@ -94,94 +266,9 @@ QList<QRect> PageSnapshot::contentRects() const
 
 QList<QRect> PageSnapshot::findContent(const QImage &image)
 {
-    const int width = image.width();
-    const int height = image.height();
-    if (width <= 0 || height <= 0)
-        return {};
-    const int columns = (width + blockSide - 1) / blockSide;
-    const int rows = (height + blockSide - 1) / blockSide;
-    std::vector<unsigned char> filled(std::size_t(columns) * rows, 0);
-    const int wholeColumns = width / blockSide;
-    for (int y = 0; y < height; ++y) {
-        unsigned char *row = filled.data() + std::size_t(y / blockSide) * columns;
-        // Premultiplied: a fully transparent pixel is all zero, so one OR over a square's line
-        // tells whether it holds anything, eight bytes at a time.
-        // A line of an odd width starts on four bytes only: the pairs are copied out, which
-        // compiles to plain loads without assuming their alignment.
-        const uchar *line = image.constScanLine(y);
-        for (int column = 0; column < wholeColumns; ++column) {
-            if (row[column])
-                continue;
-            quint64 p[blockSide / 2];
-            std::memcpy(p, line + std::size_t(column) * blockSide * 4, sizeof p);
-            row[column] = (p[0] | p[1] | p[2] | p[3] | p[4] | p[5] | p[6] | p[7]) != 0;
-        }
-        if (wholeColumns < columns && !row[wholeColumns]) {
-            const uchar *tail = line + std::size_t(wholeColumns) * blockSide * 4;
-            const uchar *end = line + std::size_t(width) * 4;
-            row[wholeColumns] = std::any_of(tail, end, [](uchar byte) { return byte != 0; });
-        }
-    }
-
-    // Each group of touching squares (diagonals included) becomes its bounding box, so that
-    // an icon is drawn as one piece; boxes that overlap are joined, so that nothing is drawn
-    // twice.
-    std::vector<int> group(filled.size(), -1);
-    QList<QRect> boxes; // in squares
-    std::vector<std::size_t> pending;
-    for (std::size_t start = 0; start < filled.size(); ++start) {
-        if (!filled[start] || group[start] >= 0)
-            continue;
-        const int label = int(boxes.size());
-        QRect box(int(start % columns), int(start / columns), 1, 1);
-        group[start] = label;
-        pending.assign(1, start);
-        while (!pending.empty()) {
-            const std::size_t square = pending.back();
-            pending.pop_back();
-            const int column = int(square % columns);
-            const int row = int(square / columns);
-            box |= QRect(column, row, 1, 1);
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int x = column + dx;
-                    const int y = row + dy;
-                    if (x < 0 || y < 0 || x >= columns || y >= rows)
-                        continue;
-                    const std::size_t next = std::size_t(y) * columns + x;
-                    if (filled[next] && group[next] < 0) {
-                        group[next] = label;
-                        pending.push_back(next);
-                    }
-                }
-            }
-        }
-        boxes.append(box);
-    }
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (qsizetype a = 0; a < boxes.size() && !joined; ++a) {
-            for (qsizetype b = a + 1; b < boxes.size(); ++b) {
-                if (boxes.at(a).intersects(boxes.at(b))) {
-                    boxes[a] |= boxes.at(b);
-                    boxes.removeAt(b);
-                    joined = true;
-                    break;
-                }
-            }
-        }
-    }
-
-    const QRect bounds(0, 0, width, height);
-    QList<QRect> rects;
-    rects.reserve(boxes.size());
-    for (const QRect &squares : std::as_const(boxes))
-        rects.append(QRect(squares.x() * blockSide, squares.y() * blockSide, squares.width() * blockSide,
-            squares.height() * blockSide)
-                         .intersected(bounds));
-    std::sort(rects.begin(), rects.end(),
-        [](const QRect &a, const QRect &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
-    return rects;
+    ContentGrid grid(image.size());
+    grid.mark(image, 0);
+    return grid.boxes();
 }
 
 void PageSnapshot::draw(QPainter &painter, const QTransform &placement, double opacity) const

@@ -1,5 +1,6 @@
 #include "settings/PersistentApplicationIcon.h"
 
+#include "platform/PictureFingerprint.h"
 #include "settings/BundleFileIcon.h"
 
 #include <QDir>
@@ -35,10 +36,11 @@ PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
     const QString target = bundlePath.isEmpty() ? QString() : resolvedPath(bundlePath);
     if (target.isEmpty() || QFileInfo(target).suffix() != u"app")
         return Outcome::upToDate;
-    if (!force && !image.isNull() && !m_lastImage.isNull() && m_lastBundle == target && m_lastImage == image)
+    const QByteArray picture = PictureFingerprint::of(image);
+    if (!force && !picture.isEmpty() && m_lastBundle == target && m_lastPicture == picture)
         return Outcome::upToDate;
 
-    m_lastImage = QImage();
+    m_lastPicture.clear();
     m_lastBundle.clear();
     auto failure = [&] {
         const bool writable = !m_operations.userCanWrite || m_operations.userCanWrite(target);
@@ -53,7 +55,7 @@ PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
             return failure();
         }
     }
-    m_lastImage = image;
+    m_lastPicture = picture;
     m_lastBundle = target;
     return Outcome::upToDate;
 }

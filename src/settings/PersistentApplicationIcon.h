@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -54,6 +55,8 @@ public:
 
 private:
     Operations m_operations;
-    QImage m_lastImage; // null: nothing remembered
+    // The fingerprint of the picture written last (PictureFingerprint); empty: nothing
+    // remembered.
+    QByteArray m_lastPicture;
     QString m_lastBundle;
 };

@@ -217,6 +217,11 @@ private:
     bool hasSheet() const;
     void applyWindowHints();
     void orderFront();
+    // Whether the launcher's wallpaper keeps its screen-sized rendering: only while the
+    // window shows its live widgets. While it is hidden or shown through the fades' pictures,
+    // the wallpaper is painted into each picture instead, so that the rendering and a picture
+    // are never held at once.
+    void keepWallpaperRendering(bool keep);
 
     // Input helpers.
     bool handleKey(QKeyEvent &event, KeyHolder holder);

@@ -7,7 +7,9 @@
 #include "shell/LauncherWindowIconPicker.h"
 #include "shell/ShellServices.h"
 #include "views/KeyHolder.h"
+#include "views/LauncherView.h"
 #include "views/LauncherWindow.h"
+#include "views/WallpaperLayer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -64,8 +66,10 @@ void AppDelegate::show()
         m_model->onPagingReset();
 
     m_animation->removeShrink();
-    if (!wasVisible)
+    if (!wasVisible) {
         m_animation->setOpacity(0);
+        keepWallpaperRendering(false);
+    }
 
     applyWindowHints();
     // Wayland compositors (and Qt's own X11 window state) know the whole screen only as the
@@ -83,7 +87,11 @@ void AppDelegate::show()
 
     if (!m_model->showSettings())
         m_model->setSearchFocusToken(m_model->searchFocusToken() + 1);
-    m_animation->fadeIn(MotionPreferences::shared().reduceMotion() ? kReducedFade : kFadeIn);
+    QPointer<AppDelegate> self(this);
+    m_animation->fadeIn(MotionPreferences::shared().reduceMotion() ? kReducedFade : kFadeIn, [self] {
+        if (self)
+            self->keepWallpaperRendering(true);
+    });
 }
 
 void AppDelegate::orderFront()
@@ -113,6 +121,8 @@ void AppDelegate::hide(HideMotion motion, HideScope scope)
     m_isClosing = true;
     const int generation = ++m_visibilityGeneration;
     const bool reduceMotion = MotionPreferences::shared().reduceMotion();
+    // Before the picture of what fades out is taken.
+    keepWallpaperRendering(false);
     if (!reduceMotion && m_window->content())
         m_animation->shrink(*m_window->content(), kShrink);
     QPointer<AppDelegate> self(this);
@@ -132,6 +142,7 @@ void AppDelegate::finishHide(int generation, HideScope scope)
     m_backdropWindow->hide();
     // A screen-sized picture is not kept while the launcher is hidden.
     m_animation->releasePictures();
+    keepWallpaperRendering(false);
     // Hiding the whole application has nothing more to order out here: its only windows are
     // these two, and a standalone file panel (kept by HideScope::LauncherOnly) is the
     // model's, which leaves it as it is either way.
@@ -145,6 +156,14 @@ void AppDelegate::finishHide(int generation, HideScope scope)
     if (!m_model->isUninstalling())
         m_model->setPendingUninstallID(std::nullopt);
     m_isClosing = false;
+}
+
+void AppDelegate::keepWallpaperRendering(bool keep)
+{
+    const auto *view = qobject_cast<LauncherView *>(m_window->content());
+    if (auto *wallpaper
+        = view ? qobject_cast<WallpaperLayer *>(view->layer(LauncherLayer::Wallpaper)) : nullptr)
+        wallpaper->setKeepsRendering(keep);
 }
 
 void AppDelegate::toggle()

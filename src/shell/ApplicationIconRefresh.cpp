@@ -1,38 +1,16 @@
 #include "shell/ApplicationIconRefresh.h"
 
-#include "model/CustomIconFile.h"
 #include "model/LauncherModel.h"
 #include "settings/ApplicationIconArtwork.h"
 #include "settings/PersistentApplicationIcon.h"
 #include "shell/ApplicationAppearance.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// The style, the appearance and, for the custom style, the state of its two pictures.
-QStringList artworkInputs(const QString &style, bool dark, const QString &customDirectory)
-{
-    QStringList inputs {style, dark ? QStringLiteral("dark") : QStringLiteral("light")};
-    if (style == u"custom") {
-        for (const bool pictureDark : {false, true}) {
-            const QFileInfo file(QDir(customDirectory).filePath(CustomIconFile::fileName(pictureDark)));
-            inputs << QString::number(file.exists() ? file.size() : -1)
-                   << QString::number(file.lastModified().toMSecsSinceEpoch())
-                   << QString::number(file.metadataChangeTime().toMSecsSinceEpoch());
-        }
-    }
-    return inputs;
-}
-
-} // namespace
 
 QIcon ApplicationIconRefresh::windowIcon(const QImage &artwork)
 {
@@ -82,13 +60,11 @@ void ApplicationIconRefresh::apply(bool force)
     const QString style
         = AppIconStyles::toString(m_model ? m_model->preferences().appIconStyle : AppIconStyle::Corvel);
     const bool dark = m_appearance.isDark();
-    const QStringList inputs = artworkInputs(style, dark, m_places.customIconDirectory);
-    if (force || m_lastIcon.isNull() || inputs != m_lastInputs) {
-        m_lastIcon = ApplicationIconArtwork::make(style, dark, m_places.bundle, m_places.customIconDirectory);
-        m_lastInputs = inputs;
-    }
+    const QImage artwork
+        = ApplicationIconArtwork::make(style, dark, m_places.bundle, m_places.customIconDirectory);
+    m_lastStyle = std::pair {style, dark};
     const PersistentApplicationIcon::Outcome outcome
-        = m_bundleIcon.apply(m_lastIcon, m_places.bundle, force, [this](const QImage &icon) {
+        = m_bundleIcon.apply(artwork, m_places.bundle, force, [this](const QImage &icon) {
               if (m_places.showRunningIcon)
                   m_places.showRunningIcon(icon);
               else
@@ -105,6 +81,14 @@ void ApplicationIconRefresh::apply(bool force)
     } else if (PersistentApplicationIcon::needsFailureNotice(outcome)) {
         m_model->setToast(failureToast());
     }
+}
+
+QImage ApplicationIconRefresh::lastIcon() const
+{
+    if (!m_lastStyle)
+        return {};
+    const auto &[style, dark] = *m_lastStyle;
+    return ApplicationIconArtwork::make(style, dark, m_places.bundle, m_places.customIconDirectory);
 }
 
 void ApplicationIconRefresh::observeAppearance()

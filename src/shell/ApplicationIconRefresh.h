@@ -7,9 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class ApplicationAppearance;
 class LauncherModel;
@@ -67,8 +68,9 @@ public:
     // From now on applies the icon again, not forced, at every change of the appearance.
     void observeAppearance();
 
-    // The icon the last apply() drew.
-    const QImage &lastIcon() const { return m_lastIcon; }
+    // The icon the last apply() drew, drawn again from the same style and appearance (null
+    // before the first apply()).
+    QImage lastIcon() const;
 
 private:
     QPointer<LauncherModel> m_model;
@@ -76,8 +78,8 @@ private:
     const ApplicationAppearance &m_appearance;
     DockIconSelection::Poster m_post;
     Places m_places;
-    QImage m_lastIcon;
-    // What the last icon was drawn from: the same inputs draw the same picture, so it is not
-    // drawn again (a 1024-pixel artwork, asked for several times while the program starts).
-    QStringList m_lastInputs;
+    // What the last icon was drawn from. The icon itself, a 1024-pixel artwork, is not kept:
+    // each apply() draws it anew and hands it on, and nothing holds it afterwards but the
+    // smaller copies made of it.
+    std::optional<std::pair<QString, bool>> m_lastStyle;
 };

@@ -29,9 +29,9 @@ void LauncherVisibilityAnimation::setOpacity(double opacity)
     applyOpacity(opacity);
 }
 
-void LauncherVisibilityAnimation::fadeIn(double duration)
+void LauncherVisibilityAnimation::fadeIn(double duration, std::function<void()> completion)
 {
-    m_completion = nullptr;
+    m_completion = std::move(completion);
     chooseFadeTarget();
     m_opacity.animateTo(1, m_driver.now(), duration, TimingFunction::easeOut());
     m_driver.wake();

@@ -32,9 +32,9 @@ public:
 
     // Sets the opacity at once, ending a fade under way and forgetting its completion.
     void setOpacity(double opacity);
-    // Fades to full opacity over `duration` seconds, easing out; a pending fade-out's
-    // completion is forgotten.
-    void fadeIn(double duration);
+    // Fades to full opacity over `duration` seconds, easing out, then calls `completion`
+    // (when set) once; a pending fade-out's completion is forgotten.
+    void fadeIn(double duration, std::function<void()> completion = {});
     // Fades to transparent over `duration` seconds, easing in, then calls `completion` once.
     void fadeOut(double duration, std::function<void()> completion);
     // Pictures the content under the cover and shrinks it to kShrunkScale over `duration`

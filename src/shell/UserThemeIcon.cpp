@@ -2,6 +2,7 @@
 
 #include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
+#include "platform/PictureFingerprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +32,15 @@ bool UserThemeIcon::write(const QImage &icon)
 {
     if (m_path.isEmpty() || icon.isNull())
         return false;
-    if (!m_written.isNull() && m_written == icon)
+    const QByteArray fingerprint = PictureFingerprint::of(icon);
+    if (m_written == fingerprint)
         return true;
-    m_written = QImage();
+    m_written.clear();
     const QImage scaled = icon.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Written at an earlier start: neither encoded again nor announced to the desktop.
     const QString digest = PngEncoding::pictureDigest(scaled);
     if (PngEncoding::fileHoldsPicture(m_path, digest)) {
-        m_written = icon;
+        m_written = fingerprint;
         return true;
     }
     const QByteArray png = PngEncoding::encodeNamingPicture(scaled, digest);
@@ -58,6 +60,6 @@ bool UserThemeIcon::write(const QImage &icon)
         = QFile::encodeName(QFileInfo(folder + QStringLiteral("/../..")).canonicalFilePath());
     if (!theme.isEmpty())
         ::utimes(theme.constData(), nullptr);
-    m_written = icon;
+    m_written = fingerprint;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -28,5 +29,6 @@ public:
 
 private:
     QString m_path;
-    QImage m_written;
+    // The fingerprint of the icon written last (PictureFingerprint), not the icon itself.
+    QByteArray m_written;
 };

@@ -11,31 +11,60 @@ void CachedWallpaper::paint(
     const QRectF shown = layout & visible;
     if (shown.isEmpty())
         return;
-    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const Placement placement {wallpaper, layout, shown, pixelRatio};
-    if (m_placement != placement) {
-        // Opaque unless the picture itself is not: the raster engine copies opaque
-        // pixels without blending them.
-        const bool translucent = wallpaper.showsPicture() && wallpaper.image()->hasAlphaChannel();
-        // The old rendering goes first: two screen-sized pictures at once would raise the
-        // process's peak memory for nothing.
-        m_rendering = QImage();
-        m_rendering = QImage(std::ceil(shown.width() * pixelRatio), std::ceil(shown.height() * pixelRatio),
-            translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        m_rendering.setDevicePixelRatio(pixelRatio);
-        m_rendering.fill(Qt::transparent);
-        QPainter rendering(&m_rendering);
-        rendering.translate(-shown.topLeft());
-        wallpaper.paint(rendering, layout);
-        rendering.end();
-        m_placement = placement;
-        ++m_renderCount;
+    if (!m_keepsRendering) {
+        painter.save();
+        painter.setClipRect(shown, Qt::IntersectClip);
+        wallpaper.paint(painter, layout);
+        painter.restore();
+        return;
     }
+    prepare(wallpaper, layout, visible, painter.device() ? painter.device()->devicePixelRatioF() : 1);
     painter.drawImage(shown.topLeft(), m_rendering);
+}
+
+void CachedWallpaper::prepare(
+    const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible, qreal pixelRatio)
+{
+    const QRectF shown = layout & visible;
+    if (!m_keepsRendering || shown.isEmpty())
+        return;
+    const Placement placement {wallpaper, layout, shown, pixelRatio};
+    if (m_placement != placement)
+        render(placement);
+}
+
+void CachedWallpaper::render(const Placement &placement)
+{
+    const LauncherWallpaper &wallpaper = placement.wallpaper;
+    const QRectF &shown = placement.visible;
+    // Opaque unless the picture itself is not: the raster engine copies opaque pixels
+    // without blending them.
+    const bool translucent = wallpaper.showsPicture() && wallpaper.image()->hasAlphaChannel();
+    // The old rendering goes first: two screen-sized pictures at once would raise the
+    // process's peak memory for nothing.
+    m_rendering = QImage();
+    m_rendering = QImage(std::ceil(shown.width() * placement.pixelRatio),
+        std::ceil(shown.height() * placement.pixelRatio),
+        translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    m_rendering.setDevicePixelRatio(placement.pixelRatio);
+    m_rendering.fill(Qt::transparent);
+    QPainter rendering(&m_rendering);
+    rendering.translate(-shown.topLeft());
+    wallpaper.paint(rendering, placement.layout);
+    rendering.end();
+    m_placement = placement;
+    ++m_renderCount;
 }
 
 void CachedWallpaper::clear()
 {
     m_placement.reset();
     m_rendering = QImage();
+}
+
+void CachedWallpaper::setKeepsRendering(bool keeps)
+{
+    m_keepsRendering = keeps;
+    if (!keeps)
+        clear();
 }

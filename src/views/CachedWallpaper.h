@@ -22,8 +22,20 @@ public:
     void paint(
         QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible);
 
+    // Makes the rendering that paint() would draw for the same arguments on a device of
+    // `pixelRatio`, without painting, unless it is up to date or no rendering is kept.
+    void prepare(
+        const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible, qreal pixelRatio);
+
     // Drops the rendering (the next paint renders again).
     void clear();
+
+    // Whether paint() keeps a rendering (the default). While not, the rendering is let go and
+    // paint() draws the wallpaper itself: for a window shown only through pictures taken of
+    // it now and then, where a rendering would add a second screen-sized picture to each one
+    // being taken and save nothing.
+    void setKeepsRendering(bool keeps);
+    bool keepsRendering() const { return m_keepsRendering; }
 
     // The number of renderings made so far.
     int renderCount() const { return m_renderCount; }
@@ -38,7 +50,10 @@ private:
         friend bool operator==(const Placement &, const Placement &) = default;
     };
 
+    void render(const Placement &placement);
+
     std::optional<Placement> m_placement;
     QImage m_rendering;
     int m_renderCount = 0;
+    bool m_keepsRendering = true;
 };

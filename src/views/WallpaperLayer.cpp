@@ -1,6 +1,15 @@
 #include "views/WallpaperLayer.h"
 
 #include <QPainter>
+#include <QTimer>
+
+namespace {
+
+// How long after it is kept again the rendering is made: past the frame that ends a fade,
+// so that the frames around it do not wait for a screen-sized rendering.
+constexpr int prepareDelayMs = 250;
+
+} // namespace
 
 WallpaperLayer::WallpaperLayer(QWidget *parent)
     : QWidget(parent)
@@ -17,8 +26,23 @@ void WallpaperLayer::setWallpaper(const LauncherWallpaper &wallpaper, QSizeF scr
     update();
 }
 
+void WallpaperLayer::setKeepsRendering(bool keeps)
+{
+    if (keeps == m_cache.keepsRendering())
+        return;
+    m_cache.setKeepsRendering(keeps);
+    if (keeps)
+        QTimer::singleShot(prepareDelayMs, this, &WallpaperLayer::prepareRendering);
+}
+
+void WallpaperLayer::prepareRendering()
+{
+    if (isVisible())
+        m_cache.prepare(m_wallpaper, layout(), QRectF(rect()), devicePixelRatioF());
+}
+
 void WallpaperLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_cache.paint(painter, m_wallpaper, QRectF(QPointF(0, 0), m_screenSize), QRectF(rect()));
+    m_cache.paint(painter, m_wallpaper, layout(), QRectF(rect()));
 }

@@ -20,6 +20,13 @@ public:
     void setWallpaper(const LauncherWallpaper &wallpaper, QSizeF screenSize);
 
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
+
+    // Whether the layer keeps its rendering (the default): see CachedWallpaper. Kept again,
+    // the rendering is made a quarter of a second later while the layer is visible (or by
+    // the first paint before then), so that later frames that show the wallpaper only copy
+    // it.
+    void setKeepsRendering(bool keeps);
+    bool keepsRendering() const { return m_cache.keepsRendering(); }
     // The number of renderings made so far.
     int renderCount() const { return m_cache.renderCount(); }
 
@@ -27,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRectF layout() const { return QRectF(QPointF(0, 0), m_screenSize); }
+    void prepareRendering();
+
     LauncherWallpaper m_wallpaper;
     QSizeF m_screenSize;
     CachedWallpaper m_cache;

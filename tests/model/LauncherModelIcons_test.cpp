@@ -165,11 +165,16 @@ TEST_F(ModelIcons, TheLauncherShowsItsOwnCurrentIconUncached)
     model.setRecords({{copy, record(copy, QStringLiteral("local.vantor.tilvane"))},
         {other, record(other, QStringLiteral("local.other"))}});
 
-    model.applicationIconDidChange(solid(64, Qt::red));
+    // An artwork of 1024 pixels is kept at the size of every other application's icon.
+    model.applicationIconDidChange(solid(1024, Qt::red));
     const QStringList ownIDs = {own, bundles.path(QStringLiteral("Link.app")),
         bundles.path(QStringLiteral("Other.app/../Tilvane.app/")), copy};
-    for (const QString &id : ownIDs)
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    for (const QString &id : ownIDs) {
         EXPECT_EQ(centre(model.icon(id)), QColor(Qt::red)) << id.toStdString();
+        EXPECT_EQ(model.icon(id).size(), model.icon(other).size()) << id.toStdString();
+        EXPECT_EQ(model.icon(id).devicePixelRatio(), ratio) << id.toStdString();
+    }
 
     model.applicationIconDidChange(solid(64, Qt::blue));
     for (const QString &id : ownIDs) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,6 +157,56 @@ TEST(PageSnapshot, APictureOfAWidgetHoldsItsChildrenOnATransparentGround)
     child->setGeometry(200, 120, 20, 10);
     const PageSnapshot moved = PageSnapshot::of(&page, canvas);
     EXPECT_EQ(moved.contentRects(), QList<QRect>({QRect(192, 112, 32, 32)}));
+}
+
+// Paints a smooth ellipse over a gradient, whose pixels depend on where the widget lies.
+class Painted : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor(255, 0, 0, 200));
+        gradient.setColorAt(1, QColor(0, 0, 255, 90));
+        painter.setBrush(gradient);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+TEST(PageSnapshot, APageTallerThanABandIsPicturedPieceForPieceAsIfPaintedWhole)
+{
+    QWidget page;
+    page.resize(333, 700);
+    // Inside one band, across the first band's edge, across two edges, and at the bottom.
+    for (const QRect &geometry :
+        {QRect(10, 20, 60, 50), QRect(100, 230, 70, 60), QRect(200, 200, 40, 380), QRect(290, 650, 43, 50)})
+        (new Painted(&page))->setGeometry(geometry);
+    QImage whole = transparent(page.size());
+    page.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    const auto drawn = [&page](const PageSnapshot &snapshot) {
+        QImage image = transparent(page.size());
+        QPainter painter(&image);
+        snapshot.draw(painter, QTransform(), 1);
+        return image;
+    };
+
+    QImage canvas;
+    const PageSnapshot snapshot = PageSnapshot::of(&page, canvas);
+    EXPECT_EQ(snapshot.contentRects(), PageSnapshot::findContent(whole));
+    EXPECT_EQ(drawn(snapshot), drawn(PageSnapshot(whole)));
+    EXPECT_LT(canvas.height(), page.height()) << "the canvas holds one band, not the page";
+    for (int y = 0; y < canvas.height(); ++y) {
+        const uchar *line = canvas.constScanLine(y);
+        ASSERT_TRUE(std::all_of(line, line + canvas.width() * 4, [](uchar byte) { return byte == 0; }))
+            << "the canvas is left transparent, line " << y;
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "DelegateFixture.h"
 #include "model/CustomIconPicker.h"
 #include "motion/MotionPreferences.h"
-#include "shell/WindowCover.h"
 #include "shell/LauncherVisibilityAnimation.h"
+#include "shell/WindowCover.h"
+#include "views/WallpaperLayer.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -112,6 +113,38 @@ TEST_F(Visibility, AnAnimatedHideFadesAndShrinksThenCompletes)
     EXPECT_EQ(resets, 1);
     // Nothing ticks once hidden.
     EXPECT_FALSE(frameClock.isRunning());
+}
+
+TEST_F(Visibility, TheWallpaperKeepsItsRenderingOnlyWhileTheLiveLauncherShows)
+{
+    const auto *wallpaper = window().findChild<WallpaperLayer *>();
+    ASSERT_NE(wallpaper, nullptr);
+    EXPECT_TRUE(wallpaper->keepsRendering()) << "after the start's fade";
+
+    // Let go before the picture of what fades out is taken, so that the two are never held
+    // at once.
+    hideAnimated();
+    EXPECT_FALSE(wallpaper->keepsRendering());
+    finishAnimations();
+    EXPECT_FALSE(wallpaper->keepsRendering()) << "hidden";
+
+    delegate->show();
+    animationTime.advance(0.05);
+    frameClock.tick();
+    EXPECT_FALSE(wallpaper->keepsRendering()) << "fading in through pictures";
+    finishAnimations();
+    EXPECT_TRUE(wallpaper->keepsRendering());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wallpaper->renderCount() > 0; }, 5000))
+        << "rendered ahead of the next frame";
+
+    // A show over a fade-out keeps it from the fade-in's end on.
+    hideAnimated();
+    animationTime.advance(0.1);
+    frameClock.tick();
+    delegate->show();
+    EXPECT_FALSE(wallpaper->keepsRendering());
+    finishAnimations();
+    EXPECT_TRUE(wallpaper->keepsRendering());
 }
 
 TEST_F(Visibility, AShowDuringTheFadeOutVoidsItsCompletionAndFadesInFromWhereItWas)

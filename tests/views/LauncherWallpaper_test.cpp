@@ -201,6 +201,38 @@ TEST_F(CachedWallpaperTest, DrawsWhatTheWallpaperPaintsAndRendersOnlyOnChange)
     EXPECT_EQ(cache.renderCount(), 5);
 }
 
+TEST_F(CachedWallpaperTest, WithoutARenderingItPaintsTheSamePixelsAndPrepareRendersAhead)
+{
+    const LauncherWallpaper picture(bands(QSize(900, 300)), true);
+    const LauncherWallpaper gradient(std::nullopt, false);
+    const QRectF strip(0, 0, 320, 30);
+    for (const LauncherWallpaper &wallpaper : {picture, gradient}) {
+        for (const QRectF &visible : {whole, strip}) {
+            CachedWallpaper kept;
+            QImage expected(screen, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::magenta);
+            QPainter painter(&expected);
+            kept.paint(painter, wallpaper, whole, visible);
+            painter.end();
+
+            cache.setKeepsRendering(false);
+            const int before = cache.renderCount();
+            EXPECT_EQ(paintCached(wallpaper, screen, whole, visible), expected) << visible.height();
+            cache.prepare(wallpaper, whole, visible, 1);
+            EXPECT_EQ(cache.renderCount(), before) << "nothing is rendered while no rendering is kept";
+
+            cache.setKeepsRendering(true);
+            cache.prepare(wallpaper, whole, visible, 1);
+            const int rendered = cache.renderCount();
+            EXPECT_EQ(rendered, before + 1);
+            EXPECT_EQ(paintCached(wallpaper, screen, whole, visible), expected) << visible.height();
+            EXPECT_EQ(cache.renderCount(), rendered) << "the paint draws the prepared rendering";
+            cache.setKeepsRendering(false);
+        }
+    }
+    EXPECT_EQ(cache.renderCount(), 4);
+}
+
 TEST_F(CachedWallpaperTest, AVisiblePartShowsThatPartOfTheWholeLayout)
 {
     QImage picture(320, 240, QImage::Format_RGB32);
