@@ -6,6 +6,7 @@
 #include "platform/DevelopmentPreview.h"
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
+#include "session/X11StackingGuard.h"
 #include "session/X11WindowHints.h"
 #include "settings/OtherLauncherInstances.h"
 #include "settings/StandaloneFilePanels.h"
@@ -218,6 +219,25 @@ void AppDelegate::createBackdropWindow()
     FrameClock &clock = m_configuration.frameClock ? *m_configuration.frameClock : FrameClock::shared();
     m_animation = std::make_unique<LauncherVisibilityAnimation>(
         clock, QList<QWidget *> {m_window.get(), m_backdropWindow.get()}, *m_launcherCover);
+    // A window manager stacks the launcher window when it frames it, focuses it or changes its
+    // state, which can come after orderFront() raised the backdrop and put the launcher over
+    // it; it never stacks the backdrop, which it does not manage. The guard raises the
+    // backdrop again on the X server's news; where a compositing manager keeps that news
+    // from us, the backdrop goes back on top once the launcher has the focus.
+    m_stackingGuard
+        = std::make_unique<X11StackingGuard>(*m_backdropWindow->windowHandle(), *m_window->windowHandle());
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        if (focused && focused == m_window->windowHandle())
+            raiseBackdrop();
+    });
+}
+
+void AppDelegate::raiseBackdrop()
+{
+    if (!m_backdropWindow || !m_backdropWindow->isVisible())
+        return;
+    m_stackingGuard->watch();
+    m_backdropWindow->raise();
 }
 
 void AppDelegate::installRemovalActivityHook()

@@ -21,6 +21,7 @@ class FrameClock;
 enum class KeyHolder;
 class LauncherModel;
 class WindowCover;
+class X11StackingGuard;
 class LauncherVisibilityAnimation;
 class LauncherWindow;
 class LauncherWindowIconPicker;
@@ -217,6 +218,7 @@ private:
     bool hasSheet() const;
     void applyWindowHints();
     void orderFront();
+    void raiseBackdrop();
     // Whether the launcher's wallpaper keeps its screen-sized rendering: only while the
     // window shows its live widgets. While it is hidden or shown through the fades' pictures,
     // the wallpaper is painted into each picture instead, so that the rendering and a picture
@@ -244,6 +246,7 @@ private:
     std::unique_ptr<LauncherModel> m_model;
     std::unique_ptr<LauncherWindow> m_window;
     std::unique_ptr<BackdropWindow> m_backdropWindow;
+    std::unique_ptr<X11StackingGuard> m_stackingGuard;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<EventMonitor> m_localMonitor;
     bool m_hotKeyRegistered = false;

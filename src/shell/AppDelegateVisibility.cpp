@@ -89,8 +89,11 @@ void AppDelegate::show()
         m_model->setSearchFocusToken(m_model->searchFocusToken() + 1);
     QPointer<AppDelegate> self(this);
     m_animation->fadeIn(MotionPreferences::shared().reduceMotion() ? kReducedFade : kFadeIn, [self] {
-        if (self)
-            self->keepWallpaperRendering(true);
+        if (!self)
+            return;
+        self->keepWallpaperRendering(true);
+        // Also where the window manager stacked the launcher without giving it the focus.
+        self->raiseBackdrop();
     });
 }
 
@@ -99,8 +102,7 @@ void AppDelegate::orderFront()
     // Without window levels the order of raising decides: the backdrop lies over the
     // launcher window's menu-bar strip, and the launcher window takes the keyboard.
     m_window->raise();
-    if (m_backdropWindow->isVisible())
-        m_backdropWindow->raise();
+    raiseBackdrop();
     m_window->activateWindow();
 }
 
