@@ -213,18 +213,14 @@ void FolderArtworkView::paint(QPainter &painter, double now) const
     const qreal radius = kCornerRatio * bounds.width();
     QPainterPath container;
     container.addRoundedRect(bounds, radius, radius);
-    // Turned (the magic page turn, a wiggle), the container's fill gives the raster engine so
-    // many spans that it hands them to its worker threads, at many times the cost of the
-    // fill. Filled in bands of device rows it stays on this thread and comes out the same but
-    // for a few levels where a band cuts an edge. Upright it is filled whole, as it always was.
+    // The container's fill gives the raster engine so many spans that it hands them to its
+    // worker threads, at many times the cost of the fill: a wiggle or a page turn fills it in
+    // every frame, a folder coming to rest in many cells at once. Filled in bands it stays on
+    // this thread: upright to the pixel, turned the same but for a few levels where a band
+    // cuts an edge.
     const QTransform device = painter.deviceTransform();
-    const bool turned = device.type() > QTransform::TxScale;
     const double deviceScale = std::hypot(device.m11(), device.m12());
     const auto fillContainer = [&](const QColor &colour) {
-        if (!turned) {
-            painter.fillPath(container, colour);
-            return;
-        }
         // The scale read off a turned transform wavers in its last digits from angle to angle.
         if (m_containerOutline.size != bounds.size()
             || std::abs(m_containerOutline.deviceScale - deviceScale) > 1e-9 * deviceScale)
@@ -240,6 +236,7 @@ void FolderArtworkView::paint(QPainter &painter, double now) const
     // coverage masks, which the raster engine hands to its worker threads at many times the
     // cost of plain drawing. A mini-icon transparent for a device pixel or more at its edges
     // comes out the same without: its edge pixels read nothing but transparency either way.
+    const bool turned = device.type() > QTransform::TxScale;
     for (int index = 0; index < m_images.size(); ++index) {
         const QPixmap &image = m_images[index];
         const QRectF target = IconCellMetrics::aspectFit(image.deviceIndependentSize(), thumbnailRect(index));

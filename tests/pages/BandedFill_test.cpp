@@ -42,9 +42,13 @@ struct ShapeRow
 const QColor kOpaque(200, 60, 30);
 const QColor kMaterial(28, 28, 30, 214);
 
-// Turned every way a page turn turns a folder, at the sizes a folder is drawn: nearly level
-// (an edge along a single row), slightly, half way, past a quarter, upside down.
+// Upright, and turned every way a page turn turns a folder, at the sizes a folder is drawn:
+// nearly level (an edge along a single row), slightly, half way, past a quarter, upside down.
 const ShapeRow kShapes[] = {
+    {"upright", roundedSquare(118, 27.14), 0, 1, QPointF(150.3, 149.6), kMaterial},
+    {"upright_hovered", roundedSquare(118, 27.14), 0, 1.08, QPointF(150.5, 150.25), kOpaque},
+    {"upright_at_twice_the_pixels", roundedSquare(118, 27.14), 0, 2, QPointF(250.35, 249.8), kMaterial, 0.7},
+    {"upright_ellipse", ellipse(QSizeF(170, 90)), 0, 1, QPointF(150.1, 160.35), kOpaque},
     {"folder_nearly_level", roundedSquare(118, 27.14), 0.0006, 1, QPointF(150.3, 149.6), kOpaque},
     {"folder_slightly_turned", roundedSquare(118, 27.14), 0.035, 1, QPointF(150.55, 150.2), kMaterial},
     {"folder_eighth_turn", roundedSquare(118, 27.14), std::numbers::pi / 4, 1, QPointF(151.7, 148.1),
@@ -107,6 +111,12 @@ TEST_P(BandedFillTest, BandsFillAsTheWholePath)
     const QImage banded = drawn(row, [&](QPainter &painter) {
         BandedFill::fill(painter, BandedFill::engineOutline(row.path, deviceScale(painter)), row.colour);
     });
+    // Upright, the bands meet along vertical edges and their columns along level ones, which
+    // keeps every point of the outline where it was.
+    if (row.angle == 0) {
+        EXPECT_EQ(PixelDifference::between(banded, whole).largest, 0);
+        return;
+    }
     EXPECT_LE(PixelDifference::between(banded, whole).largest, 5);
     // Most edge pixels come out exactly, nearly all within a level or two.
     EXPECT_LT(PixelDifference::between(banded, whole, 2).share, 0.0005);
