@@ -151,11 +151,15 @@ void fill(QPainter &painter, const QPolygonF &outline, const QColor &colour)
     painter.setBrush(colour);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto draw = [&](QPolygonF part) {
+        // A cut through a corner gives that corner twice.
+        part.erase(std::unique(part.begin(), part.end()), part.end());
+        if (part.size() > 1 && part.first() == part.last())
+            part.removeLast();
         if (part.size() < 3)
             return;
         // The engine fills a polygon of four points that is an upright rectangle with another
         // rasterizer, which rounds coverage apart from the one that fills the whole outline; a
-        // corner given twice keeps it on the outline's.
+        // corner given twice (but not first and last) keeps it on the outline's.
         if (part.size() == 4)
             part.prepend(part.first());
         painter.drawPolygon(inDevicePixels ? part : back.map(part));

@@ -49,6 +49,8 @@ const ShapeRow kShapes[] = {
     {"upright_hovered", roundedSquare(118, 27.14), 0, 1.08, QPointF(150.5, 150.25), kOpaque},
     {"upright_at_twice_the_pixels", roundedSquare(118, 27.14), 0, 2, QPointF(250.35, 249.8), kMaterial, 0.7},
     {"upright_ellipse", ellipse(QSizeF(170, 90)), 0, 1, QPointF(150.1, 160.35), kOpaque},
+    // A corner on the boundary between two rows, where a band may be cut through it.
+    {"upright_corner_on_a_whole_row", roundedSquare(118, 27.25), 0, 1, QPointF(150.3, 181.75), kOpaque},
     {"folder_nearly_level", roundedSquare(118, 27.14), 0.0006, 1, QPointF(150.3, 149.6), kOpaque},
     {"folder_slightly_turned", roundedSquare(118, 27.14), 0.035, 1, QPointF(150.55, 150.2), kMaterial},
     {"folder_eighth_turn", roundedSquare(118, 27.14), std::numbers::pi / 4, 1, QPointF(151.7, 148.1),
