@@ -3,6 +3,7 @@
 #include "motion/FrameClock.h"
 #include "motion/ProjectiveTransform.h"
 #include "motion/TimingFunction.h"
+#include "pages/BandedFill.h"
 #include "pages/DesignCoordinates.h"
 #include "pages/IconCellMetrics.h"
 #include "pages/PixmapTiles.h"
@@ -212,17 +213,30 @@ void FolderArtworkView::paint(QPainter &painter, double now) const
     const qreal radius = kCornerRatio * bounds.width();
     QPainterPath container;
     container.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(container, kMaterial);
+    // The container's fill gives the raster engine so many spans that it hands them to its
+    // worker threads, at many times the cost of the fill: a wiggle or a page turn fills it in
+    // every frame, a folder coming to rest in many cells at once. Filled in bands it stays on
+    // this thread: upright to the pixel, turned the same but for a few levels where a band
+    // cuts an edge.
+    const QTransform device = painter.deviceTransform();
+    const double deviceScale = std::hypot(device.m11(), device.m12());
+    const auto fillContainer = [&](const QColor &colour) {
+        // The scale read off a turned transform wavers in its last digits from angle to angle.
+        if (m_containerOutline.size != bounds.size()
+            || std::abs(m_containerOutline.deviceScale - deviceScale) > 1e-9 * deviceScale)
+            m_containerOutline
+                = {bounds.size(), deviceScale, BandedFill::engineOutline(container, deviceScale)};
+        BandedFill::fill(painter, m_containerOutline.points, colour);
+    };
+    fillContainer(kMaterial);
     if (m_mergePreviewActive)
-        painter.fillPath(container, kMergeTint);
+        fillContainer(kMergeTint);
 
     // Turned (the magic page turn, a wiggle), a picture drawn with antialiasing goes through
     // coverage masks, which the raster engine hands to its worker threads at many times the
     // cost of plain drawing. A mini-icon transparent for a device pixel or more at its edges
     // comes out the same without: its edge pixels read nothing but transparency either way.
-    const QTransform device = painter.deviceTransform();
     const bool turned = device.type() > QTransform::TxScale;
-    const double deviceScale = std::hypot(device.m11(), device.m12());
     for (int index = 0; index < m_images.size(); ++index) {
         const QPixmap &image = m_images[index];
         const QRectF target = IconCellMetrics::aspectFit(image.deviceIndependentSize(), thumbnailRect(index));

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
@@ -124,6 +125,15 @@ private:
     bool m_settingFrame = false;
     QList<QPixmap> m_images;
     mutable QList<int> m_clearEdges;
+    // The container's outline as the raster engine fills it, for the size and the device
+    // scale it was made for.
+    struct ContainerOutline
+    {
+        QSizeF size;
+        double deviceScale = 0;
+        QPolygonF points;
+    };
+    mutable ContainerOutline m_containerOutline;
     QRectF m_thumbnailContentRect;
     bool m_mergePreviewActive = false;
     LayerProperty m_scale {1};

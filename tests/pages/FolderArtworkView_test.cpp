@@ -4,9 +4,11 @@
 #include "pages/IconCellMetrics.h"
 #include "pages/PageRotationTarget.h"
 #include "platform/Clock.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -315,6 +317,75 @@ INSTANTIATE_TEST_SUITE_P(PageTurn, FolderArtworkTurnedTest,
         TurnedFolderRow {"thin_margin", 0.8, 1, 4, QPointF(60.1, 58.9)},
         TurnedFolderRow {"reaching_the_edges", 2.1, 1, 0, QPointF(61.7, 40.4)}),
     [](const ::testing::TestParamInfo<TurnedFolderRow> &info) { return std::string(info.param.label); });
+
+struct TurnedContainerRow
+{
+    const char *label;
+    double angle; // radians
+    double scale;
+    QPointF origin; // of the view in the picture, in points
+    qreal ratio; // device pixels per point
+    bool mergePreview;
+};
+
+class FolderContainerTurnedTest : public ::testing::TestWithParam<TurnedContainerRow>
+{
+};
+
+// Turned or not, the container is the rounded square of the material (and the merge tint over
+// it) as QPainter fills it: upright to the pixel; turned within the 5 levels of coverage its
+// banded fill may round apart from the whole where a band cuts an edge, a level more with the
+// tint filled over it. A container off by an eighth of a pixel, another corner or a band left
+// out moves edge pixels by tens of levels.
+TEST_P(FolderContainerTurnedTest, ShowsTheRoundedSquareAsFilledWhole)
+{
+    const TurnedContainerRow &row = GetParam();
+    ManualClock time {10};
+    FrameClock clock {time, 60};
+    FolderArtworkView view(clock);
+    view.setFrame(QRectF(0, 0, 118, 118));
+    view.setPageAngle(row.angle);
+    view.setHoverScale(row.scale, false);
+    view.setMergePreview(row.mergePreview);
+
+    const auto picture = [&](const auto &draw) {
+        QImage image((QSizeF(240, 240) * row.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(row.ratio);
+        image.fill(QColor(210, 225, 240));
+        QPainter painter(&image);
+        painter.translate(row.origin);
+        draw(painter);
+        return image;
+    };
+    const QImage shown = picture([&](QPainter &painter) { view.paint(painter, time.now()); });
+    const QImage expected = picture([&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(view.contentsTransform(time.now()), true);
+        QPainterPath container;
+        container.addRoundedRect(QRectF(0, 0, 118, 118), 0.23 * 118, 0.23 * 118);
+        painter.fillPath(container, QColor(28, 28, 30, 214));
+        if (row.mergePreview)
+            painter.fillPath(container, QColor(0, 0, 0, qRound(0.18 * 255)));
+    });
+    const PixelDifference difference = PixelDifference::between(shown, expected);
+    if (row.angle == 0) {
+        EXPECT_EQ(difference.largest, 0);
+    } else {
+        EXPECT_LE(difference.largest, 6);
+        EXPECT_LT(PixelDifference::between(shown, expected, 2).share, 0.001);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageTurn, FolderContainerTurnedTest,
+    ::testing::Values(TurnedContainerRow {"resting", 0, 1, QPointF(60, 60), 1, false},
+        TurnedContainerRow {"resting_hovered_at_twice_the_pixels", 0, 1.08, QPointF(60.5, 60.25), 2, false},
+        TurnedContainerRow {"barely_turned", 0.0008, 1, QPointF(60.3, 59.8), 1, false},
+        TurnedContainerRow {"wiggling", -0.04, 1, QPointF(61.1, 60.4), 1, false},
+        TurnedContainerRow {"eighth_turn", 0.785, 1, QPointF(60, 60.6), 1, false},
+        TurnedContainerRow {"past_a_quarter_hovered", 1.9, 1.08, QPointF(59.7, 60.2), 1, false},
+        TurnedContainerRow {"upside_down_merging", 3.0, 1, QPointF(60.45, 61), 1, true},
+        TurnedContainerRow {"turned_at_twice_the_pixels", -2.2, 1, QPointF(60.2, 60.7), 2, true}),
+    [](const ::testing::TestParamInfo<TurnedContainerRow> &info) { return std::string(info.param.label); });
 
 TEST(PageRotationTargetTest, TargetOfAGoneCellDoesNothing)
 {
