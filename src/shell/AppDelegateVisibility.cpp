@@ -1,5 +1,6 @@
 #include "model/LauncherModel.h"
 #include "motion/MotionPreferences.h"
+#include "platform/MappedFilePages.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackdropWindow.h"
 #include "shell/LauncherPlacement.h"
@@ -89,8 +90,13 @@ void AppDelegate::show()
         m_model->setSearchFocusToken(m_model->searchFocusToken() + 1);
     QPointer<AppDelegate> self(this);
     m_animation->fadeIn(MotionPreferences::shared().reduceMotion() ? kReducedFade : kFadeIn, [self] {
-        if (self)
-            self->keepWallpaperRendering(true);
+        if (!self)
+            return;
+        // The faces of what shows have been loaded by now, which read their files' tables
+        // into memory: the pages of those files that loading read stay mapped for nothing,
+        // and would stand under the rendering made next.
+        MappedFilePages::release(MappedFilePages::fontSuffixes());
+        self->keepWallpaperRendering(true);
     });
 }
 
