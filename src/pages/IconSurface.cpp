@@ -431,6 +431,7 @@ void IconSurface::synchronizeEditMotion()
     if (!m_wiggle)
         return;
     m_wiggle.reset();
+    m_contentPicture = QPixmap();
     m_removal->setMotion(QTransform());
     update();
 }
@@ -504,6 +505,7 @@ void IconSurface::stop()
     m_holdTimer.stop();
     m_press.cancelPress();
     m_wiggle.reset();
+    m_contentPicture = QPixmap();
     m_iconScale.removeAll();
     m_iconScale.setValue(1);
     m_iconAngle.removeAll();
@@ -822,6 +824,16 @@ QRectF IconSurface::captionPictureRect() const
         drawn.pixmap.deviceIndependentSize());
 }
 
+bool IconSurface::keepsContentPicture() const
+{
+    // A still icon and caption are two copies of pictures the cell holds already, no dearer
+    // than a copy of one picture of both: a picture kept for every cell of the live pages
+    // would be memory spent for nothing. A wiggle turns the content, where one picture is
+    // resampled in a fraction of the time of its parts, and a folder's artwork is drawn from
+    // shapes and mini-icons.
+    return m_wiggle || m_folderArtwork;
+}
+
 bool IconSurface::contentMoves(double now) const
 {
     return m_iconScale.isAnimating(now) || m_iconAngle.isAnimating(now) || m_iconMove.isAnimating(now)
@@ -902,7 +914,7 @@ void IconSurface::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(contentTransform(now));
-    if (contentMoves(now)) {
+    if (contentMoves(now) || !keepsContentPicture()) {
         m_contentPicture = QPixmap();
         paintContent(painter, now);
         return;

@@ -159,6 +159,8 @@ public:
     bool isPressed() const { return m_pointerCaptured || m_holdTimer.isActive(); }
     // The edit-mode wiggle runs.
     bool isWiggling() const { return m_wiggle.has_value(); }
+    // A picture of the content is kept to be drawn from (made by a paint while it wiggles).
+    bool holdsContentPicture() const { return !m_contentPicture.isNull(); }
     // The content's wiggle at `now` as Qt draws it in the widget.
     QTransform contentTransform(double now) const;
     // The icon's hover scale shown at `now`.
@@ -227,6 +229,8 @@ private:
     QRectF captionPictureRect() const;
     // Whether something inside the content (not the wiggle) moves at `now`.
     bool contentMoves(double now) const;
+    // Whether the content at rest is drawn from one picture of it, kept until it changes.
+    bool keepsContentPicture() const;
     // What paintContent() covers at `now`, in the widget's coordinates.
     QRectF contentBounds(double now) const;
     // Draws the icon or the folder artwork and the caption, in the widget's coordinates.

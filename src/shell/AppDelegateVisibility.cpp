@@ -1,5 +1,6 @@
 #include "model/LauncherModel.h"
 #include "motion/MotionPreferences.h"
+#include "platform/MappedFilePages.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackdropWindow.h"
 #include "shell/LauncherPlacement.h"
@@ -91,6 +92,10 @@ void AppDelegate::show()
     m_animation->fadeIn(MotionPreferences::shared().reduceMotion() ? kReducedFade : kFadeIn, [self] {
         if (!self)
             return;
+        // The faces of what shows have been loaded by now, which read their files' tables
+        // into memory: the pages of those files that loading read stay mapped for nothing,
+        // and would stand under the rendering made next.
+        MappedFilePages::release(MappedFilePages::fontSuffixes());
         self->keepWallpaperRendering(true);
         // Also where the window manager stacked the launcher without giving it the focus.
         self->raiseBackdrop();

@@ -507,6 +507,42 @@ TEST_F(IconSurfaceTest, DrawsWhatItShowsAtRestAndWhileItMoves)
     EXPECT_EQ(colourAt(justOutside), QColor(20, 200, 60).rgb());
 }
 
+TEST_F(IconSurfaceTest, KeepsAPictureOfItsContentOnlyWhileItWiggles)
+{
+    showPage();
+    LauncherIcon icon = iconFor(QStringLiteral("/Applications/Mail.app"), calls);
+    IconSurface *cell = addCell(icon);
+    const auto paintPage = [&] {
+        QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        page.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QPoint centre = onPage(cell, cell->iconRect().center());
+
+    const QImage still = paintPage();
+    EXPECT_EQ(still.pixel(centre), QColor(40, 120, 220).rgb());
+    EXPECT_FALSE(cell->holdsContentPicture()) << "a still cell draws its icon and caption as they are";
+
+    icon.editing = true;
+    icon.update(*cell);
+    cell->layoutIfNeeded();
+    ASSERT_TRUE(cell->isWiggling());
+    time.advance(0.37);
+    EXPECT_EQ(paintPage().pixel(centre), QColor(40, 120, 220).rgb());
+    EXPECT_TRUE(cell->holdsContentPicture()) << "the wiggle turns one picture";
+    time.advance(0.1);
+    paintPage();
+    EXPECT_TRUE(cell->holdsContentPicture());
+
+    icon.editing = false;
+    icon.update(*cell);
+    cell->layoutIfNeeded();
+    EXPECT_FALSE(cell->holdsContentPicture()) << "let go with the wiggle, before any paint";
+    EXPECT_EQ(paintPage(), still);
+    EXPECT_FALSE(cell->holdsContentPicture());
+}
+
 TEST(IconSurfaceDragDataTest, ApplicationFilesCarryTheirFileUrlFoldersOnlyTheirId)
 {
     struct Row
