@@ -1,6 +1,7 @@
 #include "support/TestDesktop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -135,11 +136,20 @@ protected:
     // on two screenshots in a row).
     QRect waitForButton(const std::function<bool(const QRect &)> &accepted = {})
     {
+        // The footer moves down while the list above it fills, which can take a while on a
+        // busy machine: the button counts once it has stayed where it is for a moment.
+        constexpr int kStillMs = 600;
         QRect button;
-        QRect before;
+        QElapsedTimer still;
+        still.start();
         TestDesktop::waitUntil([&] {
-            before = std::exchange(button, boxOf(desktop().screenshot(), kPanelRightHalf, isAccent));
-            return button == before && button.width() > 30 && (!accepted || accepted(button));
+            const QRect seen = boxOf(desktop().screenshot(), kPanelRightHalf, isAccent);
+            if (seen != button) {
+                button = seen;
+                still.restart();
+                return false;
+            }
+            return still.elapsed() >= kStillMs && button.width() > 30 && (!accepted || accepted(button));
         });
         return button;
     }
