@@ -1,6 +1,7 @@
 #include "views/PageThumbnail.h"
 
 #include "model/LauncherModel.h"
+#include "views/CaptionText.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
 #include "views/SystemFont.h"
@@ -150,7 +151,7 @@ void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
         }
         const QRectF captionRect = layout.captionRect(i);
         const QString caption
-            = fontMetrics.elidedText(m_model->title(m_items[i]), Qt::ElideRight, captionRect.width());
+            = CaptionText::elided(fontMetrics, m_model->title(m_items[i]), captionRect.width());
         painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption);
     }
     painter.restore();
