@@ -345,6 +345,10 @@ void PagingSurface::present()
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();
+    // At rest, the page the pages rest on and its neighbours are built (a configuration that
+    // asks for another page shows this one until its settle starts).
+    if (!moving && !m_animating)
+        liveAround(m_engine.page());
     if (!moving && isVisible())
         warmSnapshots();
 }
