@@ -1,6 +1,7 @@
 #include "pages/SpareTiles.h"
 
 #include "pages/AppTile.h"
+#include "pages/IconSurface.h"
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ void SpareTiles::keep(AppTile *tile)
     if (!m_holder)
         m_holder = std::make_unique<QWidget>();
     tile->stopWatchingPictures();
+    // A kept tile holds no picture of what it showed: it draws its next item anew anyway.
+    tile->icon()->releaseContentPicture();
     tile->hide();
     tile->setParent(m_holder.get());
     m_tiles.append(tile);
