@@ -191,6 +191,23 @@ void BM_PageOfTilesRebuilt(benchmark::State &state)
 }
 BENCHMARK(BM_PageOfTilesRebuilt)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A page let go as the pages move on and built again when they come back, as every page a
+// jump passes is: its tiles go, and come back built for its items, then the page is drawn.
+void BM_PageLetGoAndBuiltAgain(benchmark::State &state)
+{
+    Scene scene;
+    const std::unique_ptr<LauncherGridPage> page = scene.makePage(scene.context);
+    Scene::waitForPictures(scene.context);
+    scene.render(*page);
+    for (auto _ : state) {
+        page->setLive(false);
+        page->setLive(true);
+        scene.render(*page);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+    }
+}
+BENCHMARK(BM_PageLetGoAndBuiltAgain)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // One frame of the edit-mode wiggle: the shared clock steps the 35 cells, and the page is
 // drawn with every cell turned and lifted.
 void BM_WiggleFrameOf35Cells(benchmark::State &state)

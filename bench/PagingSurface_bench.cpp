@@ -65,6 +65,15 @@ double processSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The CPU time of the calling thread so far, in seconds: unlike the time on the clock, it
+// does not grow while other programs take the processor.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // A launcher of `applications` applications (105: three full pages) in `style`, shown at the
 // screen's size, in edit mode when `editing`. With `folders`, every fourth place of a page
 // holds a folder of the nine applications that follow instead of an application.
@@ -223,28 +232,36 @@ BENCHMARK_CAPTURE(BM_TransitionFrame, magic, "magic")
 // another one was shown, so its tiles are built and its picture taken while it moves in;
 // the page it leaves was quiet long enough for its picture to be taken ahead. Each iteration is one whole
 // jump, timed by its longest frame (the pager's work for the frame, clearing the frame and
-// painting it); "first" is its first frame, which also carries the configuration.
+// painting it); "first" is its first frame, which also carries the configuration. On a busy
+// machine the time on the clock swings with the other programs: "worst_cpu_ms" is the
+// dearest frame's CPU time on the pager's thread, the steadier figure to compare.
 void BM_ColdPageJump(benchmark::State &state, const char *style)
 {
     Launcher launcher(QString::fromLatin1(style), 1000, state.range(0) != 0);
     const int last = int(launcher.surface->hosts().size()) - 1;
     double firstTotal = 0;
+    double worstCpuTotal = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         const int target = launcher.model->page() == 0 ? last : 0;
         launcher.model->setPage(target);
         timer.start();
+        double cpuStart = threadSeconds();
         launcher.surface->configure(*launcher.model, iconSize, tileWidth);
         launcher.clock.advance(1.0 / 120);
         launcher.drawFrame();
         double worst = timer.nsecsElapsed() / 1e9;
+        double worstCpu = threadSeconds() - cpuStart;
         firstTotal += worst;
         while (launcher.surface->isAnimating()) {
             launcher.clock.advance(1.0 / 120);
             timer.start();
+            cpuStart = threadSeconds();
             launcher.drawFrame();
             worst = std::max(worst, timer.nsecsElapsed() / 1e9);
+            worstCpu = std::max(worstCpu, threadSeconds() - cpuStart);
         }
+        worstCpuTotal += worstCpu;
         state.SetIterationTime(worst);
         // At rest the pictures decoded meanwhile arrive, the pages the jump passed are let go
         // and the pictures of the shown page and its neighbours are taken once the pages have
@@ -257,6 +274,7 @@ void BM_ColdPageJump(benchmark::State &state, const char *style)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     state.counters["first_ms"] = benchmark::Counter(firstTotal * 1e3 / double(state.iterations()));
+    state.counters["worst_cpu_ms"] = benchmark::Counter(worstCpuTotal * 1e3 / double(state.iterations()));
 }
 BENCHMARK_CAPTURE(BM_ColdPageJump, standard, "standard")
     ->Arg(0)

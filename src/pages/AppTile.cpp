@@ -97,6 +97,12 @@ void AppTile::picturesArrived()
     build();
 }
 
+void AppTile::stopWatchingPictures()
+{
+    if (m_watchingContext)
+        m_watchingContext->watchPictures(this, {});
+}
+
 bool AppTile::mayShowInstead(const LayoutItem &item) const
 {
     return !item.isFolder() && !m_fields.item.isFolder() && !m_icon->isPressed() && !m_icon->isHovered()

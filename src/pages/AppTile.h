@@ -72,6 +72,9 @@ public:
 
     // A picture the tile shows arrived: the tile is built again.
     void picturesArrived();
+    // The tile is put aside: it is not built again for arriving pictures until it is
+    // configured anew.
+    void stopWatchingPictures();
 
     // The tile's drop target (the grid page gives every tile one), over its slot.
     void setDropDelegate(std::optional<ItemDropDelegate> delegate);

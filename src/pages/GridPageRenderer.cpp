@@ -38,5 +38,7 @@ void GridPageRenderer::setLive(QWidget *page, bool live)
 
 void GridPageRenderer::releaseUnused()
 {
+    // The tiles kept for pages built next go first, with the pictures only they still show.
+    m_context.spareTiles().empty();
     m_context.keepOnlyWatchedPictures();
 }

@@ -55,6 +55,10 @@ public:
     // The cell's motion stops with it.
     ~IconSurface() override;
 
+    // Lets the picture of the cell's content at rest go; it is drawn again when the cell is
+    // next painted.
+    void releaseContentPicture() { m_contentPicture = QPixmap(); }
+
     // --- What the grid tile hands over (LauncherIcon) -----------------------------------
     // The icon image; acts only when the pixmap is another object than the current one.
     void setImage(const IconPicture &picture);

@@ -83,7 +83,7 @@ void LauncherGridPage::removeTiles()
 {
     m_glide.sleep();
     for (const Placement &placement : std::as_const(m_tiles))
-        delete placement.tile;
+        m_context.spareTiles().keep(placement.tile);
     m_tiles.clear();
     m_order.clear();
 }
@@ -132,9 +132,13 @@ void LauncherGridPage::buildTiles()
             continue; // one tile per id
         const bool fresh = !previous.contains(item.id);
         AppTile *reused = fresh ? takeLeaving(item) : nullptr;
-        Placement placement = fresh
-            ? Placement {reused ? reused : new AppTile(m_context, this), AnimatedValue(), AnimatedValue()}
-            : previous.take(item.id);
+        // A tile of a page let go comes hidden, as a new one does.
+        AppTile *spare = fresh && !reused ? m_context.spareTiles().take(item, this) : nullptr;
+        Placement placement = fresh ? Placement {reused ? reused
+                                      : spare           ? spare
+                                                        : new AppTile(m_context, this),
+                                  AnimatedValue(), AnimatedValue()}
+                                    : previous.take(item.id);
         AppTile::Fields fields;
         fields.item = item;
         fields.iconSize = content.iconSize;

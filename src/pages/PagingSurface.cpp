@@ -580,8 +580,16 @@ void PagingSurface::updatePageStatus()
         QStringLiteral("应用页面，第 %1 页，共 %2 页").arg(m_engine.page() + 1).arg(m_hosts.size()));
     for (qsizetype index = 0; index < m_visibility.size(); ++index)
         m_visibility.at(index)->setActive(index == m_engine.page());
-    for (int index = std::max(0, currentPage() - 1); index <= currentPage() + 1 && index < m_hosts.size();
-         ++index)
+    // While a settle runs, the pages it shows are built as they come into sight and those
+    // around the current page once it rests: a jump across many pages builds none in its
+    // first frame that it does not show there.
+    if (!m_animating)
+        liveAround(currentPage());
+}
+
+void PagingSurface::liveAround(int page)
+{
+    for (int index = std::max(0, page - 1); index <= page + 1 && index < m_hosts.size(); ++index)
         setPageLive(index, true);
 }
 

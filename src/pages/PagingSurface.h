@@ -266,6 +266,8 @@ private:
     // around the shown one, not every page.
     bool keepsLive(int index) const;
     void setPageLive(int index, bool live);
+    // Builds page `page` and its neighbours.
+    void liveAround(int page);
     bool showsNow(int index, double origin, double shownOrigin) const;
     void releaseFarPages(double origin, double shownOrigin);
     void returnMemorySoon();

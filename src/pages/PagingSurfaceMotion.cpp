@@ -32,10 +32,12 @@ constexpr double edgeTiltDuration = 0.26;
 // Spins of folder artwork are sampled this often a second (and at least 60 times).
 constexpr double spinSamplesPerSecond = 240;
 
+// Whether the pictures of the pages take their looks along the strip's path while it
+// settles: every style drawn from pictures does, the standard one too, whose look is the
+// resting one everywhere but whose pages must still lie where the strip carries them.
 bool followsStrip(PageTransitionStyle style)
 {
-    return style == PageTransitionStyle::Fade || style == PageTransitionStyle::Depth
-        || style == PageTransitionStyle::Flip;
+    return style != PageTransitionStyle::Magic;
 }
 
 } // namespace
@@ -343,6 +345,10 @@ void PagingSurface::present()
     placeLiveContainer(std::round(m_visualStyle == PageTransitionStyle::Magic ? shownOrigin : origin));
     if (wasDrawingPictures)
         update();
+    // At rest, the page the pages rest on and its neighbours are built (a configuration that
+    // asks for another page shows this one until its settle starts).
+    if (!moving && !m_animating)
+        liveAround(m_engine.page());
     if (!moving && isVisible())
         warmSnapshots();
 }

@@ -14,9 +14,17 @@ TileContext::TileContext(LauncherModel &model, FrameClock &clock, QObject *paren
     , m_clock(clock)
     , m_pictures(model)
     , m_removal(model)
+    // Two pages' worth of the largest grid: what a jump lets go and builds in one frame.
+    , m_spareTiles(2 * 11 * 8)
 {
     onRequestUninstall = [this](const QString &id) { m_model.requestUninstall(id); };
     connect(&m_pictures, &IconPictureCache::pictureReady, this, &TileContext::pictureArrived);
+}
+
+TileContext::~TileContext()
+{
+    // The kept tiles stop watching while the context is whole.
+    m_spareTiles.empty();
 }
 
 void TileContext::requestUninstall(const QString &id) const

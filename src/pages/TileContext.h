@@ -2,6 +2,7 @@
 
 #include "pages/IconPictureCache.h"
 #include "pages/RemovalAvailability.h"
+#include "pages/SpareTiles.h"
 
 #include <QHash>
 #include <QMultiHash>
@@ -25,6 +26,7 @@ public:
     // The model must outlive the context; tiles move on `clock`.
     explicit TileContext(LauncherModel &model, QObject *parent = nullptr);
     TileContext(LauncherModel &model, FrameClock &clock, QObject *parent = nullptr);
+    ~TileContext() override;
 
     // The model the tiles show and act on.
     LauncherModel &model() const { return m_model; }
@@ -48,6 +50,8 @@ public:
     // Lets the pictures go that no tile of the window shows: those of pages let go. The tiles
     // there are keep theirs, so they draw them again at once when rebuilt.
     void keepOnlyWatchedPictures();
+    // Tiles of pages let go, for the pages built next.
+    SpareTiles &spareTiles() { return m_spareTiles; }
 
 private:
     void pictureArrived(const QString &id);
@@ -58,4 +62,5 @@ private:
     RemovalAvailability m_removal;
     QMultiHash<QString, AppTile *> m_pictureWatchers;
     QHash<AppTile *, QStringList> m_watchedPictures;
+    SpareTiles m_spareTiles;
 };

@@ -110,13 +110,19 @@ void PageOverview::sync()
     const LauncherWallpaper wallpaper(thumbnailPicture(), preferences.useWallpaper);
     const int columns = preferences.columns;
     const int rows = preferences.rows;
+    // The cards share what they have in common for as long as the wallpaper and the screen
+    // stay the same.
+    if (!m_sharedLayers || m_sharedLayers->screenSize() != screen
+        || !(m_sharedLayers->wallpaper() == wallpaper))
+        m_sharedLayers = std::make_shared<PageOverviewCards::SharedLayers>(screen, wallpaper);
+    const std::shared_ptr<PageOverviewCards::SharedLayers> shared = m_sharedLayers;
     m_surface->configure(
         m_model, m_metrics.columns, m_metrics.cardSize,
-        [model, wallpaper, columns, rows, screen](int index) -> PageReorderCard::Content {
+        [model, wallpaper, columns, rows, shared](int index) -> PageReorderCard::Content {
             const PageThumbnail thumbnail(model, model->itemsOnPage(index), columns, rows, wallpaper);
             const bool current = model->page() == index;
-            return [thumbnail, index, current, screen](QPainter &painter, const QRectF &card) {
-                PageOverviewCards::paintPage(painter, card, thumbnail, index, current, screen);
+            return [thumbnail, index, current, shared](QPainter &painter, const QRectF &card) {
+                shared->paintPage(painter, card, thumbnail, index, current);
             };
         },
         [screen](

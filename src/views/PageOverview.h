@@ -1,10 +1,12 @@
 #pragma once
 
 #include "views/OverviewMetrics.h"
+#include "views/PageOverviewCards.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class LauncherModel;
@@ -68,6 +70,7 @@ private:
     bool m_sized = false;
     OverviewMetrics m_metrics;
     ScaledPicture m_scaledPicture;
+    std::shared_ptr<PageOverviewCards::SharedLayers> m_sharedLayers;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     NativeGlassSurface *m_doneGlass = nullptr;

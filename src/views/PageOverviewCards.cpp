@@ -8,13 +8,27 @@
 #include "views/SystemFont.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace {
 
 constexpr qreal kDotSize = 5;
 constexpr qreal kDotSpacing = 6;
+// The shadow under a card's picture.
+constexpr qreal kShadowRadius = 12;
+constexpr QPointF kShadowOffset(0, 6);
+// Room around a card's picture for its shadow in the shared layers, in points: more than the
+// shadow's blur and offset reach.
+constexpr qreal kLayerMargin = 32;
+
+QColor shadowColour()
+{
+    return QColor::fromRgbF(0, 0, 0, 0.18f);
+}
 
 QFont captionFont()
 {
@@ -54,6 +68,43 @@ void strokeInside(QPainter &painter, const QRectF &rect, const QColor &colour, q
         rect.adjusted(inset, inset, -inset, -inset), PageOverviewCards::kCornerRadius - inset));
 }
 
+// The border of a page's picture: bright and 2 wide on the current page, faint and 1 wide
+// elsewhere.
+void strokeBorder(QPainter &painter, const QRectF &picture, bool current)
+{
+    if (current)
+        strokeInside(painter, picture, LauncherInk::white(0.9), 2);
+    else
+        strokeInside(painter, picture, LauncherInk::white(0.2), 1);
+}
+
+// The caption "第 n 页" below a page's picture.
+void paintPageCaption(
+    QPainter &painter, const QRectF &card, const QRectF &picture, qreal lineHeight, int index, bool current)
+{
+    const QRectF line(
+        card.left(), picture.bottom() + OverviewMetrics::kCaptionSpacing, card.width(), lineHeight);
+    paintCaption(painter, line, PageOverviewCards::pageCaption(index), current, current ? 1.0 : 0.65);
+}
+
+// Whether `rect` reaches into a corner of the rounded rectangle of `picture` that its
+// rounding cuts off.
+bool reachesRoundedCorner(const QRectF &rect, const QRectF &picture)
+{
+    const qreal r = PageOverviewCards::kCornerRadius;
+    const QRectF corners[] = {
+        {picture.left(), picture.top(), r, r},
+        {picture.right() - r, picture.top(), r, r},
+        {picture.left(), picture.bottom() - r, r, r},
+        {picture.right() - r, picture.bottom() - r, r, r},
+    };
+    for (const QRectF &corner : corners) {
+        if (rect.intersects(corner))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace PageOverviewCards {
@@ -82,20 +133,14 @@ void paintPage(QPainter &painter, const QRectF &card, const PageThumbnail &thumb
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    SoftShadow::paint(painter, rounded, QColor::fromRgbF(0, 0, 0, 0.18f), 12, QPointF(0, 6));
+    SoftShadow::paint(painter, rounded, shadowColour(), kShadowRadius, kShadowOffset);
     painter.save();
     painter.setClipPath(rounded, Qt::IntersectClip);
     thumbnail.paint(painter, picture);
     painter.restore();
-    if (current)
-        strokeInside(painter, picture, LauncherInk::white(0.9), 2);
-    else
-        strokeInside(painter, picture, LauncherInk::white(0.2), 1);
+    strokeBorder(painter, picture, current);
     painter.restore();
-
-    const QRectF line(
-        card.left(), picture.bottom() + OverviewMetrics::kCaptionSpacing, card.width(), lineHeight);
-    paintCaption(painter, line, pageCaption(index), current, current ? 1.0 : 0.65);
+    paintPageCaption(painter, card, picture, lineHeight, index, current);
 }
 
 void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize)
@@ -117,6 +162,87 @@ void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize)
     const QRectF line(
         card.left(), picture.bottom() + OverviewMetrics::kCaptionSpacing, card.width(), lineHeight);
     paintCaption(painter, line, addCaption(), false, 0.65);
+}
+
+} // namespace PageOverviewCards
+
+namespace PageOverviewCards {
+
+SharedLayers::SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper)
+    : m_screenSize(screenSize)
+    , m_wallpaper(std::move(wallpaper))
+{ }
+
+const SharedLayers::Layers &SharedLayers::layers(
+    QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail)
+{
+    if (m_layers && m_layers->cardSize == cardSize && m_layers->pixelOffset == pixelOffset
+        && m_layers->ratio == ratio)
+        return *m_layers;
+    ++m_layerPaintings;
+    // The layers are painted with the card's top-left corner as far into a device pixel as it
+    // lies on the card's device, so that they land on whole pixels there.
+    const qreal margin = std::ceil(kLayerMargin * ratio) / ratio;
+    const QRectF card(QPointF(margin, margin) + pixelOffset / ratio, cardSize);
+    const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, captionHeight());
+    const QSize pixels = (QSizeF(card.right() + margin, card.bottom() + margin) * ratio).toSize();
+    const auto canvas = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    Layers made {cardSize, pixelOffset, ratio, -card.topLeft(), canvas(), canvas(), canvas()};
+    {
+        const QPainterPath rounded = GlassMetrics::roundedRect(picture, kCornerRadius);
+        QPainter painter(&made.under);
+        painter.setRenderHint(QPainter::Antialiasing);
+        SoftShadow::paint(painter, rounded, shadowColour(), kShadowRadius, kShadowOffset);
+        painter.setClipPath(rounded, Qt::IntersectClip);
+        painter.setClipRect(picture, Qt::IntersectClip);
+        thumbnail.paintGround(painter, picture);
+    }
+    for (const bool current : {false, true}) {
+        QPainter painter(current ? &made.currentBorder : &made.border);
+        painter.setRenderHint(QPainter::Antialiasing);
+        strokeBorder(painter, picture, current);
+    }
+    m_layers = std::move(made);
+    return *m_layers;
+}
+
+void SharedLayers::paintPage(
+    QPainter &painter, const QRectF &card, const PageThumbnail &thumbnail, int index, bool current)
+{
+    const QTransform &transform = painter.worldTransform();
+    QPaintDevice *device = painter.device();
+    if (transform.type() > QTransform::TxTranslate || !device || !(thumbnail.wallpaper() == m_wallpaper)) {
+        PageOverviewCards::paintPage(painter, card, thumbnail, index, current, m_screenSize);
+        return;
+    }
+    const qreal ratio = device->devicePixelRatioF();
+    const QPointF devicePoint = transform.map(card.topLeft()) * ratio;
+    const QPointF whole(std::floor(devicePoint.x()), std::floor(devicePoint.y()));
+    const Layers &shared = layers(card.size(), devicePoint - whole, ratio, thumbnail);
+    const QPointF layerOrigin = card.topLeft() + shared.origin;
+
+    const qreal lineHeight = captionHeight();
+    const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, lineHeight);
+    painter.save();
+    painter.drawImage(layerOrigin, shared.under);
+    painter.save();
+    // The items stay clear of the rounded corners but where a page holds more of them than its
+    // grid: only then are they cut along the rounding rather than the picture's edges.
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (reachesRoundedCorner(thumbnail.itemsBounds(picture, *device), picture))
+        painter.setClipPath(GlassMetrics::roundedRect(picture, kCornerRadius), Qt::IntersectClip);
+    else
+        painter.setClipRect(picture, Qt::IntersectClip);
+    thumbnail.paintItems(painter, picture);
+    painter.restore();
+    painter.drawImage(layerOrigin, current ? shared.currentBorder : shared.border);
+    painter.restore();
+    paintPageCaption(painter, card, picture, lineHeight, index, current);
 }
 
 } // namespace PageOverviewCards

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "views/LauncherWallpaper.h"
+
+#include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 class PageThumbnail;
 class QPainter;
@@ -32,5 +38,50 @@ void paintPage(QPainter &painter, const QRectF &card, const PageThumbnail &thumb
 
 // The add card.
 void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize);
+
+// What every page card of one overview has in common, painted once and then copied into each
+// card: the shadow with the miniature's ground (wallpaper, shade and capsule) cut to the
+// rounded picture, and the two borders. A card then paints only its items and caption. The
+// shared layers are copied pixel for pixel, so a card's painting looks exactly as paintPage()
+// paints it; where it could not (a painter turned or scaled, another wallpaper), the card is
+// painted by paintPage().
+class SharedLayers
+{
+public:
+    // For the cards of an overview on a screen of `screenSize` whose miniatures show
+    // `wallpaper`.
+    SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper);
+
+    // paintPage() with the shared layers.
+    void paintPage(
+        QPainter &painter, const QRectF &card, const PageThumbnail &thumbnail, int index, bool current);
+
+    QSizeF screenSize() const { return m_screenSize; }
+    const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
+    // How many times the shared layers were painted.
+    int layerPaintings() const { return m_layerPaintings; }
+
+private:
+    // The layers for cards of one size at one place within a device pixel, on a device of one
+    // pixel ratio.
+    struct Layers
+    {
+        QSizeF cardSize;
+        QPointF pixelOffset;
+        qreal ratio = 1;
+        // Where the layers lie relative to the card's top-left corner, in points.
+        QPointF origin;
+        QImage under;
+        QImage border;
+        QImage currentBorder;
+    };
+
+    const Layers &layers(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
+
+    QSizeF m_screenSize;
+    LauncherWallpaper m_wallpaper;
+    std::optional<Layers> m_layers;
+    int m_layerPaintings = 0;
+};
 
 } // namespace PageOverviewCards

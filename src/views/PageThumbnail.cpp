@@ -1,6 +1,7 @@
 #include "views/PageThumbnail.h"
 
 #include "model/LauncherModel.h"
+#include "views/CaptionText.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
 #include "views/SystemFont.h"
@@ -57,43 +58,101 @@ PageThumbnail::PageThumbnail(
 
 void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
 {
-    const Metrics metrics = Metrics::of(frame.size(), m_columns, m_rows);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
+    paintGround(painter, frame);
+    paintItems(painter, frame);
+    painter.restore();
+}
+
+void PageThumbnail::paintGround(QPainter &painter, const QRectF &frame) const
+{
+    const Metrics metrics = Metrics::of(frame.size(), m_columns, m_rows);
+    painter.save();
     m_wallpaper.paint(painter, frame);
     painter.fillRect(frame, QColor::fromRgbF(0, 0, 0, float(kShade)));
     painter.translate(frame.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(GlassMetrics::capsule(metrics.capsule()), LauncherInk::white(kCapsuleOpacity));
+    painter.restore();
+}
 
-    if (m_model && !m_items.isEmpty()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QFont font = SystemFont::onDevice(metrics.captionFontSize, QFont::Normal, *painter.device());
-        const QFontMetricsF fontMetrics(font, painter.device());
-        const qreal captionHeight = fontMetrics.height();
-        const qreal stackHeight = metrics.iconSize + kCaptionSpacing + captionHeight;
-        const qreal frameWidth = metrics.cellFrameWidth();
-        painter.setFont(font);
-        painter.setPen(LauncherInk::white(kCaptionOpacity));
-        for (int i = 0; i < m_items.size(); ++i) {
-            const QPointF centre = metrics.cellCentre(i);
-            const qreal top = centre.y() - stackHeight / 2;
-            const QImage picture = m_model->tileImage(m_items[i]);
-            if (!picture.isNull()) {
-                // Scaled to fit the icon square, keeping the picture's shape.
-                const QSizeF fitted
-                    = QSizeF(picture.size())
-                          .scaled(QSizeF(metrics.iconSize, metrics.iconSize), Qt::KeepAspectRatio);
-                const QRectF target(centre.x() - fitted.width() / 2,
-                    top + (metrics.iconSize - fitted.height()) / 2, fitted.width(), fitted.height());
-                painter.drawImage(target, picture);
-            }
-            const QString caption
-                = fontMetrics.elidedText(m_model->title(m_items[i]), Qt::ElideRight, frameWidth);
-            const QRectF captionRect(centre.x() - frameWidth / 2, top + metrics.iconSize + kCaptionSpacing,
-                frameWidth, captionHeight);
-            painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption);
+namespace {
+
+// What the items of a miniature are laid out with on one device.
+struct ItemLayout
+{
+    PageThumbnail::Metrics metrics;
+    QFont font;
+    qreal captionHeight = 0;
+    qreal stackHeight = 0;
+
+    ItemLayout(const PageThumbnail::Metrics &m, const QPaintDevice &device)
+        : metrics(m)
+        , font(SystemFont::onDevice(m.captionFontSize, QFont::Normal, device))
+        , captionHeight(QFontMetricsF(font, &device).height())
+        , stackHeight(m.iconSize + kCaptionSpacing + captionHeight)
+    { }
+
+    // The top of the stack of the item at `index`, in the miniature's coordinates.
+    qreal top(int index) const { return metrics.cellCentre(index).y() - stackHeight / 2; }
+    // The caption line of the item at `index`.
+    QRectF captionRect(int index) const
+    {
+        const QPointF centre = metrics.cellCentre(index);
+        const qreal width = metrics.cellFrameWidth();
+        return QRectF(
+            centre.x() - width / 2, top(index) + metrics.iconSize + kCaptionSpacing, width, captionHeight);
+    }
+    // The icon square of the item at `index`.
+    QRectF iconSquare(int index) const
+    {
+        const QPointF centre = metrics.cellCentre(index);
+        return QRectF(centre.x() - metrics.iconSize / 2, top(index), metrics.iconSize, metrics.iconSize);
+    }
+};
+
+} // namespace
+
+QRectF PageThumbnail::itemsBounds(const QRectF &frame, const QPaintDevice &device) const
+{
+    if (!m_model || m_items.isEmpty())
+        return {};
+    const ItemLayout layout(Metrics::of(frame.size(), m_columns, m_rows), device);
+    QRectF bounds;
+    for (int i = 0; i < m_items.size(); ++i)
+        bounds |= layout.iconSquare(i) | layout.captionRect(i);
+    return bounds.translated(frame.topLeft());
+}
+
+void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
+{
+    if (!m_model || m_items.isEmpty())
+        return;
+    const ItemLayout layout(Metrics::of(frame.size(), m_columns, m_rows), *painter.device());
+    const QFontMetricsF fontMetrics(layout.font, painter.device());
+    painter.save();
+    painter.translate(frame.topLeft());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setFont(layout.font);
+    painter.setPen(LauncherInk::white(kCaptionOpacity));
+    const qreal iconSize = layout.metrics.iconSize;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QImage picture = m_model->tileImage(m_items[i]);
+        if (!picture.isNull()) {
+            // Scaled to fit the icon square, keeping the picture's shape.
+            const QSizeF fitted
+                = QSizeF(picture.size()).scaled(QSizeF(iconSize, iconSize), Qt::KeepAspectRatio);
+            const QRectF square = layout.iconSquare(i);
+            const QRectF target(square.center().x() - fitted.width() / 2,
+                square.top() + (iconSize - fitted.height()) / 2, fitted.width(), fitted.height());
+            painter.drawImage(target, picture);
         }
+        const QRectF captionRect = layout.captionRect(i);
+        const QString caption
+            = CaptionText::elided(fontMetrics, m_model->title(m_items[i]), captionRect.width());
+        painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption);
     }
     painter.restore();
 }

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 class LauncherModel;
+class QPaintDevice;
 class QPainter;
 
 // One page of the launcher grid in miniature: the wallpaper under its veil, a faint black
@@ -55,6 +56,16 @@ public:
 
     // Paints the miniature filling `frame` and nothing outside it.
     void paint(QPainter &painter, const QRectF &frame) const;
+    // The two layers of paint(), for painters that keep the ground of many miniatures as one
+    // picture: the ground (wallpaper, shade and capsule) filling `frame`, and the items over
+    // it. Neither clips: paint() cuts both to the frame.
+    void paintGround(QPainter &painter, const QRectF &frame) const;
+    void paintItems(QPainter &painter, const QRectF &frame) const;
+    // Where paintItems() may paint on `device` for a miniature filling `frame`: every item's
+    // picture and caption line (captions never leave theirs); empty without items.
+    QRectF itemsBounds(const QRectF &frame, const QPaintDevice &device) const;
+    // The wallpaper under the miniature.
+    const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
     // Equal when made from the same model object, equal items, the same grid, and the same
     // wallpaper picture object (a newly rendered picture differs even when its pixels are the

@@ -263,6 +263,52 @@ TEST_F(LauncherGridPageTest, APageThatIsNotLiveKeepsItsContentAndBuildsTilesWhen
     EXPECT_EQ(page.tiles(), tiles);
 }
 
+TEST_F(LauncherGridPageTest, TheTilesOfAPageLetGoShowTheItemsOfThePageBuiltNext)
+{
+    const QList<AppTile *> applications {
+        page.tile(appID("Mail")), page.tile(appID("Maps")), page.tile(appID("Notes"))};
+    waitForPictures();
+    page.setLive(false);
+    ASSERT_EQ(context.spareTiles().count(), 4);
+    EXPECT_TRUE(page.findChildren<AppTile *>().isEmpty());
+    // Kept aside, tiles watch no pictures: those of the page let go can go.
+    context.keepOnlyWatchedPictures();
+    EXPECT_FALSE(context.pictures().picture(appID("Mail"), 1).has_value());
+
+    // Another page takes the kept tiles for its applications (a folder never takes one) and
+    // shows its own items in their places, as new tiles would.
+    LauncherGridPage next(context, &page);
+    next.resize(1000, 700);
+    LauncherGridPage::Content shown = content();
+    shown.items = {appItem("Clock"), folderItem(QStringLiteral("GAMES"), QStringLiteral("Games"), {"Chess"}),
+        appItem("Chess")};
+    next.configure(shown);
+    next.show();
+    const QList<AppTile *> tiles = next.tiles();
+    ASSERT_EQ(tiles.size(), 3);
+    const QStringList titles {QStringLiteral("Clock"), QStringLiteral("Games"), QStringLiteral("Chess")};
+    for (int index = 0; index < tiles.size(); ++index) {
+        SCOPED_TRACE(index);
+        AppTile *tile = tiles[index];
+        EXPECT_EQ(applications.contains(tile), index != 1);
+        EXPECT_EQ(tile->parentWidget(), &next);
+        EXPECT_EQ(tile->fields().item.id, shown.items[index].id);
+        EXPECT_EQ(tile->icon()->caption(), titles[index]);
+        EXPECT_EQ(tile->accessibleName(), titles[index]);
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->slot(), GridPageMetrics::slot(index, {1000, 700}, 6, 5, 90, 140));
+    }
+    EXPECT_EQ(context.spareTiles().count(), 2);
+
+    // Letting them go deletes them.
+    QPointer<AppTile> kept(context.spareTiles().take(appItem("Maps"), &page));
+    ASSERT_TRUE(kept);
+    context.spareTiles().keep(kept);
+    context.spareTiles().empty();
+    EXPECT_EQ(context.spareTiles().count(), 0);
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(LauncherGridPageTest, DropsOnTheBackgroundCommitARunningDragOnly)
 {
     QMimeData data;

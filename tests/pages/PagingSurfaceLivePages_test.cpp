@@ -86,6 +86,9 @@ TEST(PagingSurfaceLivePages, ALongMoveLetsThePagesItPassedGoBeforeItEnds)
     Pager pager(16);
     pager.surface->engine().configure(15, 16, 800);
     pager.surface->apply({PagingEngine::Action::settle(15, 0)});
+    // Its first frame builds only what it shows: the pages around the target wait until
+    // the move comes near them or rests there.
+    EXPECT_EQ(liveness(pager).mid(2), QList<bool>(14, false));
     int mostLive = 0;
     for (int frame = 0; frame < 200 && pager.frames.isRunning(); ++frame) {
         pager.advance(1.0 / 60);

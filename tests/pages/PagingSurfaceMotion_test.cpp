@@ -170,6 +170,29 @@ TEST(PagingSurfaceMotion, DuringASettleThePagesLookFollowsTheStrip)
     EXPECT_EQ(pager.surface->presentedVisual(1), PageVisuals::HostVisual());
 }
 
+TEST(PagingSurfaceMotion, DuringASettleEveryStylesPicturesSlideWithTheStrip)
+{
+    // Whatever look a style gives the pages, they lie where the strip carries them: the page
+    // left and the page reached side by side, as far along as the settle's spring.
+    for (const char *style : {"standard", "fade", "depth"}) {
+        SCOPED_TRACE(style);
+        Pager pager(3, 5, QString::fromLatin1(style));
+        pager.surface->apply({PagingEngine::Action::settle(1, 0)});
+        for (double step : {0.02, 0.03, 0.05}) {
+            pager.advance(step);
+            const double origin = pager.surface->displayedOrigin();
+            SCOPED_TRACE(origin);
+            ASSERT_LT(origin, -1);
+            ASSERT_GT(origin, -799);
+            EXPECT_FALSE(pager.surface->showsLivePages());
+            EXPECT_DOUBLE_EQ(pager.surface->presentedVisual(0).x, origin);
+            EXPECT_DOUBLE_EQ(pager.surface->presentedVisual(1).x, origin + 800);
+        }
+        pager.settleDown();
+        EXPECT_EQ(pager.surface->presentedVisual(1), PageVisuals::HostVisual());
+    }
+}
+
 TEST(PagingSurfaceMotion, UnderReduceMotionPagesJumpAndFadeIn)
 {
     ReducedMotion reduced(true);
