@@ -40,6 +40,9 @@ AppTile *SpareTiles::take(const LayoutItem &item, QWidget *page)
             continue;
         m_tiles.removeAt(index);
         tile->setParent(page);
+        // Without a place, as a new tile: it appears where it belongs on its new page instead
+        // of gliding there from where it lay on the old one.
+        tile->setSlot(QRectF());
         return tile;
     }
     return nullptr;
