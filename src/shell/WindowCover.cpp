@@ -5,25 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QThreadPool>
-#include <QWaitCondition>
-
-#include <limits>
-#include <utility>
-
-// The buffer of the next picture, handed from the pool thread that writes it to the cover.
-struct WindowCover::PreparedBuffer
-{
-    QMutex mutex;
-    QWaitCondition written;
-    // A pool thread began the buffer, or the cover no longer wants one from it.
-    bool claimed = false;
-    bool ready = false;
-    QImage image;
-};
 
 WindowCover::WindowCover(QWidget *window)
     : QWidget(window)
@@ -55,7 +38,6 @@ void WindowCover::follow(double opacity)
         m_picture = QPixmap();
         m_stale = true;
         m_scale = 1;
-        prepareBuffer();
         cover(Mode::Following);
     }
     setOpacity(opacity);
@@ -110,7 +92,6 @@ void WindowCover::rest()
     // widget beneath, and the window shows them already.
     m_mode = Mode::Resting;
     m_picture = QPixmap();
-    dropPreparedBuffer();
     m_opacity = 1;
     m_scale = 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -121,7 +102,6 @@ void WindowCover::end()
     hide();
     m_mode = Mode::Off;
     m_picture = QPixmap();
-    dropPreparedBuffer();
     m_stale = true;
     m_scale = 1;
     m_opacity = 1;
@@ -137,12 +117,7 @@ void WindowCover::takePictureOfWindow()
     // two screen-sized pictures at once would raise the process's peak memory.
     if (m_picture.size() != pixels) {
         m_picture = QPixmap();
-        QImage buffer = takePreparedBuffer();
-        if (buffer.size() != pixels) {
-            buffer = QImage();
-            buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        }
-        m_picture = QPixmap::fromImage(std::move(buffer), Qt::NoFormatConversion);
+        m_picture = QPixmap(pixels);
     }
     m_picture.setDevicePixelRatio(ratio);
     m_picture.fill(Qt::transparent);
@@ -156,58 +131,6 @@ void WindowCover::takePictureOfWindow()
         child->render(
             &painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-}
-
-void WindowCover::prepareBuffer()
-{
-    dropPreparedBuffer();
-    const QSize pixels = parentWidget()->size() * devicePixelRatioF();
-    if (pixels.isEmpty())
-        return;
-    auto prepared = std::make_shared<PreparedBuffer>();
-    m_preparedBuffer = prepared;
-    // Ahead of the work queued already (icons to decode): the picture is wanted within a
-    // frame or two.
-    QThreadPool::globalInstance()->start(
-        [prepared, pixels] {
-            {
-                const QMutexLocker lock(&prepared->mutex);
-                if (std::exchange(prepared->claimed, true))
-                    return;
-            }
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            const QMutexLocker lock(&prepared->mutex);
-            prepared->image = std::move(image);
-            prepared->ready = true;
-            prepared->written.wakeAll();
-        },
-        std::numeric_limits<int>::max());
-}
-
-QImage WindowCover::takePreparedBuffer()
-{
-    const std::shared_ptr<PreparedBuffer> prepared = std::exchange(m_preparedBuffer, nullptr);
-    if (!prepared)
-        return {};
-    QMutexLocker lock(&prepared->mutex);
-    // Not begun: made here rather than waited for.
-    if (!std::exchange(prepared->claimed, true))
-        return {};
-    while (!prepared->ready)
-        prepared->written.wait(&prepared->mutex);
-    return std::exchange(prepared->image, QImage());
-}
-
-void WindowCover::dropPreparedBuffer()
-{
-    const std::shared_ptr<PreparedBuffer> prepared = std::exchange(m_preparedBuffer, nullptr);
-    if (!prepared)
-        return;
-    // One not begun yet is never made; one being written goes when the pool thread is done.
-    const QMutexLocker lock(&prepared->mutex);
-    prepared->claimed = true;
-    prepared->image = QImage();
 }
 
 bool WindowCover::eventFilter(QObject *watched, QEvent *event)

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
-
-#include <memory>
 
 class QPainter;
 
@@ -63,15 +60,6 @@ private:
     bool takePictureIfStale();
     // Pictures the window's children as they would show at full opacity, without this cover.
     void takePictureOfWindow();
-    // Has a pool thread make the buffer of the next picture, the window's size, and write it
-    // once: a fresh screen-sized buffer costs a fault for each of its pages at its first
-    // write, which the pool then pays while the window comes up, instead of the frame that
-    // takes the picture.
-    void prepareBuffer();
-    // The buffer prepareBuffer() made, waiting for it while a pool thread writes it; null
-    // when none was asked for or no pool thread has begun it (it is not made then).
-    QImage takePreparedBuffer();
-    void dropPreparedBuffer();
     void paintNow();
     bool backingStoreIsCleared(QPainter &painter) const;
     QBrush beneath() const;
@@ -84,6 +72,4 @@ private:
     bool m_preparing = false;
     double m_scale = 1;
     double m_opacity = 1;
-    struct PreparedBuffer;
-    std::shared_ptr<PreparedBuffer> m_preparedBuffer;
 };
