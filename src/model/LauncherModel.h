@@ -9,6 +9,7 @@
 #include "model/Preferences.h"
 #include "model/SavedState.h"
 #include "model/StateStore.h"
+#include "platform/DeferredPicture.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -425,8 +426,9 @@ public:
     // The custom icon of one appearance, loaded; nothing when it does not load.
     std::optional<QImage> customIconPreview(bool dark) const;
     // The launcher's own icon was applied anew: every cached image and tile is stale. The
-    // own application shows `icon` fitted to the size of the other applications' icons.
-    void applicationIconDidChange(const std::optional<QImage> &icon);
+    // own application shows `icon` fitted to the size of the other applications' icons,
+    // made from a copy the icon was offered where one is large enough.
+    void applicationIconDidChange(const std::optional<DeferredPicture> &icon);
     // Makes the custom-icon picker's dialog ahead of its first use (the shell calls it
     // shortly after launch).
     void prepareCustomIconPanel();

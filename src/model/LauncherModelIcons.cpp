@@ -50,14 +50,17 @@ bool LauncherModel::isOwnApplication(const QString &id) const
     return !ownIdentifier.isEmpty() && record != d->m_records.cend() && record->bundleID == ownIdentifier;
 }
 
-void LauncherModel::applicationIconDidChange(const std::optional<QImage> &icon)
+void LauncherModel::applicationIconDidChange(const std::optional<DeferredPicture> &icon)
 {
     // Kept at the size of every other application's icon: the artwork it comes from is 1024
     // pixels wide, which nothing here shows at.
-    d->m_currentApplicationIcon = icon;
+    d->m_currentApplicationIcon.reset();
+    if (icon)
+        d->m_currentApplicationIcon = QImage();
     if (icon && !icon->isNull()) {
         const qreal ratio = devicePixelRatio();
-        d->m_currentApplicationIcon = ApplicationIcon::fitted(*icon, iconPixels(ratio));
+        const int pixels = iconPixels(ratio);
+        d->m_currentApplicationIcon = ApplicationIcon::fitted(icon->scaledToFit(pixels), pixels);
         d->m_currentApplicationIcon->setDevicePixelRatio(ratio);
     }
     d->m_iconCache.clear();

@@ -32,6 +32,7 @@ QByteArray encode(const QImage &image, const QList<QPair<QString, QString>> &tex
 namespace {
 
 const QString kPictureDigestKey = QStringLiteral("Tilvane-Picture");
+const QString kSourceKey = QStringLiteral("Tilvane-Source");
 
 } // namespace
 
@@ -46,14 +47,24 @@ QString pictureDigest(const QImage &image)
                                      .toHex()));
 }
 
-QByteArray encodeNamingPicture(const QImage &image, const QString &digest)
+QByteArray encodeNamingSource(const QImage &image, const QString &source)
 {
-    return encode(image, {{kPictureDigestKey, digest}});
+    return encode(image, {{kSourceKey, source}, {kPictureDigestKey, pictureDigest(image)}});
 }
 
-bool fileHoldsPicture(const QString &file, const QString &digest)
+bool fileHoldsSource(const QString &file, const QString &source)
 {
-    return QImageReader(file, "png").text(kPictureDigestKey) == digest;
+    return !source.isEmpty() && QImageReader(file, "png").text(kSourceKey) == source;
+}
+
+QImage readSource(const QString &file, const QString &source)
+{
+    QImageReader reader(file, "png");
+    if (source.isEmpty() || reader.text(kSourceKey) != source)
+        return {};
+    const QString digest = reader.text(kPictureDigestKey);
+    const QImage image = reader.read();
+    return !image.isNull() && pictureDigest(image) == digest ? image : QImage();
 }
 
 } // namespace PngEncoding

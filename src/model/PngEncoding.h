@@ -15,14 +15,19 @@ QByteArray encode(const QImage &image);
 // The same with text chunks (key → text), which readers find before the pixels.
 QByteArray encode(const QImage &image, const QList<QPair<QString, QString>> &texts);
 
-// A name of the picture's pixels and size, written into the file with
-// encodeNamingPicture() so that a later run finds the same picture there without encoding
-// it again (a large PNG costs a good share of the start).
+// A name of the picture's pixels and size.
 QString pictureDigest(const QImage &image);
-// The picture as a PNG file that carries pictureDigest(image).
-QByteArray encodeNamingPicture(const QImage &image, const QString &digest);
-// Whether `file` is a PNG written by encodeNamingPicture() for a picture of `digest`; only
-// its text chunks are read.
-bool fileHoldsPicture(const QString &file, const QString &digest);
+
+// The picture as a PNG file that carries `source`, the name of what the picture was made
+// from (DeferredPicture::name()), and pictureDigest(image): a later run finds the same
+// picture there without making or encoding it again (a large PNG costs a good share of the
+// start).
+QByteArray encodeNamingSource(const QImage &image, const QString &source);
+// Whether `file` is a PNG written by encodeNamingSource() for `source`; only its text
+// chunks are read.
+bool fileHoldsSource(const QString &file, const QString &source);
+// The picture in `file` when that is a PNG written by encodeNamingSource() for `source`
+// and its pixels are still the ones written; null otherwise.
+QImage readSource(const QString &file, const QString &source);
 
 } // namespace PngEncoding

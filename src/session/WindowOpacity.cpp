@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace WindowOpacity {
 namespace {
@@ -22,32 +23,90 @@ int screenOf(const QByteArray &display)
     return valid ? screen : 0;
 }
 
+// The question on the program's display, made for its connection.
+CompositingManagerQuery *programQuery()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    static std::unique_ptr<CompositingManagerQuery> query;
+    if (!query || query->connection() != x11->connection())
+        query = std::make_unique<CompositingManagerQuery>(x11->connection(), screenOf(qgetenv("DISPLAY")));
+    return query.get();
+}
+
 } // namespace
 
 bool isAvailable()
 {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
-    return hasCompositingManager(x11->connection(), screenOf(qgetenv("DISPLAY")));
+    CompositingManagerQuery *query = programQuery();
+    return query && query->answer();
+}
+
+void askAhead()
+{
+    if (CompositingManagerQuery *query = programQuery())
+        query->askAhead();
+}
+
+CompositingManagerQuery::CompositingManagerQuery(xcb_connection_t *connection, int screen)
+    : m_connection(connection)
+    , m_name("_NET_WM_CM_S" + QByteArray::number(screen))
+{ }
+
+CompositingManagerQuery::~CompositingManagerQuery()
+{
+    if (m_naming)
+        xcb_discard_reply(m_connection, m_naming->sequence);
+    if (m_asking)
+        xcb_discard_reply(m_connection, m_asking->sequence);
+}
+
+void CompositingManagerQuery::askAhead()
+{
+    // A name asked for before has arrived by now, or is about to.
+    if (m_selection == XCB_ATOM_NONE && !m_naming) {
+        m_naming = xcb_intern_atom(m_connection, false, uint16_t(m_name.size()), m_name.constData());
+    } else if (selection() != XCB_ATOM_NONE) {
+        if (m_asking)
+            xcb_discard_reply(m_connection, m_asking->sequence);
+        m_asking = xcb_get_selection_owner(m_connection, m_selection);
+    }
+    xcb_flush(m_connection);
+}
+
+bool CompositingManagerQuery::answer()
+{
+    if (!m_asking) {
+        const xcb_atom_t name = selection();
+        if (name == XCB_ATOM_NONE)
+            return false;
+        m_asking = xcb_get_selection_owner(m_connection, name);
+    }
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(m_connection, *std::exchange(m_asking, std::nullopt), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+xcb_atom_t CompositingManagerQuery::selection()
+{
+    if (m_selection != XCB_ATOM_NONE)
+        return m_selection;
+    // Named once: an atom stays as long as the display runs.
+    if (!m_naming)
+        m_naming = xcb_intern_atom(m_connection, false, uint16_t(m_name.size()), m_name.constData());
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(m_connection, *std::exchange(m_naming, std::nullopt), nullptr), &std::free);
+    m_selection = atom ? atom->atom : XCB_ATOM_NONE;
+    return m_selection;
 }
 
 bool hasCompositingManager(xcb_connection_t *connection, int screen)
 {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, true, uint16_t(name.size()), name.constData()), nullptr),
-        &std::free);
-    // An atom nobody has named yet cannot be a selection anybody owns.
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    return CompositingManagerQuery(connection, screen).answer();
 }
 
 } // namespace WindowOpacity

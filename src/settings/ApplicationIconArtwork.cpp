@@ -3,8 +3,13 @@
 #include "model/CustomIconFile.h"
 #include "settings/BundleResources.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <sys/stat.h>
 
 namespace ApplicationIconArtwork {
 namespace {
@@ -72,7 +77,67 @@ QImage drawnFallback()
     return canvas;
 }
 
+// The resources make() looks for, in its order, by name and extension.
+QList<std::pair<QString, QString>> resourcesLookedAt(const QString &style, bool isDark)
+{
+    const QString suffix = appearanceSuffix(isDark);
+    QList<std::pair<QString, QString>> resources;
+    if (style == u"native15")
+        resources.append({QStringLiteral("VantorNative15") + suffix, QStringLiteral("icns")});
+    const QString base
+        = style == u"default" ? QStringLiteral("VantorNative") : QStringLiteral("VantorCorvel");
+    resources.append({base + suffix, QStringLiteral("png")});
+    resources.append({QStringLiteral("AppIcon"), QStringLiteral("icns")});
+    return resources;
+}
+
+// A file as far as a picture drawn from it can tell: where it is and, while it exists, which
+// file it is, its size and its times; one line.
+QByteArray fileLine(const QString &label, const QString &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return label.toUtf8() + " absent\n";
+    return label.toUtf8() + ' ' + QFile::encodeName(path)
+        + QStringLiteral(" %1 %2 %3 %4.%5 %6.%7\n")
+              .arg(qulonglong(info.st_dev))
+              .arg(qulonglong(info.st_ino))
+              .arg(qlonglong(info.st_size))
+              .arg(qlonglong(info.st_mtim.tv_sec))
+              .arg(qlonglong(info.st_mtim.tv_nsec))
+              .arg(qlonglong(info.st_ctim.tv_sec))
+              .arg(qlonglong(info.st_ctim.tv_nsec))
+              .toLatin1();
+}
+
+QString sourceName(
+    const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory)
+{
+    QByteArray sources = style.toUtf8() + (isDark ? " dark\n" : " light\n");
+    // A new build or another Qt may draw the same files differently.
+    sources += QByteArray("Qt ") + qVersion() + '\n';
+    sources += fileLine(QStringLiteral("program"), QStringLiteral("/proc/self/exe"));
+    if (style == u"custom") {
+        for (const bool dark : {isDark, !isDark}) {
+            const QString file = CustomIconFile::fileName(dark);
+            sources += fileLine(
+                file, customDirectory.isEmpty() ? QString() : QDir(customDirectory).filePath(file));
+        }
+    }
+    for (const auto &[name, extension] : resourcesLookedAt(style, isDark))
+        sources += fileLine(name + u'.' + extension, BundleResources::path(resourcesBundle, name, extension));
+    return QStringLiteral("artwork ")
+        + QString::fromLatin1(QCryptographicHash::hash(sources, QCryptographicHash::Sha1).toHex());
+}
+
 } // namespace
+
+DeferredPicture deferred(
+    const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory)
+{
+    return DeferredPicture(sourceName(style, isDark, resourcesBundle, customDirectory),
+        [=] { return make(style, isDark, resourcesBundle, customDirectory); });
+}
 
 QImage make(const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DeferredPicture.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -33,6 +35,14 @@ inline constexpr int kFallbackSide = 512;
 // Resources are looked up in `resourcesBundle` (BundleResources); an empty bundle path
 // has none.
 QImage make(
+    const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory);
+
+// The icon make() would draw, drawn only when its pixels are needed. Its name describes
+// everything the picture depends on: the style, the appearance, every file make() would
+// look at for them (each one's identity, size and times, or its absence) and the program
+// drawing it (its executable and Qt's version). A picture written before under the same
+// name is therefore this one.
+DeferredPicture deferred(
     const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory);
 
 } // namespace ApplicationIconArtwork

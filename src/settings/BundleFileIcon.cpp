@@ -38,14 +38,13 @@ QString resourcesFolder(const QString &bundle)
     return bundle + QStringLiteral("/Contents/Resources");
 }
 
-bool writePng(const QImage &image, const QString &file)
+bool writePng(const DeferredPicture &picture, const QString &file)
 {
-    // The next start finds the same picture there without encoding it again (a 1024-pixel
-    // PNG costs a large share of the start).
-    const QString digest = PngEncoding::pictureDigest(image);
-    if (PngEncoding::fileHoldsPicture(file, digest))
+    // The next start finds the same picture there without drawing or encoding it again (a
+    // 1024-pixel artwork and its PNG cost a large share of the start).
+    if (PngEncoding::fileHoldsSource(file, picture.name()))
         return true;
-    const QByteArray png = PngEncoding::encodeNamingPicture(image, digest);
+    const QByteArray png = PngEncoding::encodeNamingSource(picture.image(), picture.name());
     if (png.isEmpty()) {
         qCWarning(lcBundleFileIcon) << "Cannot encode the bundle icon";
         return false;
@@ -70,12 +69,12 @@ QString iconFile(const QString &bundle)
     return resourcesFolder(bundle) + QStringLiteral("/BundleIcon.png");
 }
 
-bool write(const QImage &image, const QString &bundle)
+bool write(const DeferredPicture &picture, const QString &bundle)
 {
-    if (image.isNull())
+    if (picture.isNull())
         return false;
     const QString file = iconFile(bundle);
-    if (!writePng(image, file))
+    if (!writePng(picture, file))
         return false;
     gchar *uri = g_filename_to_uri(QFile::encodeName(file).constData(), nullptr, nullptr);
     if (!uri)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "platform/DeferredPicture.h"
+
 #include <QString>
 
 // The icon a file manager shows for the program's bundle folder: a PNG inside the bundle,
@@ -13,12 +14,13 @@ namespace BundleFileIcon {
 // <bundle>/Contents/Resources/BundleIcon.png.
 QString iconFile(const QString &bundle);
 
-// Writes `image` as iconFile(bundle) (atomically, creating Contents/Resources) and points
-// the bundle folder's "metadata::custom-icon" at it. False when the image is null, the
-// file cannot be written or the attribute cannot be set (the reason is logged); true
+// Writes `picture` as iconFile(bundle) (atomically, creating Contents/Resources) and points
+// the bundle folder's "metadata::custom-icon" at it. A file that holds a picture of the
+// same name already is kept, and the picture is not drawn. False when the picture is null,
+// the file cannot be written or the attribute cannot be set (the reason is logged); true
 // after the file was written when the desktop keeps no file metadata at all (the
 // attribute is not supported), since nothing could record the icon there.
-bool write(const QImage &image, const QString &bundle);
+bool write(const DeferredPicture &picture, const QString &bundle);
 
 // The custom-icon attribute of `path` as set, or empty when it has none or it cannot be
 // read.

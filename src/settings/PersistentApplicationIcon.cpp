@@ -1,6 +1,5 @@
 #include "settings/PersistentApplicationIcon.h"
 
-#include "platform/PictureFingerprint.h"
 #include "settings/BundleFileIcon.h"
 
 #include <QDir>
@@ -30,14 +29,14 @@ PersistentApplicationIcon::PersistentApplicationIcon(Operations operations)
 { }
 
 PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
-    const QImage &image, const QString &bundlePath, bool force)
+    const DeferredPicture &picture, const QString &bundlePath, bool force)
 {
     // An empty path is a program outside any bundle, not the working folder.
     const QString target = bundlePath.isEmpty() ? QString() : resolvedPath(bundlePath);
     if (target.isEmpty() || QFileInfo(target).suffix() != u"app")
         return Outcome::upToDate;
-    const QByteArray picture = PictureFingerprint::of(image);
-    if (!force && !picture.isEmpty() && m_lastBundle == target && m_lastPicture == picture)
+    const QString name = picture.name();
+    if (!force && !name.isEmpty() && m_lastBundle == target && m_lastPicture == name)
         return Outcome::upToDate;
 
     m_lastPicture.clear();
@@ -46,7 +45,7 @@ PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
         const bool writable = !m_operations.userCanWrite || m_operations.userCanWrite(target);
         return writable ? Outcome::failed : Outcome::failedOnReadOnlyBundle;
     };
-    if (!m_operations.writeIcon || !m_operations.writeIcon(image, target))
+    if (!m_operations.writeIcon || !m_operations.writeIcon(picture, target))
         return failure();
     if (m_operations.refreshBundle) {
         try {
@@ -55,16 +54,17 @@ PersistentApplicationIcon::Outcome PersistentApplicationIcon::update(
             return failure();
         }
     }
-    m_lastPicture = picture;
+    m_lastPicture = name;
     m_lastBundle = target;
     return Outcome::upToDate;
 }
 
-PersistentApplicationIcon::Outcome PersistentApplicationIcon::apply(const QImage &image,
-    const QString &bundlePath, bool force, const std::function<void(const QImage &)> &updateRunningIcon)
+PersistentApplicationIcon::Outcome PersistentApplicationIcon::apply(const DeferredPicture &picture,
+    const QString &bundlePath, bool force,
+    const std::function<void(const DeferredPicture &)> &updateRunningIcon)
 {
-    const Outcome outcome = update(image, bundlePath, force);
+    const Outcome outcome = update(picture, bundlePath, force);
     if (updateRunningIcon)
-        updateRunningIcon(image);
+        updateRunningIcon(picture);
     return outcome;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
+#include "platform/DeferredPicture.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,9 +16,9 @@ public:
     // The side effects, injectable so that tests see what would be written where.
     struct Operations
     {
-        // Sets `image` as the file icon of the bundle folder at `bundlePath`; true on
+        // Sets `picture` as the file icon of the bundle folder at `bundlePath`; true on
         // success.
-        std::function<bool(const QImage &image, const QString &bundlePath)> writeIcon;
+        std::function<bool(const DeferredPicture &picture, const QString &bundlePath)> writeIcon;
         // Makes the desktop notice the new icon of the bundle; throws on failure.
         std::function<void(const QString &bundlePath)> refreshBundle;
         // Whether this user may write the icon into the bundle at `bundlePath`.
@@ -38,16 +38,16 @@ public:
 
     explicit PersistentApplicationIcon(Operations operations = Operations::defaults());
 
-    // Writes `image` onto the bundle at `bundlePath` (symbolic links resolved first) when
-    // the resolved path ends in ".app" and either `force` is set or this image was not the
-    // last one written to that bundle. A failure forgets the last write, so the next call
-    // writes again.
-    Outcome update(const QImage &image, const QString &bundlePath, bool force);
+    // Writes `picture` onto the bundle at `bundlePath` (symbolic links resolved first) when
+    // the resolved path ends in ".app" and either `force` is set or a picture of this name
+    // was not the last one written to that bundle. A failure forgets the last write, so the
+    // next call writes again. Nothing here draws the picture: the write does if it must.
+    Outcome update(const DeferredPicture &picture, const QString &bundlePath, bool force);
 
-    // update(), then `updateRunningIcon` with the same image whatever update gave (when
+    // update(), then `updateRunningIcon` with the same picture whatever update gave (when
     // set); returns update's outcome.
-    Outcome apply(const QImage &image, const QString &bundlePath, bool force,
-        const std::function<void(const QImage &)> &updateRunningIcon);
+    Outcome apply(const DeferredPicture &picture, const QString &bundlePath, bool force,
+        const std::function<void(const DeferredPicture &)> &updateRunningIcon);
 
     // Whether the shell should tell the user that the bundle icon could not be written:
     // only for a failure on a bundle the user can do something about.
@@ -55,8 +55,7 @@ public:
 
 private:
     Operations m_operations;
-    // The fingerprint of the picture written last (PictureFingerprint); empty: nothing
-    // remembered.
-    QByteArray m_lastPicture;
+    // The name of the picture written last; empty: nothing remembered.
+    QString m_lastPicture;
     QString m_lastBundle;
 };

@@ -6,6 +6,7 @@
 #include "platform/DevelopmentPreview.h"
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
+#include "session/WindowOpacity.h"
 #include "session/X11StackingGuard.h"
 #include "session/X11WindowHints.h"
 #include "settings/OtherLauncherInstances.h"
@@ -209,6 +210,8 @@ void AppDelegate::createLauncherWindow()
     m_window->setWindowTitle(m_configuration.developmentPreview ? previewLauncherTitle() : launcherTitle());
     m_window->winId();
     m_launcherCover = new WindowCover(m_window.get());
+    // The name the first show's question needs, asked while the windows are made.
+    WindowOpacity::askAhead();
 }
 
 void AppDelegate::createBackdropWindow()

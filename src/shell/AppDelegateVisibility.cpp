@@ -1,6 +1,7 @@
 #include "model/LauncherModel.h"
 #include "motion/MotionPreferences.h"
 #include "platform/MappedFilePages.h"
+#include "session/WindowOpacity.h"
 #include "shell/AppDelegate.h"
 #include "shell/BackdropWindow.h"
 #include "shell/LauncherPlacement.h"
@@ -30,6 +31,9 @@ void AppDelegate::show()
 {
     if (m_services.focusDesktopFilePanelIfNeeded(*m_model))
         return;
+    // Answered while the windows are shown, which waits on the display anyway: the fade-in
+    // need not wait again.
+    WindowOpacity::askAhead();
     m_services.hideOtherLauncherInstances(*m_model);
 
     // A newer generation voids the completion of any hide still under way.
@@ -127,6 +131,8 @@ void AppDelegate::hide(HideMotion motion, HideScope scope)
         return;
     m_isClosing = true;
     const int generation = ++m_visibilityGeneration;
+    // Answered while the content is pictured for the shrink.
+    WindowOpacity::askAhead();
     const bool reduceMotion = MotionPreferences::shared().reduceMotion();
     // Before the picture of what fades out is taken.
     keepWallpaperRendering(false);

@@ -12,26 +12,25 @@
 #include <algorithm>
 #include <utility>
 
-QIcon ApplicationIconRefresh::windowIcon(const QImage &artwork)
+QIcon ApplicationIconRefresh::windowIcon(const DeferredPicture &artwork)
 {
     QIcon icon;
-    if (artwork.isNull())
-        return icon;
-    const int largest = std::max(artwork.width(), artwork.height());
     // The smaller sizes come from the largest one: scaling the whole artwork for each would
     // cost the start several times over.
-    QImage source = artwork;
+    const QImage largest = artwork.scaledToFit(256);
+    if (largest.isNull())
+        return icon;
+    const int side = std::max(largest.width(), largest.height());
     for (const int pixels : {256, 128, 64, 48, 32, 24, 16}) {
-        if (pixels > largest)
+        if (pixels > side)
             continue;
-        const QImage scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        icon.addPixmap(QPixmap::fromImage(scaled));
-        if (source.width() > 256 || source.height() > 256)
-            source = scaled;
+        icon.addPixmap(QPixmap::fromImage(pixels == side
+                ? largest
+                : largest.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     // A picture smaller than every size above is shown as it is.
     if (icon.isNull())
-        icon.addPixmap(QPixmap::fromImage(artwork));
+        icon.addPixmap(QPixmap::fromImage(largest));
     return icon;
 }
 
@@ -60,11 +59,11 @@ void ApplicationIconRefresh::apply(bool force)
     const QString style
         = AppIconStyles::toString(m_model ? m_model->preferences().appIconStyle : AppIconStyle::Corvel);
     const bool dark = m_appearance.isDark();
-    const QImage artwork
-        = ApplicationIconArtwork::make(style, dark, m_places.bundle, m_places.customIconDirectory);
+    const DeferredPicture artwork
+        = ApplicationIconArtwork::deferred(style, dark, m_places.bundle, m_places.customIconDirectory);
     m_lastStyle = std::pair {style, dark};
     const PersistentApplicationIcon::Outcome outcome
-        = m_bundleIcon.apply(artwork, m_places.bundle, force, [this](const QImage &icon) {
+        = m_bundleIcon.apply(artwork, m_places.bundle, force, [this](const DeferredPicture &icon) {
               if (m_places.showRunningIcon)
                   m_places.showRunningIcon(icon);
               else

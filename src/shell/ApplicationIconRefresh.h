@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeferredPicture.h"
 #include "settings/DockIconSelection.h"
 
 #include <QIcon>
@@ -35,11 +36,11 @@ public:
     // The toast of a failed write, and how every toast of that kind begins.
     static QString failureToast();
     static QString failureToastPrefix();
-    // The running windows' icon drawn from `artwork`: the sizes window managers draw icons
-    // at, up to 256 pixels. The windows' icons go to the X server whole, every size given, so
-    // a 1024-pixel one would send (and hold on both sides) megabytes that no title bar,
-    // task bar or switcher shows.
-    static QIcon windowIcon(const QImage &artwork);
+    // The running windows' icon made from `artwork`: the sizes window managers draw icons
+    // at, up to 256 pixels, all from its 256-pixel copy (DeferredPicture::scaledToFit). The
+    // windows' icons go to the X server whole, every size given, so a 1024-pixel one would
+    // send (and hold on both sides) megabytes that no title bar, task bar or switcher shows.
+    static QIcon windowIcon(const DeferredPicture &artwork);
 
     // Where the icon's sources and its destination lie, and what shows the running icon.
     struct Places
@@ -50,8 +51,9 @@ public:
         // The data folder, which holds the custom icon files.
         QString customIconDirectory;
         // Shows the icon as the running application's (windows, tray); the application's
-        // window icon when empty.
-        std::function<void(const QImage &icon)> showRunningIcon;
+        // window icon when empty. Called before the model is handed the icon, so that a copy
+        // it offers the icon serves the model too.
+        std::function<void(const DeferredPicture &icon)> showRunningIcon;
     };
 
     // A refresh for `model` (none yet: the brand style, no toast) writing through
@@ -79,7 +81,8 @@ private:
     DockIconSelection::Poster m_post;
     Places m_places;
     // What the last icon was drawn from. The icon itself, a 1024-pixel artwork, is not kept:
-    // each apply() draws it anew and hands it on, and nothing holds it afterwards but the
-    // smaller copies made of it.
+    // each apply() hands it on undrawn (ApplicationIconArtwork::deferred), it is drawn only
+    // where a file does not hold it yet, and nothing holds it afterwards but the smaller
+    // copies made of it.
     std::optional<std::pair<QString, bool>> m_lastStyle;
 };

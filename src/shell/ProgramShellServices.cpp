@@ -29,10 +29,11 @@ void ProgramShellServices::applyApplicationIcon(LauncherModel *model, bool force
     if (!m_refresh)
         m_refresh = std::make_unique<ApplicationIconRefresh>(model, m_bundleIcon, m_appearance, m_post,
             ApplicationIconRefresh::Places {
-                m_bundle, model->customIconDirectory(), [this](const QImage &icon) {
-                    QGuiApplication::setWindowIcon(ApplicationIconRefresh::windowIcon(icon));
-                    // Where menus and docks read the program's icon.
+                m_bundle, model->customIconDirectory(), [this](const DeferredPicture &icon) {
+                    // Where menus and docks read the program's icon; first, since the copy
+                    // found there spares the window icon drawing the artwork.
                     m_themeIcon.write(icon);
+                    QGuiApplication::setWindowIcon(ApplicationIconRefresh::windowIcon(icon));
                 }});
     m_refresh->apply(force);
 }

@@ -2,7 +2,6 @@
 
 #include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
-#include "platform/PictureFingerprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,22 +27,17 @@ UserThemeIcon::UserThemeIcon(QString path)
     : m_path(std::move(path))
 { }
 
-bool UserThemeIcon::write(const QImage &icon)
+bool UserThemeIcon::write(const DeferredPicture &icon)
 {
     if (m_path.isEmpty() || icon.isNull())
         return false;
-    const QByteArray fingerprint = PictureFingerprint::of(icon);
-    if (m_written == fingerprint)
-        return true;
-    m_written.clear();
-    const QImage scaled = icon.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Written at an earlier start: neither encoded again nor announced to the desktop.
-    const QString digest = PngEncoding::pictureDigest(scaled);
-    if (PngEncoding::fileHoldsPicture(m_path, digest)) {
-        m_written = fingerprint;
+    // Written at this or an earlier start: neither drawn, encoded nor announced again.
+    if (const QImage written = PngEncoding::readSource(m_path, icon.name()); !written.isNull()) {
+        icon.offerCopy(written);
         return true;
     }
-    const QByteArray png = PngEncoding::encodeNamingPicture(scaled, digest);
+    const QImage scaled = icon.image().scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QByteArray png = PngEncoding::encodeNamingSource(scaled, icon.name());
     const QString folder = QFileInfo(m_path).absolutePath();
     if (png.isEmpty() || !QDir().mkpath(folder)) {
         qCWarning(themeIconLog) << "cannot write the theme icon" << m_path;
@@ -60,6 +54,6 @@ bool UserThemeIcon::write(const QImage &icon)
         = QFile::encodeName(QFileInfo(folder + QStringLiteral("/../..")).canonicalFilePath());
     if (!theme.isEmpty())
         ::utimes(theme.constData(), nullptr);
-    m_written = fingerprint;
+    icon.offerCopy(scaled);
     return true;
 }

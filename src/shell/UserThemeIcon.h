@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
+#include "platform/DeferredPicture.h"
+
 #include <QString>
 
 // The program's icon in the user's own hicolor icon theme, under its desktop-file id: what
@@ -20,15 +20,16 @@ public:
     // Writes to `path`; an empty path writes nothing.
     explicit UserThemeIcon(QString path);
 
-    // Writes `icon`, scaled to kSide, unless it is the icon written last; the file is
-    // replaced in one step and the theme folder's time touched, so that desktops read it
-    // again. False when it could not be written (logged); the next call tries again.
-    bool write(const QImage &icon);
+    // Writes `icon`, scaled to kSide, unless the file holds that icon already (written
+    // under the same name, its pixels as written); the file is replaced in one step and the
+    // theme folder's time touched, so that desktops read it again. Either way the icon is
+    // offered the copy in the file (DeferredPicture::offerCopy), so that its smaller copies
+    // need not draw it. False when it could not be written (logged); the next call tries
+    // again.
+    bool write(const DeferredPicture &icon);
 
     QString path() const { return m_path; }
 
 private:
     QString m_path;
-    // The fingerprint of the icon written last (PictureFingerprint), not the icon itself.
-    QByteArray m_written;
 };

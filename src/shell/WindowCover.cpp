@@ -74,10 +74,7 @@ bool WindowCover::takePictureIfStale()
     // A hidden window shows nothing.
     if (m_mode != Mode::Following || !m_stale || !parentWidget()->isVisible())
         return false;
-    // The old picture goes first: two screen-sized pictures at once would raise the
-    // process's peak memory.
-    m_picture = QPixmap();
-    m_picture = pictureOfWindow();
+    takePictureOfWindow();
     m_stale = false;
     // A repaint asked for before now is in the picture already: it is carried out here, so
     // that only what changes from now on counts.
@@ -110,14 +107,21 @@ void WindowCover::end()
     m_opacity = 1;
 }
 
-QPixmap WindowCover::pictureOfWindow() const
+void WindowCover::takePictureOfWindow()
 {
     QWidget *window = parentWidget();
     const qreal ratio = devicePixelRatioF();
-    QPixmap picture(window->size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    const QSize pixels = window->size() * ratio;
+    // A picture of the same size is painted over: a new one would pay for its first write
+    // again, a fault for each page of a screen-sized buffer. Else the old picture goes first:
+    // two screen-sized pictures at once would raise the process's peak memory.
+    if (m_picture.size() != pixels) {
+        m_picture = QPixmap();
+        m_picture = QPixmap(pixels);
+    }
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(Qt::transparent);
+    QPainter painter(&m_picture);
     painter.fillRect(QRect(QPoint(0, 0), window->size()), beneath());
     // In stacking order, bottom first.
     for (QObject *object : window->children()) {
@@ -127,7 +131,6 @@ QPixmap WindowCover::pictureOfWindow() const
         child->render(
             &painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    return picture;
 }
 
 bool WindowCover::eventFilter(QObject *watched, QEvent *event)

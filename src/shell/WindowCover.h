@@ -58,8 +58,8 @@ private:
 
     void cover(Mode mode);
     bool takePictureIfStale();
-    // The window's children as they would show at full opacity, without this cover.
-    QPixmap pictureOfWindow() const;
+    // Pictures the window's children as they would show at full opacity, without this cover.
+    void takePictureOfWindow();
     void paintNow();
     bool backingStoreIsCleared(QPainter &painter) const;
     QBrush beneath() const;

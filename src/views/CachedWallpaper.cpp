@@ -5,21 +5,43 @@
 
 #include <cmath>
 
+namespace {
+
+qreal pixelRatioOf(const QPainter &painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
+}
+
+} // namespace
+
 void CachedWallpaper::paint(
     QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible)
+{
+    if (!m_keepsRendering) {
+        paintWithoutRendering(painter, wallpaper, layout, visible);
+        return;
+    }
+    const QRectF shown = layout & visible;
+    if (shown.isEmpty())
+        return;
+    prepare(wallpaper, layout, visible, pixelRatioOf(painter));
+    painter.drawImage(shown.topLeft(), m_rendering);
+}
+
+void CachedWallpaper::paintWithoutRendering(
+    QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible) const
 {
     const QRectF shown = layout & visible;
     if (shown.isEmpty())
         return;
-    if (!m_keepsRendering) {
-        painter.save();
-        painter.setClipRect(shown, Qt::IntersectClip);
-        wallpaper.paint(painter, layout);
-        painter.restore();
+    if (m_placement == Placement {wallpaper, layout, shown, pixelRatioOf(painter)}) {
+        painter.drawImage(shown.topLeft(), m_rendering);
         return;
     }
-    prepare(wallpaper, layout, visible, painter.device() ? painter.device()->devicePixelRatioF() : 1);
-    painter.drawImage(shown.topLeft(), m_rendering);
+    painter.save();
+    painter.setClipRect(shown, Qt::IntersectClip);
+    wallpaper.paint(painter, layout);
+    painter.restore();
 }
 
 void CachedWallpaper::prepare(

@@ -22,6 +22,12 @@ public:
     void paint(
         QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible);
 
+    // Paints what paint() would, without making a rendering: from the rendering when that
+    // is up to date, else drawn by the wallpaper itself (the first frame after the rendering
+    // was let go need not wait for a screen-sized one).
+    void paintWithoutRendering(QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout,
+        const QRectF &visible) const;
+
     // Makes the rendering that paint() would draw for the same arguments on a device of
     // `pixelRatio`, without painting, unless it is up to date or no rendering is kept.
     void prepare(

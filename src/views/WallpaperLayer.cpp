@@ -31,12 +31,16 @@ void WallpaperLayer::setKeepsRendering(bool keeps)
     if (keeps == m_cache.keepsRendering())
         return;
     m_cache.setKeepsRendering(keeps);
+    m_renderingDue = keeps;
     if (keeps)
         QTimer::singleShot(prepareDelayMs, this, &WallpaperLayer::prepareRendering);
 }
 
 void WallpaperLayer::prepareRendering()
 {
+    if (!m_renderingDue)
+        return;
+    m_renderingDue = false;
     if (isVisible())
         m_cache.prepare(m_wallpaper, layout(), QRectF(rect()), devicePixelRatioF());
 }
@@ -44,5 +48,8 @@ void WallpaperLayer::prepareRendering()
 void WallpaperLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_cache.paint(painter, m_wallpaper, layout(), QRectF(rect()));
+    if (m_renderingDue)
+        m_cache.paintWithoutRendering(painter, m_wallpaper, layout(), QRectF(rect()));
+    else
+        m_cache.paint(painter, m_wallpaper, layout(), QRectF(rect()));
 }

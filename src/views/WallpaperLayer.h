@@ -22,9 +22,10 @@ public:
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
     // Whether the layer keeps its rendering (the default): see CachedWallpaper. Kept again,
-    // the rendering is made a quarter of a second later while the layer is visible (or by
-    // the first paint before then), so that later frames that show the wallpaper only copy
-    // it.
+    // the rendering is made a quarter of a second later while the layer is visible, so that
+    // later frames that show the wallpaper only copy it; a paint before then draws the
+    // wallpaper itself, since the screen-sized rendering would cost that frame several times
+    // as much (the first frame of the launcher's start among them).
     void setKeepsRendering(bool keeps);
     bool keepsRendering() const { return m_cache.keepsRendering(); }
     // The number of renderings made so far.
@@ -40,4 +41,6 @@ private:
     LauncherWallpaper m_wallpaper;
     QSizeF m_screenSize;
     CachedWallpaper m_cache;
+    // Kept again, and the rendering not made yet.
+    bool m_renderingDue = false;
 };

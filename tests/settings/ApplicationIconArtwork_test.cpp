@@ -4,12 +4,15 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -199,6 +202,66 @@ TEST_F(ApplicationIconArtworkTest, ACustomPictureThatIsNotSquareIsStretchedOverT
     // The rounded corner, 184.73 pixels in radius: out at the very corner, in beyond it.
     EXPECT_EQ(alphaAt(icon, {100, 100}), 0);
     EXPECT_EQ(alphaAt(icon, {165, 165}), 255);
+}
+
+// The name of the undrawn icon stands for the picture make() draws: it changes with anything
+// make() reads for that style and appearance, and with nothing else.
+TEST_F(ApplicationIconArtworkTest, TheDeferredIconIsNamedByEverySourceItsStyleLooksAt)
+{
+    const QSet<QString> all(kSourceColours.keyBegin(), kSourceColours.keyEnd());
+    const QString resources = bundle() + QStringLiteral("/Contents/Resources/");
+    const auto rewrite = [](const QString &file, const QColor &colour) {
+        TestFiles::writeFile(file, IconFixtures::png(IconFixtures::solid(300, colour)));
+    };
+    const struct
+    {
+        const char *name;
+        QString style;
+        bool dark;
+        std::function<void()> change;
+        bool renamed;
+    } rows[] = {
+        {"nothing changed", QStringLiteral("corvel"), false, [] {}, false},
+        {"the artwork written again", QStringLiteral("corvel"), false,
+            [&] { rewrite(resources + QStringLiteral("VantorCorvelLight.png"), Qt::red); }, true},
+        {"the artwork removed", QStringLiteral("corvel"), false,
+            [&] { QFile::remove(resources + QStringLiteral("VantorCorvelLight.png")); }, true},
+        {"the generic icon, looked at next, removed", QStringLiteral("corvel"), false,
+            [&] { QFile::remove(resources + QStringLiteral("AppIcon.icns")); }, true},
+        {"the other appearance's artwork written", QStringLiteral("corvel"), false,
+            [&] { rewrite(resources + QStringLiteral("VantorCorvelDark.png"), Qt::red); }, false},
+        {"a custom picture for a built-in style", QStringLiteral("default"), true,
+            [&] { rewrite(customFolder() + QStringLiteral("/custom-icon-dark.png"), Qt::red); }, false},
+        {"the custom picture of the appearance", QStringLiteral("custom"), true,
+            [&] { rewrite(customFolder() + QStringLiteral("/custom-icon-dark.png"), Qt::red); }, true},
+        {"the custom picture of the other appearance", QStringLiteral("custom"), true,
+            [&] { rewrite(customFolder() + QStringLiteral("/custom-icon-light.png"), Qt::red); }, true},
+        {"the older native icon", QStringLiteral("native15"), false,
+            [&] { QFile::remove(resources + QStringLiteral("VantorNative15Light.icns")); }, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        provide(all);
+        const DeferredPicture before
+            = ApplicationIconArtwork::deferred(row.style, row.dark, bundle(), customFolder());
+        row.change();
+        const DeferredPicture after
+            = ApplicationIconArtwork::deferred(row.style, row.dark, bundle(), customFolder());
+        EXPECT_FALSE(before.isDrawn());
+        EXPECT_EQ(after.name() != before.name(), row.renamed);
+        EXPECT_EQ(after.image(), ApplicationIconArtwork::make(row.style, row.dark, bundle(), customFolder()));
+    }
+
+    // Every style and appearance is a picture of its own.
+    provide(all);
+    QSet<QString> names;
+    for (const char *style : {"corvel", "default", "native15", "custom", "unknown"}) {
+        for (const bool dark : {false, true})
+            names.insert(
+                ApplicationIconArtwork::deferred(QString::fromLatin1(style), dark, bundle(), customFolder())
+                    .name());
+    }
+    EXPECT_EQ(names.size(), 10);
 }
 
 TEST(ApplicationIconArtworkFallback, TheDrawnIconIsABlueTileWithNineSquares)

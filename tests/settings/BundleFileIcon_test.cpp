@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 // GIO's own local file system keeps no file metadata: every process here sees a desktop
@@ -57,11 +59,7 @@ TEST_F(BundleFileIconTest, TheSamePictureIsNotEncodedAgainButAnotherOneIs)
 {
     const QString file = BundleFileIcon::iconFile(m_bundle);
     // The file's identity: a write replaces it with a new one.
-    const auto identity = [&] {
-        struct stat info = {};
-        ::stat(QFile::encodeName(file).constData(), &info);
-        return std::pair(info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L);
-    };
+    const auto identity = [&] { return TestFiles::stamp(file); };
     ASSERT_TRUE(BundleFileIcon::write(m_picture, m_bundle));
     const auto written = identity();
     const QByteArray bytes = readFixtureFile(file);
@@ -80,6 +78,45 @@ TEST_F(BundleFileIconTest, TheSamePictureIsNotEncodedAgainButAnotherOneIs)
     EXPECT_TRUE(BundleFileIcon::write(other, m_bundle));
     EXPECT_NE(identity(), foreign);
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), other);
+}
+
+// A later start names the same icon alike without drawing it: the file that holds it stays,
+// and the picture is drawn only to be written.
+TEST_F(BundleFileIconTest, AFileHoldingThePictureOfTheSameNameIsKeptWithoutDrawingIt)
+{
+    const QString file = BundleFileIcon::iconFile(m_bundle);
+    const auto identity = [&] { return TestFiles::stamp(file); };
+    const QImage other = IconFixtures::solid(96, QColor(20, 140, 90));
+    const struct
+    {
+        const char *name;
+        std::function<void()> between;
+        QString restartName;
+        bool rewritten;
+    } rows[] = {
+        {"the same name", [] {}, QStringLiteral("icon A"), false},
+        {"another name", [] {}, QStringLiteral("icon B"), true},
+        {"the file removed", [&] { QFile::remove(file); }, QStringLiteral("icon A"), true},
+        {"a file of another writer", [&] { ASSERT_TRUE(other.save(file, "png")); }, QStringLiteral("icon A"),
+            true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(BundleFileIcon::write(
+            DeferredPicture(QStringLiteral("icon A"), [&] { return m_picture; }), m_bundle));
+        row.between();
+        const auto before = identity();
+        int draws = 0;
+        const DeferredPicture restart(row.restartName, [&] {
+            ++draws;
+            return m_picture;
+        });
+        EXPECT_TRUE(BundleFileIcon::write(restart, m_bundle));
+        EXPECT_EQ(draws, row.rewritten ? 1 : 0);
+        EXPECT_EQ(identity() != before, row.rewritten);
+        EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_ARGB32), m_picture);
+        QFile::remove(file);
+    }
 }
 
 TEST_F(BundleFileIconTest, APictureThatCannotBeWrittenStaysAFailure)

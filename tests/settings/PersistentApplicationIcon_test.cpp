@@ -30,7 +30,7 @@ struct FakeDesktop
     PersistentApplicationIcon::Operations operations()
     {
         return {
-            [this](const QImage &, const QString &bundle) {
+            [this](const DeferredPicture &, const QString &bundle) {
                 written.append(bundle);
                 return writeSucceeds;
             },
@@ -86,8 +86,8 @@ TEST_F(PersistentApplicationIconTest, OnlyABundleWhosePathEndsInAppIsWritten)
         FakeDesktop desktop;
         PersistentApplicationIcon icon(desktop.operations());
         int runningIconUpdates = 0;
-        const Outcome outcome = icon.apply(
-            m_light, row.path, false, [&runningIconUpdates](const QImage &) { ++runningIconUpdates; });
+        const Outcome outcome = icon.apply(m_light, row.path, false,
+            [&runningIconUpdates](const DeferredPicture &) { ++runningIconUpdates; });
         EXPECT_EQ(outcome, Outcome::upToDate);
         EXPECT_EQ(desktop.written.size(), row.written ? 1 : 0);
         EXPECT_EQ(runningIconUpdates, 1);
@@ -152,8 +152,8 @@ TEST_F(PersistentApplicationIconTest, AFailedWriteIsTriedAgainAndReportedOnlyOnA
         m_desktop.refreshSucceeds = step.refreshSucceeds;
         m_desktop.writable = step.writable;
         QImage updated;
-        const Outcome outcome
-            = icon.apply(m_light, m_bundle, false, [&updated](const QImage &image) { updated = image; });
+        const Outcome outcome = icon.apply(m_light, m_bundle, false,
+            [&updated](const DeferredPicture &picture) { updated = picture.image(); });
         EXPECT_EQ(outcome, step.expected);
         EXPECT_EQ(m_desktop.written.size(), step.writes);
         // The running icon follows whatever became of the bundle.

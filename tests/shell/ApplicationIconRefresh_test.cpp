@@ -98,9 +98,9 @@ protected:
     PersistentApplicationIcon::Operations recordingWrites()
     {
         return {
-            [this](const QImage &image, const QString &bundle) {
+            [this](const DeferredPicture &picture, const QString &bundle) {
                 m_written.append(bundle);
-                m_writtenImage = image;
+                m_writtenImage = picture.image();
                 return m_writeSucceeds;
             },
             {},
@@ -116,8 +116,8 @@ protected:
             [this](const QString &name, const QString &object) {
                 m_posts.append({name, object});
             },
-            ApplicationIconRefresh::Places {
-                m_bundle, m_data, [this](const QImage &icon) { m_runningIcons.append(icon); }});
+            ApplicationIconRefresh::Places {m_bundle, m_data,
+                [this](const DeferredPicture &icon) { m_runningIcons.append(icon.image()); }});
     }
 
     QImage expected(const QString &style, bool dark) const

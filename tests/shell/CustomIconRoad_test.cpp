@@ -29,9 +29,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,7 +145,7 @@ TEST(CustomIconRoadTest, APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon)
     PersistentApplicationIcon bundleIcon;
     QList<QImage> runningIcons;
     ApplicationIconRefresh refresh(&model, bundleIcon, appearance, [](const QString &, const QString &) {},
-        {bundle, data, [&](const QImage &icon) { runningIcons.append(icon); }});
+        {bundle, data, [&](const DeferredPicture &icon) { runningIcons.append(icon.image()); }});
     model.onApplicationIconChanged = [&] { refresh.apply(false); };
     refresh.apply(false);
 

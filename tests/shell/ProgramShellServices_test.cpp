@@ -1,5 +1,6 @@
 #include "model/LauncherModel.h"
 #include "session/PortalSettings.h"
+#include "settings/BundleFileIcon.h"
 #include "settings/BundledIconArtwork.h"
 #include "settings/DockIconSelection.h"
 #include "shell/ProgramShellServices.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,9 +44,9 @@ protected:
 
     PersistentApplicationIcon::Operations recordingWrites()
     {
-        return {[this](const QImage &image, const QString &path) {
+        return {[this](const DeferredPicture &picture, const QString &path) {
                     writes.append(path);
-                    return !image.isNull();
+                    return !picture.image().isNull();
                 },
             {}, [](const QString &) { return true; }};
     }
@@ -150,6 +153,72 @@ TEST_F(ProgramShellServicesTest, TheChosenStylesIconBecomesTheUsersThemeIconOfTh
     // The theme's folder is touched, so that desktops read the icon again.
     EXPECT_GE(QFileInfo(root.filePath(QStringLiteral("share/icons/hicolor"))).lastModified(),
         QFileInfo(themeIcon).lastModified().addSecs(-1));
+}
+
+} // namespace
+
+namespace {
+
+// What a later start finds on disk decides what it writes: the bundle icon and the theme icon
+// are written again only when what the icon is drawn from changed or the file itself is gone
+// or another one.
+TEST_F(ProgramShellServicesTest, ALaterStartRewritesTheIconFilesOnlyWhenTheirPictureChanged)
+{
+    const QString themeIcon
+        = root.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/local.vantor.tilvane.png"));
+    const QString bundleIcon = BundleFileIcon::iconFile(bundle);
+    const QString artwork = bundle + QStringLiteral("/Contents/Resources/VantorCorvelDark.png");
+    const auto start = [&] {
+        ProgramShellServices services(
+            portal, [](const QString &, const QString &) {}, bundle,
+            PersistentApplicationIcon::Operations::defaults(), [] { return std::optional<QString>(); },
+            themeIcon);
+        services.applyApplicationIcon(&model, false);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> between;
+        bool bundleRewritten;
+        bool themeRewritten;
+    } rows[] = {
+        {"nothing changed", [] {}, false, false},
+        {"another style chosen",
+            [&] {
+                model.mutatePreferences(
+                    [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Default; });
+            },
+            true, true},
+        {"the artwork installed anew",
+            [&] {
+                QFile file(artwork);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+                file.close();
+                ASSERT_TRUE(QFile::remove(artwork));
+                TestFiles::writeFile(artwork, bytes);
+            },
+            true, true},
+        {"the bundle icon removed", [&] { ASSERT_TRUE(QFile::remove(bundleIcon)); }, true, false},
+        {"the theme icon replaced by another program",
+            [&] { ASSERT_TRUE(QImage(bundleIcon).scaled(256, 256).save(themeIcon, "png")); }, false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        model.mutatePreferences(
+            [](Preferences &preferences) { preferences.appIconStyle = AppIconStyle::Corvel; });
+        start();
+        row.between();
+        const auto bundleBefore = TestFiles::stamp(bundleIcon);
+        const auto themeBefore = TestFiles::stamp(themeIcon);
+        start();
+        EXPECT_EQ(TestFiles::stamp(bundleIcon) != bundleBefore, row.bundleRewritten);
+        EXPECT_EQ(TestFiles::stamp(themeIcon) != themeBefore, row.themeRewritten);
+        // Whatever was or was not drawn, the running icon is the chosen style's.
+        const QImage shown
+            = QGuiApplication::windowIcon().pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, QImage(themeIcon).convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 } // namespace

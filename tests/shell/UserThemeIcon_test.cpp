@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -93,6 +95,63 @@ TEST(UserThemeIcon, ALaterStartRewritesTheFileOnlyForAnotherPicture)
         const QImage written(path);
         ASSERT_EQ(written.size(), QSize(UserThemeIcon::kSide, UserThemeIcon::kSide));
         EXPECT_EQ(written.pixelColor(128, 128).rgb(), row.restartWith.rgb());
+    }
+}
+
+// A later start names the same icon alike without drawing it: the file written then is the
+// icon's small copy, so that neither the file nor the smaller copies need the icon drawn. A
+// file whose pixels were changed, even with its text kept, is written again.
+TEST(UserThemeIcon, ALaterStartFindsTheIconInTheFileWithoutDrawingIt)
+{
+    const QImage blue = artwork(QColor(30, 110, 230));
+    struct Row
+    {
+        const char *name;
+        std::function<void(const QString &path)> between;
+        bool rewritten;
+    };
+    const QList<Row> rows {
+        {"nothing changed", [](const QString &) {}, false},
+        {"the pixels changed, the text kept",
+            [](const QString &path) {
+                QImageReader original(path, "png");
+                QImageWriter edited(path + QStringLiteral(".edited"), "png");
+                for (const QString &key : original.textKeys())
+                    edited.setText(key, original.text(key));
+                ASSERT_TRUE(edited.write(artwork(Qt::red).scaled(256, 256)));
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_TRUE(QFile::rename(path + QStringLiteral(".edited"), path));
+            },
+            true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("icons/hicolor/256x256/apps/local.test.png"));
+        ASSERT_TRUE(UserThemeIcon(path).write(DeferredPicture(QStringLiteral("blue"), [&] { return blue; })));
+        row.between(path);
+        struct stat before = {};
+        ::stat(QFile::encodeName(path).constData(), &before);
+
+        int draws = 0;
+        const DeferredPicture restart(QStringLiteral("blue"), [&] {
+            ++draws;
+            return blue;
+        });
+        ASSERT_TRUE(UserThemeIcon(path).write(restart));
+        const QImage copy = restart.scaledToFit(128);
+        EXPECT_EQ(draws, row.rewritten ? 1 : 0);
+        struct stat after = {};
+        ::stat(QFile::encodeName(path).constData(), &after);
+        EXPECT_EQ(after.st_ino != before.st_ino || nanoseconds(after) != nanoseconds(before), row.rewritten);
+        EXPECT_EQ(QImage(path).pixelColor(128, 128).rgb(), QColor(30, 110, 230).rgb());
+        // Made from the file's copy while the icon is not drawn, from the icon once it is.
+        const auto fitted = [](const QImage &image, int side) {
+            return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        };
+        const QImage expected = row.rewritten ? fitted(blue, 128) : fitted(fitted(blue, 256), 128);
+        EXPECT_EQ(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(WindowCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiveContent)
@@ -60,6 +62,55 @@ TEST(WindowCover, AFollowingCoverKeepsCoveringTheWholeWindowWhenItIsResized)
     cover->rest();
     EXPECT_FALSE(cover->isCovering());
     EXPECT_EQ(window.childAt(50, 50), content);
+}
+
+// A following cover takes its picture again after the children changed, painting over the
+// picture before: nothing of that one may show through, whatever the window's size.
+TEST(WindowCover, APictureTakenAgainShowsOnlyWhatTheChildrenShowNow)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(200, 100);
+    const auto child = [&](const QColor &colour, const QRect &place) {
+        auto *widget = new QWidget(&window);
+        widget->setAutoFillBackground(true);
+        widget->setPalette(QPalette(colour));
+        widget->setGeometry(place);
+        return widget;
+    };
+    QWidget *red = child(Qt::red, QRect(0, 0, 100, 100));
+    QWidget *green = child(Qt::green, QRect(100, 0, 100, 100));
+    green->hide();
+    auto *cover = new WindowCover(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    cover->follow(1);
+    QImage shown = window.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(150, 50).alpha(), 0);
+
+    const struct
+    {
+        const char *name;
+        QSize size;
+        std::optional<QPoint> uncovered; // a point no child covers
+    } rows[] = {{"the same size", QSize(200, 100), std::nullopt},
+        {"another size", QSize(240, 120), QPoint(220, 110)}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        red->setVisible(!red->isVisible());
+        green->setVisible(!green->isVisible());
+        window.resize(row.size);
+        QCoreApplication::processEvents();
+        cover->setOpacity(0.99);
+        cover->setOpacity(1);
+        shown = window.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(50, 50).alpha() == 0, red->isHidden());
+        EXPECT_EQ(shown.pixelColor(150, 50).alpha() == 0, green->isHidden());
+        if (row.uncovered)
+            EXPECT_EQ(shown.pixelColor(*row.uncovered).alpha(), 0);
+    }
 }
 
 } // namespace

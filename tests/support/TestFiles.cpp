@@ -67,6 +67,14 @@ QStringList list(const QString &root)
     return items;
 }
 
+Stamp stamp(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 bool exists(const QString &path)
 {
     struct stat status;

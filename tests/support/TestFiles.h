@@ -20,6 +20,16 @@ QStringList list(const QString &root);
 
 bool exists(const QString &path); // lstat: a dangling link exists
 
+// Which file is at `path` and when it was last written: a file written over, replaced or
+// removed since has another stamp.
+struct Stamp
+{
+    qint64 inode = 0;
+    qint64 modified = 0; // nanoseconds
+    friend bool operator==(const Stamp &, const Stamp &) = default;
+};
+Stamp stamp(const QString &path);
+
 // Runs `work` on a new thread whose file-system user and group are nobody/nogroup, so
 // that permission checks deny what root would be allowed, without touching the rest of
 // the test process. Blocks until it ends.

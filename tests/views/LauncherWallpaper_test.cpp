@@ -2,8 +2,10 @@
 #include "ViewTestSupport.h"
 #include "views/CachedWallpaper.h"
 #include "views/LauncherWallpaper.h"
+#include "views/WallpaperLayer.h"
 
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,34 @@ TEST_F(CachedWallpaperTest, WithoutARenderingItPaintsTheSamePixelsAndPrepareRend
     EXPECT_EQ(cache.renderCount(), 4);
 }
 
+TEST_F(CachedWallpaperTest, APaintWithoutRenderingDrawsTheSamePixelsFromWhatIsAtHand)
+{
+    const LauncherWallpaper picture(bands(QSize(900, 300)), true);
+    const LauncherWallpaper gradient(std::nullopt, false);
+    const QRectF strip(0, 0, 320, 30);
+    const auto paintWithoutRendering = [&](const LauncherWallpaper &wallpaper, const QRectF &visible) {
+        QImage image(screen, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        cache.paintWithoutRendering(painter, wallpaper, whole, visible);
+        return image;
+    };
+    for (const LauncherWallpaper &wallpaper : {picture, gradient}) {
+        for (const QRectF &visible : {whole, strip}) {
+            const QImage expected = paintCached(wallpaper, screen, whole, visible);
+            const int rendered = cache.renderCount();
+            // Drawn from the rendering of the same placement, and without one.
+            EXPECT_EQ(paintWithoutRendering(wallpaper, visible), expected);
+            cache.clear();
+            EXPECT_EQ(paintWithoutRendering(wallpaper, visible), expected);
+            const LauncherWallpaper other(bands(QSize(600, 300)), true);
+            paintCached(other, screen, whole, visible);
+            EXPECT_EQ(paintWithoutRendering(wallpaper, visible), expected);
+            EXPECT_EQ(cache.renderCount(), rendered + 1) << "only the other wallpaper was rendered";
+        }
+    }
+}
+
 TEST_F(CachedWallpaperTest, AVisiblePartShowsThatPartOfTheWholeLayout)
 {
     QImage picture(320, 240, QImage::Format_RGB32);
@@ -245,6 +275,26 @@ TEST_F(CachedWallpaperTest, AVisiblePartShowsThatPartOfTheWholeLayout)
     const QImage part = paintCached(wallpaper, screen, whole, strip);
     EXPECT_EQ(part.copy(0, 0, 320, 30), full.copy(0, 0, 320, 30));
     EXPECT_EQ(part.pixelColor(10, 30), QColor(Qt::magenta)) << "drawn below the visible part";
+}
+
+// Kept again once a fade-in ends, the layer's first frames draw the wallpaper themselves: the
+// screen-sized rendering is made a moment later, not in a frame that shows the launcher.
+TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterAndPaintsTheWallpaperMeanwhile)
+{
+    WallpaperLayer layer;
+    layer.resize(320, 240);
+    layer.setWallpaper(LauncherWallpaper(std::nullopt, false), QSizeF(320, 240));
+    layer.show();
+    const QImage kept = layer.grab().toImage();
+    EXPECT_EQ(layer.renderCount(), 1);
+
+    layer.setKeepsRendering(false);
+    layer.setKeepsRendering(true);
+    EXPECT_EQ(layer.grab().toImage(), kept);
+    EXPECT_EQ(layer.renderCount(), 1) << "the frame drew the wallpaper itself";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == 2; }, 5000));
+    EXPECT_EQ(layer.grab().toImage(), kept);
+    EXPECT_EQ(layer.renderCount(), 2);
 }
 
 } // namespace
