@@ -1,5 +1,7 @@
 #include "session/WindowOpacity.h"
 
+#include "session/XcbReply.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -85,9 +87,8 @@ bool CompositingManagerQuery::answer()
             return false;
         m_asking = xcb_get_selection_owner(m_connection, name);
     }
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(m_connection, *std::exchange(m_asking, std::nullopt), nullptr),
-        &std::free);
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(m_connection, *std::exchange(m_asking, std::nullopt), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
@@ -98,8 +99,8 @@ xcb_atom_t CompositingManagerQuery::selection()
     // Named once: an atom stays as long as the display runs.
     if (!m_naming)
         m_naming = xcb_intern_atom(m_connection, false, uint16_t(m_name.size()), m_name.constData());
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(m_connection, *std::exchange(m_naming, std::nullopt), nullptr), &std::free);
+    const XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(m_connection, *std::exchange(m_naming, std::nullopt), nullptr));
     m_selection = atom ? atom->atom : XCB_ATOM_NONE;
     return m_selection;
 }

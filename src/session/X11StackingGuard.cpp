@@ -1,5 +1,7 @@
 #include "session/X11StackingGuard.h"
 
+#include "session/XcbReply.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -10,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeDeleter>;
 
 constexpr uint8_t kEventTypeMask = 0x7f; // without the "sent by a client" bit
 
@@ -56,7 +52,7 @@ void X11StackingGuard::watch()
         return;
     // The event mask is each client's own on a window: Qt's selection is kept, with the
     // visibility news added to it.
-    const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, kept), nullptr));
     if (!attributes)
         return;
@@ -84,7 +80,7 @@ void X11StackingGuard::restackWhenCovered()
     if (!m_kept || !m_below || !m_kept->isVisible() || !m_below->isVisible())
         return;
     const xcb_window_t other = topLevelOf(xcb_window_t(m_below->winId()));
-    const ReplyPointer<xcb_query_tree_reply_t> tree(
+    const XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree || other == XCB_WINDOW_NONE)
         return;
@@ -101,7 +97,7 @@ xcb_window_t X11StackingGuard::topLevelOf(xcb_window_t window) const
 {
     // A frame holds the window a level or two down; a window manager nests no deeper.
     for (int depth = 0; depth < 8 && window != XCB_WINDOW_NONE; ++depth) {
-        const ReplyPointer<xcb_query_tree_reply_t> tree(
+        const XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
         if (!tree)
             return XCB_WINDOW_NONE;

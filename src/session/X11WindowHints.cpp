@@ -1,5 +1,7 @@
 #include "session/X11WindowHints.h"
 
+#include "session/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -19,12 +21,6 @@ constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr uint32_t kRemove = 0;
 constexpr uint32_t kAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
-
-struct FreeDeleter
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, FreeDeleter>;
 
 struct StateAtom
 {
@@ -54,7 +50,7 @@ Atoms internAtoms(xcb_connection_t *connection)
         return xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
     };
     const auto answer = [connection](xcb_intern_atom_cookie_t cookie) {
-        const ReplyPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     // All requests first, then all answers: one round trip instead of eight.
@@ -76,7 +72,7 @@ Atoms internAtoms(xcb_connection_t *connection)
 // The window's _NET_WM_STATE without the states managed here.
 std::vector<xcb_atom_t> otherStates(xcb_connection_t *connection, xcb_window_t window, const Atoms &atoms)
 {
-    const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
         xcb_get_property(connection, false, window, atoms.wmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
     std::vector<xcb_atom_t> kept;
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
@@ -91,7 +87,7 @@ std::vector<xcb_atom_t> otherStates(xcb_connection_t *connection, xcb_window_t w
 
 uint32_t currentDesktop(xcb_connection_t *connection, xcb_window_t root, const Atoms &atoms)
 {
-    const ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
         xcb_get_property(connection, false, root, atoms.currentDesktop, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
@@ -167,9 +163,9 @@ void apply(xcb_connection_t *connection, xcb_window_t window, Hints hints)
     const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(connection, window);
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, window);
     const Atoms atoms = internAtoms(connection);
-    const ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
-    const ReplyPointer<xcb_get_geometry_reply_t> geometry(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!attributes || !geometry)
         return;
