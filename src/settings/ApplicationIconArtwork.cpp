@@ -77,16 +77,26 @@ QImage drawnFallback()
     return canvas;
 }
 
-// The resources make() looks for, in its order, by name and extension.
-QList<std::pair<QString, QString>> resourcesLookedAt(const QString &style, bool isDark)
+// A picture of the bundle's resources that the artwork can be: an icon file as it is, or a
+// picture that is drawn into the artwork's frame.
+struct Resource
+{
+    QString name;
+    QString extension;
+    bool framed = false;
+};
+
+// The resources make() looks for, in its order (after a custom picture), and the name of
+// the artwork is made from: one list, so that both see the same files.
+QList<Resource> resourcesLookedAt(const QString &style, bool isDark)
 {
     const QString suffix = appearanceSuffix(isDark);
-    QList<std::pair<QString, QString>> resources;
+    QList<Resource> resources;
     if (style == u"native15")
         resources.append({QStringLiteral("VantorNative15") + suffix, QStringLiteral("icns")});
     const QString base
         = style == u"default" ? QStringLiteral("VantorNative") : QStringLiteral("VantorCorvel");
-    resources.append({base + suffix, QStringLiteral("png")});
+    resources.append({base + suffix, QStringLiteral("png"), true});
     resources.append({QStringLiteral("AppIcon"), QStringLiteral("icns")});
     return resources;
 }
@@ -124,8 +134,10 @@ QString sourceName(
                 file, customDirectory.isEmpty() ? QString() : QDir(customDirectory).filePath(file));
         }
     }
-    for (const auto &[name, extension] : resourcesLookedAt(style, isDark))
-        sources += fileLine(name + u'.' + extension, BundleResources::path(resourcesBundle, name, extension));
+    for (const Resource &resource : resourcesLookedAt(style, isDark)) {
+        sources += fileLine(resource.name + u'.' + resource.extension,
+            BundleResources::path(resourcesBundle, resource.name, resource.extension));
+    }
     return QStringLiteral("artwork ")
         + QString::fromLatin1(QCryptographicHash::hash(sources, QCryptographicHash::Sha1).toHex());
 }
@@ -141,27 +153,17 @@ DeferredPicture deferred(
 
 QImage make(const QString &style, bool isDark, const QString &resourcesBundle, const QString &customDirectory)
 {
-    const QString suffix = appearanceSuffix(isDark);
-    if (style == u"native15") {
-        const QImage icon = BundleResources::image(
-            resourcesBundle, QStringLiteral("VantorNative15") + suffix, QStringLiteral("icns"));
-        if (!icon.isNull())
-            return icon;
-    }
+    // A custom style never looks at the native styles' icons, so its picture can come first.
     if (style == u"custom") {
         const QImage picture = customPicture(isDark, customDirectory);
         if (!picture.isNull())
             return drawArtwork(picture, kCustomCornerRadius);
     }
-    const QString base
-        = style == u"default" ? QStringLiteral("VantorNative") : QStringLiteral("VantorCorvel");
-    const QImage artwork = BundleResources::image(resourcesBundle, base + suffix, QStringLiteral("png"));
-    if (!artwork.isNull())
-        return drawArtwork(artwork, 0);
-    const QImage generic
-        = BundleResources::image(resourcesBundle, QStringLiteral("AppIcon"), QStringLiteral("icns"));
-    if (!generic.isNull())
-        return generic;
+    for (const Resource &resource : resourcesLookedAt(style, isDark)) {
+        const QImage image = BundleResources::image(resourcesBundle, resource.name, resource.extension);
+        if (!image.isNull())
+            return resource.framed ? drawArtwork(image, 0) : image;
+    }
     return drawnFallback();
 }
 
