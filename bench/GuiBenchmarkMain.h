@@ -4,12 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
 // application object, and no display is needed for that. Benchmarks of widgets pass
 // QApplication as the application type.
 template <typename Application = QGuiApplication>
 inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {
+    // Large blocks are mapped apart and go back to the system when freed, as the program
+    // has them: a picture written into fresh memory pays a fault for each page.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -63,6 +65,15 @@ double processSeconds()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The page faults the calling thread has taken so far: a fault on fresh memory costs
+// microseconds, more under a hypervisor, and jumps between pages write whole pictures.
+long threadFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 // The CPU time of the calling thread so far, in seconds: unlike the time on the clock, it
@@ -241,8 +252,10 @@ void BM_ColdPageJump(benchmark::State &state, const char *style)
     const int last = int(launcher.surface->hosts().size()) - 1;
     double firstTotal = 0;
     double worstCpuTotal = 0;
+    long faultsTotal = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        const long faultsBefore = threadFaults();
         const int target = launcher.model->page() == 0 ? last : 0;
         launcher.model->setPage(target);
         timer.start();
@@ -262,6 +275,7 @@ void BM_ColdPageJump(benchmark::State &state, const char *style)
             worstCpu = std::max(worstCpu, threadSeconds() - cpuStart);
         }
         worstCpuTotal += worstCpu;
+        faultsTotal += threadFaults() - faultsBefore;
         state.SetIterationTime(worst);
         // At rest the pictures decoded meanwhile arrive, the pages the jump passed are let go
         // and the pictures of the shown page and its neighbours are taken once the pages have
@@ -275,6 +289,7 @@ void BM_ColdPageJump(benchmark::State &state, const char *style)
     }
     state.counters["first_ms"] = benchmark::Counter(firstTotal * 1e3 / double(state.iterations()));
     state.counters["worst_cpu_ms"] = benchmark::Counter(worstCpuTotal * 1e3 / double(state.iterations()));
+    state.counters["faults"] = benchmark::Counter(double(faultsTotal) / double(state.iterations()));
 }
 BENCHMARK_CAPTURE(BM_ColdPageJump, standard, "standard")
     ->Arg(0)

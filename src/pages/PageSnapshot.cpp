@@ -1,6 +1,7 @@
 #include "pages/PageSnapshot.h"
 
 #include "pages/PixmapTiles.h"
+#include "platform/PictureArena.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -83,6 +84,21 @@ public:
         }
     }
 
+    // Marks what `band` marked, the band lying `top` pixels (a multiple of the square's side)
+    // down the picture.
+    void mark(const ContentGrid &band, int top)
+    {
+        const int firstRow = top / blockSide;
+        const int rows = std::min(band.m_rows, m_rows - firstRow);
+        const int columns = std::min(band.m_columns, m_columns);
+        for (int row = 0; row < rows; ++row) {
+            const unsigned char *from = band.m_filled.data() + std::size_t(row) * band.m_columns;
+            unsigned char *to = m_filled.data() + std::size_t(firstRow + row) * m_columns;
+            for (int column = 0; column < columns; ++column)
+                to[column] |= from[column];
+        }
+    }
+
     // The pieces, as PageSnapshot::contentRects() describes them, top to bottom.
     QList<QRect> boxes() const
     {
@@ -157,6 +173,15 @@ private:
     std::vector<unsigned char> m_filled;
 };
 
+// Copies the pixels of `source` inside `from` to `target`, with their top-left corner at `at`.
+void copyInto(QImage &target, QPoint at, const QImage &source, QRect from)
+{
+    const std::size_t rowBytes = std::size_t(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(target.scanLine(at.y() + y) + std::size_t(at.x()) * 4,
+            source.constScanLine(from.top() + y) + std::size_t(from.left()) * 4, rowBytes);
+}
+
 } // namespace
 
 PageSnapshot::PageSnapshot(const QImage &image)
@@ -188,16 +213,18 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
     const int bandPixels = banded ? std::min(int(bandPixelsExact), pixels.height()) : pixels.height();
     const QSize canvasSize(pixels.width(), bandPixels);
     if (canvas.size() != canvasSize || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
-        // Zeroed memory from the system is the transparent ground: a new canvas needs no fill.
-        const qsizetype bytesPerLine = qsizetype(canvasSize.width()) * 4;
-        void *memory = std::calloc(std::size_t(bytesPerLine) * canvasSize.height(), 1);
-        if (!memory)
+        canvas = PictureArena::reserve(std::size_t(canvasSize.width()) * 4 * std::size_t(canvasSize.height()))
+                     ->transparentImage(canvasSize);
+        if (canvas.isNull())
             return {};
-        canvas = QImage(
-            static_cast<uchar *>(memory), canvasSize.width(), canvasSize.height(), bytesPerLine,
-            QImage::Format_ARGB32_Premultiplied, [](void *data) { std::free(data); }, memory);
     }
     canvas.setDevicePixelRatio(ratio);
+
+    // The pieces of the picture live side by side in one stretch of memory as large as the
+    // page: the parts cover no more than it does (pieces put together from several parts,
+    // which are few, go elsewhere once it is full).
+    const std::shared_ptr<PictureArena> arena
+        = PictureArena::reserve(std::size_t(pixels.width()) * 4 * std::size_t(pixels.height()));
 
     // The parts of each band that hold anything, and which squares of the page do.
     ContentGrid grid(pixels);
@@ -211,9 +238,10 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
         const QImage band(canvas.constBits(), canvas.width(), height, canvas.bytesPerLine(), canvas.format());
         ContentGrid bandGrid(band.size());
         bandGrid.mark(band, 0);
-        grid.mark(band, top);
+        grid.mark(bandGrid, top);
         for (const QRect &rect : bandGrid.boxes()) {
-            QImage part = band.copy(rect);
+            QImage part = arena->imageToOverwrite(rect.size());
+            copyInto(part, QPoint(), band, rect);
             part.setDevicePixelRatio(ratio);
             parts.append({rect.translated(0, top), std::move(part)});
             // Outside the parts the canvas is transparent already: clearing them leaves all of
@@ -240,15 +268,11 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
                 {rect, QPixmap::fromImage(std::move(parts[inside.first()].second), Qt::NoFormatConversion)});
             continue;
         }
-        QImage piece(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage piece = arena->transparentImage(rect.size());
         piece.setDevicePixelRatio(ratio);
-        piece.fill(Qt::transparent);
         for (const qsizetype index : std::as_const(inside)) {
             const QImage part = std::exchange(parts[index].second, QImage());
-            const QPoint at = parts.at(index).first.topLeft() - rect.topLeft();
-            for (int y = 0; y < part.height(); ++y)
-                std::memcpy(piece.scanLine(at.y() + y) + std::size_t(at.x()) * 4, part.constScanLine(y),
-                    std::size_t(part.width()) * 4);
+            copyInto(piece, parts.at(index).first.topLeft() - rect.topLeft(), part, part.rect());
         }
         snapshot.m_pieces.append({rect, QPixmap::fromImage(std::move(piece), Qt::NoFormatConversion)});
     }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QList>
-
-#include <memory>
+#include <QPointer>
 
 class AppTile;
 class QWidget;
@@ -13,6 +12,11 @@ struct LayoutItem;
 // a fraction of one made anew. Kept tiles are hidden under a widget that is never shown and
 // watch no pictures; at most `capacity` are kept, and empty() lets them all go (the pager
 // does once the pages rest for a moment, and when it hides).
+//
+// The widget they are kept under lies in the window of their pages: a widget moved to
+// another window leaves the focus chain of the one it was in, which Qt finds by walking that
+// window's whole chain (thousands of widgets in a full launcher), twice for every tile kept
+// and taken back.
 class SpareTiles
 {
 public:
@@ -31,10 +35,15 @@ public:
     // Deletes every kept tile.
     void empty();
 
-    int count() const { return int(m_tiles.size()); }
+    int count() const;
 
 private:
+    QWidget *holderFor(const AppTile &tile);
+    void dropDeleted();
+
     int m_capacity;
-    std::unique_ptr<QWidget> m_holder;
-    QList<AppTile *> m_tiles;
+    // A child of the pages' window, which deletes it (and the tiles in it) when it goes
+    // first; of its own where a page is a window itself.
+    QPointer<QWidget> m_holder;
+    QList<QPointer<AppTile>> m_tiles;
 };

@@ -1,5 +1,6 @@
 #include "shell/WindowCover.h"
 
+#include "platform/PictureArena.h"
 #include "views/AccessibilityHiding.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+
+#include <utility>
 
 WindowCover::WindowCover(QWidget *window)
     : QWidget(window)
@@ -113,11 +116,15 @@ void WindowCover::takePictureOfWindow()
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = window->size() * ratio;
     // A picture of the same size is painted over: a new one would pay for its first write
-    // again, a fault for each page of a screen-sized buffer. Else the old picture goes first:
-    // two screen-sized pictures at once would raise the process's peak memory.
+    // again, a fault for each page of a screen-sized buffer (a new one comes in huge pages
+    // where the system gives them, far fewer faults). Else the old picture goes first: two
+    // screen-sized pictures at once would raise the process's peak memory.
     if (m_picture.size() != pixels) {
         m_picture = QPixmap();
-        m_picture = QPixmap(pixels);
+        QImage canvas = PictureArena::reserve(
+            std::size_t(pixels.width()) * 4 * std::size_t(pixels.height()), PictureArena::Use::WholePicture)
+                            ->imageToOverwrite(pixels);
+        m_picture = QPixmap::fromImage(std::move(canvas), Qt::NoFormatConversion);
     }
     m_picture.setDevicePixelRatio(ratio);
     m_picture.fill(Qt::transparent);

@@ -263,6 +263,35 @@ TEST_F(LauncherGridPageTest, APageThatIsNotLiveKeepsItsContentAndBuildsTilesWhen
     EXPECT_EQ(page.tiles(), tiles);
 }
 
+// Kept tiles wait inside the window of their pages, so that keeping and taking them moves no
+// widget between windows; the window may go first and takes them along.
+TEST_F(LauncherGridPageTest, KeptTilesStayInTheWindowOfTheirPagesAndGoWithIt)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(1000, 700);
+    auto *inner = new LauncherGridPage(context, window.get());
+    inner->resize(1000, 700);
+    inner->configure(content());
+    window->show();
+    const QPointer<AppTile> mail(inner->tile(appID("Mail")));
+    ASSERT_TRUE(mail);
+    inner->setLive(false);
+    ASSERT_EQ(context.spareTiles().count(), 4);
+    EXPECT_EQ(mail->window(), window.get());
+    EXPECT_FALSE(mail->isVisible());
+    EXPECT_TRUE(inner->findChildren<AppTile *>().isEmpty());
+
+    window.reset();
+    EXPECT_FALSE(mail);
+    EXPECT_EQ(context.spareTiles().count(), 0);
+    context.spareTiles().empty();
+    // Kept again later, tiles find a place of their own.
+    QPointer<AppTile> notes(page.tile(appID("Notes")));
+    page.setLive(false);
+    EXPECT_EQ(context.spareTiles().count(), 4);
+    EXPECT_TRUE(notes);
+}
+
 TEST_F(LauncherGridPageTest, TheTilesOfAPageLetGoShowTheItemsOfThePageBuiltNext)
 {
     const QList<AppTile *> applications {
