@@ -39,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -192,6 +193,28 @@ public:
                         .copy();
         free(reply);
         return image;
+    }
+
+    // Every `step`-th row of `rect`, top first, as one picture: a look at a large area that
+    // neither holds the server for the time a whole grab takes (the program's requests wait
+    // meanwhile) nor writes a screen-sized buffer for each look.
+    QImage grabRows(const QRect &rect, int step) const
+    {
+        QList<xcb_get_image_cookie_t> requests;
+        for (int y = rect.top(); y <= rect.bottom(); y += step) {
+            requests.append(xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, qint16(rect.x()),
+                qint16(y), quint16(rect.width()), 1, ~0u));
+        }
+        QImage rows(rect.width(), int(requests.size()), QImage::Format_RGB32);
+        bool complete = true;
+        for (int row = 0; row < requests.size(); ++row) {
+            xcb_get_image_reply_t *reply = xcb_get_image_reply(m_connection, requests.at(row), nullptr);
+            complete = complete && reply && xcb_get_image_data_length(reply) >= rect.width() * 4;
+            if (complete)
+                std::memcpy(rows.scanLine(row), xcb_get_image_data(reply), size_t(rect.width()) * 4);
+            free(reply);
+        }
+        return complete ? rows : QImage();
     }
 
 private:
@@ -390,19 +413,21 @@ struct StartFigures
     std::optional<double> brightIcons;
 };
 
+// A start whose icons may show anywhere (`rect` is large) is watched on every `rowStep`-th
+// row: the pixels counted there stand for `rowStep` times as many.
 StartFigures startToIcons(TestDesktop &desktop, const Options &options, const ScreenReader &screen,
-    std::unique_ptr<TestDesktop::Program> &program, const QRect &rect)
+    std::unique_ptr<TestDesktop::Program> &program, const QRect &rect, int rowStep = 1)
 {
     QElapsedTimer clock;
     clock.start();
     program = startProgram(desktop, options);
     StartFigures figures;
     while (clock.elapsed() < 120000) {
-        const QImage now = screen.grab(rect);
+        const QImage now = rowStep > 1 ? screen.grabRows(rect, rowStep) : screen.grab(rect);
         const double at = clock.nsecsElapsed() / 1e6;
-        if (!figures.firstIcons && fadingIconPixels(now) >= kIconsShownPixels)
+        if (!figures.firstIcons && fadingIconPixels(now) * rowStep >= kIconsShownPixels)
             figures.firstIcons = at;
-        if (iconPixels(now) >= kIconsShownPixels) {
+        if (iconPixels(now) * rowStep >= kIconsShownPixels) {
             figures.brightIcons = at;
             break;
         }
@@ -452,7 +477,9 @@ int run(const Options &options)
     ScreenReader screen(desktop.display());
     std::unique_ptr<TestDesktop::Program> program;
     const QRect whole(QPoint(0, 0), options.screen);
-    const StartFigures first = startToIcons(desktop, options, screen, program, whole);
+    // Icons are 128 pixels high: every one is seen on 16 of its rows.
+    constexpr int kFirstStartRowStep = 8;
+    const StartFigures first = startToIcons(desktop, options, screen, program, whole, kFirstStartRowStep);
     const std::optional<double> firstStart = first.brightIcons;
     const auto milliseconds = [](const std::optional<double> &value) {
         return value ? QStringLiteral("%1 ms").arg(*value, 0, 'f', 0) : QStringLiteral("never");

@@ -18,6 +18,9 @@ PagingSurface *LauncherPager::makeView(TileContext &context, QWidget *parent) co
     // picture taken before.
     QObject::connect(
         &context.pictures(), &IconPictureCache::pictureReady, surface, &PagingSurface::discardPagePictures);
+    surface->setPicturesPending([pictures = QPointer<IconPictureCache>(&context.pictures())] {
+        return pictures && pictures->pendingCount() > 0;
+    });
     surface->configure(model, iconSize, tileWidth);
     const QPointer<PagingSurface> weak(surface);
     model.onPagingScroll = [weak](QWheelEvent *event) {

@@ -96,6 +96,11 @@ void PagingSurface::setPageRenderer(std::shared_ptr<PageRenderer> renderer)
     m_renderer = std::move(renderer);
 }
 
+void PagingSurface::setPicturesPending(std::function<bool()> pending)
+{
+    m_picturesPending = std::move(pending);
+}
+
 LauncherModel *PagingSurface::model() const
 {
     return m_model.data();

@@ -94,6 +94,10 @@ public:
     // Who makes the widgets of the pages (blank pages unless set). Takes effect for the pages
     // built from now on.
     void setPageRenderer(std::shared_ptr<PageRenderer> renderer);
+    // Whether pictures the pages show are still on their way (none unless set): the pictures
+    // of the pages are not taken ahead meanwhile, since each arrival discards them
+    // (discardPagePictures) and takes them again.
+    void setPicturesPending(std::function<bool()> pending);
 
     // Brings the launcher's pages in line with `model`: hides the surface under the
     // settings, rebuilds exactly the pages whose render key changed (all of them when the
@@ -316,6 +320,7 @@ private:
     std::optional<QString> m_folderID;
     int m_folderPage = 0;
     std::function<void(int)> m_onFolderPage;
+    std::function<bool()> m_picturesPending;
     bool m_folderScrollMonitor = false;
     QHash<int, RenderKey> m_renderKeys;
     QSet<const PageHost *> m_livePages;

@@ -437,6 +437,10 @@ void PagingSurface::warmSnapshots()
         connect(m_snapshotWarmup, &QTimer::timeout, this, [this] {
             if (m_drawsPictures || !isVisible() || width() <= 0 || m_hosts.isEmpty())
                 return;
+            // Pictures taken now would show empty tiles and go with the next arrival, which
+            // warms them again: at a start, the first frame with icons would wait for them.
+            if (m_picturesPending && m_picturesPending())
+                return;
             const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
             for (int index : {page, page - 1, page + 1}) {
                 if (index >= 0 && index < m_hosts.size())

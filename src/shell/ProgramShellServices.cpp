@@ -1,6 +1,7 @@
 #include "shell/ProgramShellServices.h"
 
 #include "model/LauncherModel.h"
+#include "settings/BundleFileIcon.h"
 #include "shell/ApplicationIconRefresh.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,7 @@ ProgramShellServices::ProgramShellServices(const PortalSettings &portal, DockIco
     ApplicationAppearance::StoredColorScheme storedColorScheme, QString themeIcon)
     : m_appearance(portal, std::move(storedColorScheme))
     , m_bundleIcon(std::move(bundleWrites))
-    , m_themeIcon(std::move(themeIcon))
+    , m_themeIcon(std::move(themeIcon), bundle.isEmpty() ? QString() : BundleFileIcon::iconFile(bundle))
     , m_post(std::move(post))
     , m_bundle(std::move(bundle))
 { }

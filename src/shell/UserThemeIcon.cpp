@@ -11,6 +11,8 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(themeIconLog, "tilvane.icon.theme")
@@ -23,9 +25,24 @@ QString UserThemeIcon::pathFor(const QString &identifier)
         + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(kSide) + identifier + QStringLiteral(".png");
 }
 
-UserThemeIcon::UserThemeIcon(QString path)
+UserThemeIcon::UserThemeIcon(QString path, QString largerCopy)
     : m_path(std::move(path))
+    , m_largerCopy(std::move(largerCopy))
 { }
+
+QImage UserThemeIcon::largestAtHand(const DeferredPicture &icon) const
+{
+    // Reading a picture written at an earlier start costs a fraction of drawing it from the
+    // artwork (the first start in a new home, with the program's bundle written before).
+    if (!icon.isDrawn() && !m_largerCopy.isEmpty()) {
+        const QImage copy = PngEncoding::readSource(m_largerCopy, icon.name());
+        if (!copy.isNull() && std::max(copy.width(), copy.height()) >= kSide) {
+            // As drawn: premultiplied, so that it scales to the very pixels the drawn icon would.
+            return copy.hasAlphaChannel() ? copy.convertToFormat(QImage::Format_ARGB32_Premultiplied) : copy;
+        }
+    }
+    return icon.image();
+}
 
 bool UserThemeIcon::write(const DeferredPicture &icon)
 {
@@ -36,7 +53,8 @@ bool UserThemeIcon::write(const DeferredPicture &icon)
         icon.offerCopy(written);
         return true;
     }
-    const QImage scaled = icon.image().scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled
+        = largestAtHand(icon).scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QByteArray png = PngEncoding::encodeNamingSource(scaled, icon.name());
     const QString folder = QFileInfo(m_path).absolutePath();
     if (png.isEmpty() || !QDir().mkpath(folder)) {

@@ -17,8 +17,11 @@ public:
     // $XDG_DATA_HOME/icons/hicolor/256x256/apps/<identifier>.png.
     static QString pathFor(const QString &identifier);
 
-    // Writes to `path`; an empty path writes nothing.
-    explicit UserThemeIcon(QString path);
+    // Writes to `path`; an empty path writes nothing. `largerCopy` is a PNG file that may
+    // hold the same icon at a larger size, written for it by PngEncoding::encodeNamingSource
+    // (the bundle's icon file): a missing or outdated theme file is then scaled from it
+    // instead of from the icon drawn anew.
+    explicit UserThemeIcon(QString path, QString largerCopy = {});
 
     // Writes `icon`, scaled to kSide, unless the file holds that icon already (written
     // under the same name, its pixels as written); the file is replaced in one step and the
@@ -31,5 +34,10 @@ public:
     QString path() const { return m_path; }
 
 private:
+    // The icon at hand to scale down: the larger copy in its file while the icon is not
+    // drawn and the file holds it, else the icon drawn.
+    QImage largestAtHand(const DeferredPicture &icon) const;
+
     QString m_path;
+    QString m_largerCopy;
 };

@@ -1,6 +1,7 @@
 #include "shell/VantorApp.h"
 
 #include "motion/MotionPreferences.h"
+#include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
@@ -11,6 +12,8 @@
 #include "shell/UserThemeIcon.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QSettings>
 
 #include <malloc.h>
@@ -43,12 +46,26 @@ void returnLargeBlocksToTheSystem()
     mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
 }
 
+// The first picture read loads Qt's image format plugins, some 15 ms spent opening libraries.
+// The program's own icon is read on the main thread well before the window shows; begun
+// here on the pool, the loading runs beside the rest of the start instead (the plugins'
+// loader is shared and locked, so a read that comes first waits only for what is left).
+void loadImagePluginsAhead()
+{
+    BackgroundTask::pool()->start([] {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader(&empty, "png").canRead();
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
+    loadImagePluginsAhead();
     QApplication::setApplicationName(QStringLiteral("Tilvane"));
     QApplication::setOrganizationName(UserDefaults::organizationName());
     QSettings::setDefaultFormat(QSettings::IniFormat);

@@ -14,6 +14,28 @@ namespace {
 
 using namespace pagertest;
 
+// Counts the paints a widget is sent, its own and those of a picture taken of it.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget &widget, int &paints)
+        : m_paints(paints)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int &m_paints;
+};
+
 TEST(PagingSurfaceMotion, OnlyTheNewestSettleEndsTheAnimation)
 {
     Pager pager(3);
@@ -324,6 +346,26 @@ TEST(PagingSurfaceMotion, MovingPagesAreDrawnFromTheirPicturesWhereTheLivePagesW
     ASSERT_EQ(frame.size(), QSize(800, 600));
     EXPECT_EQ(PixelDifference::between(frame.copy(0, 0, 400, 600), first.copy(400, 0, 400, 600)).largest, 0);
     EXPECT_EQ(PixelDifference::between(frame.copy(400, 0, 400, 600), second.copy(0, 0, 400, 600)).largest, 0);
+}
+
+// Pictures of the pages taken while icons are still on their way would show empty tiles and
+// go with the next arrival: the pages at rest are not drawn for them until nothing is
+// pending, and then are (an arrival warms them again).
+TEST(PagingSurfaceMotion, PagePicturesWaitForThePicturesOnTheirWay)
+{
+    Pager pager(3);
+    bool pending = true;
+    pager.surface->setPicturesPending([&pending] { return pending; });
+    QCoreApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(*pager.page(0), paints);
+    pager.surface->discardPagePictures();
+    QTest::qWait(400);
+    EXPECT_EQ(paints, 0);
+
+    pending = false;
+    pager.surface->discardPagePictures();
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 2000));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "model/PngEncoding.h"
 #include "shell/UserThemeIcon.h"
 
 #include <QColor>
@@ -152,6 +153,66 @@ TEST(UserThemeIcon, ALaterStartFindsTheIconInTheFileWithoutDrawingIt)
         const QImage expected = row.rewritten ? fitted(blue, 128) : fitted(fitted(blue, 256), 128);
         EXPECT_EQ(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied),
             expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+// A theme file missing or written for another icon is scaled from a larger copy written for
+// the same icon (the bundle's icon file at a first start in a new home) without drawing the
+// icon, to the very pixels the drawn icon gives; a larger copy of another icon, or one too
+// small, leaves the icon to be drawn.
+TEST(UserThemeIcon, AMissingFileIsScaledFromALargerCopyOfTheSameIcon)
+{
+    // Soft edges, so that a premultiplied picture that went through straight alpha shows.
+    QImage blue = artwork(QColor(30, 110, 230));
+    {
+        QPainter painter(&blue);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 200, 20, 90));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(40.5, 300.25, 700, 333));
+    }
+    struct Row
+    {
+        const char *name;
+        QString copyName;
+        int copySide;
+        bool drawn;
+    };
+    const QList<Row> rows {
+        {"a copy of the same icon", QStringLiteral("blue"), 1024, false},
+        {"a copy of another icon", QStringLiteral("green"), 1024, true},
+        {"a copy smaller than the file", QStringLiteral("blue"), 128, true},
+        {"no copy", QString(), 0, true},
+    };
+    QTemporaryDir reference;
+    const QString drawnPath = reference.filePath(QStringLiteral("drawn.png"));
+    ASSERT_TRUE(
+        UserThemeIcon(drawnPath).write(DeferredPicture(QStringLiteral("blue"), [&] { return blue; })));
+    QFile drawnFile(drawnPath);
+    ASSERT_TRUE(drawnFile.open(QIODevice::ReadOnly));
+    const QByteArray drawnBytes = drawnFile.readAll();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("icons/hicolor/256x256/apps/local.test.png"));
+        const QString copyPath = home.filePath(QStringLiteral("BundleIcon.png"));
+        if (!row.copyName.isEmpty()) {
+            QFile copy(copyPath);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(PngEncoding::encodeNamingSource(
+                blue.scaled(row.copySide, row.copySide, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                row.copyName));
+        }
+        int draws = 0;
+        const DeferredPicture icon(QStringLiteral("blue"), [&] {
+            ++draws;
+            return blue;
+        });
+        ASSERT_TRUE(UserThemeIcon(path, copyPath).write(icon));
+        EXPECT_EQ(draws, row.drawn ? 1 : 0);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), drawnBytes);
     }
 }
 
