@@ -3,12 +3,13 @@
 #include "views/LauncherWallpaper.h"
 
 #include <QImage>
+#include <QMutex>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 class PageThumbnail;
 class QPainter;
@@ -44,7 +45,7 @@ void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize);
 // rounded picture, and the two borders. A card then paints only its items and caption. The
 // shared layers are copied pixel for pixel, so a card's painting looks exactly as paintPage()
 // paints it; where it could not (a painter turned or scaled, another wallpaper), the card is
-// painted by paintPage().
+// painted by paintPage(). Cards may be painted on several threads at once.
 class SharedLayers
 {
 public:
@@ -76,11 +77,13 @@ private:
         QImage currentBorder;
     };
 
-    const Layers &layers(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
+    std::shared_ptr<const Layers> layers(
+        QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
 
     QSizeF m_screenSize;
     LauncherWallpaper m_wallpaper;
-    std::optional<Layers> m_layers;
+    QMutex m_layersMutex;
+    std::shared_ptr<const Layers> m_layers;
     int m_layerPaintings = 0;
 };
 
