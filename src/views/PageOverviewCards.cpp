@@ -173,14 +173,12 @@ SharedLayers::SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper)
     , m_wallpaper(std::move(wallpaper))
 { }
 
-std::shared_ptr<const SharedLayers::Layers> SharedLayers::layers(
+const SharedLayers::Layers &SharedLayers::layers(
     QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail)
 {
-    // The cards painted at once wait for the one that paints the layers they all take.
-    const QMutexLocker locker(&m_layersMutex);
     if (m_layers && m_layers->cardSize == cardSize && m_layers->pixelOffset == pixelOffset
         && m_layers->ratio == ratio)
-        return m_layers;
+        return *m_layers;
     ++m_layerPaintings;
     // The layers are painted with the card's top-left corner as far into a device pixel as it
     // lies on the card's device, so that they land on whole pixels there.
@@ -194,11 +192,10 @@ std::shared_ptr<const SharedLayers::Layers> SharedLayers::layers(
         image.fill(Qt::transparent);
         return image;
     };
-    auto made = std::make_shared<Layers>(
-        Layers {cardSize, pixelOffset, ratio, -card.topLeft(), canvas(), canvas(), canvas()});
+    Layers made {cardSize, pixelOffset, ratio, -card.topLeft(), canvas(), canvas(), canvas()};
     {
         const QPainterPath rounded = GlassMetrics::roundedRect(picture, kCornerRadius);
-        QPainter painter(&made->under);
+        QPainter painter(&made.under);
         painter.setRenderHint(QPainter::Antialiasing);
         SoftShadow::paint(painter, rounded, shadowColour(), kShadowRadius, kShadowOffset);
         painter.setClipPath(rounded, Qt::IntersectClip);
@@ -206,12 +203,12 @@ std::shared_ptr<const SharedLayers::Layers> SharedLayers::layers(
         thumbnail.paintGround(painter, picture);
     }
     for (const bool current : {false, true}) {
-        QPainter painter(current ? &made->currentBorder : &made->border);
+        QPainter painter(current ? &made.currentBorder : &made.border);
         painter.setRenderHint(QPainter::Antialiasing);
         strokeBorder(painter, picture, current);
     }
     m_layers = std::move(made);
-    return m_layers;
+    return *m_layers;
 }
 
 void SharedLayers::paintPage(
@@ -226,13 +223,13 @@ void SharedLayers::paintPage(
     const qreal ratio = device->devicePixelRatioF();
     const QPointF devicePoint = transform.map(card.topLeft()) * ratio;
     const QPointF whole(std::floor(devicePoint.x()), std::floor(devicePoint.y()));
-    const std::shared_ptr<const Layers> shared = layers(card.size(), devicePoint - whole, ratio, thumbnail);
-    const QPointF layerOrigin = card.topLeft() + shared->origin;
+    const Layers &shared = layers(card.size(), devicePoint - whole, ratio, thumbnail);
+    const QPointF layerOrigin = card.topLeft() + shared.origin;
 
     const qreal lineHeight = captionHeight();
     const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, lineHeight);
     painter.save();
-    painter.drawImage(layerOrigin, shared->under);
+    painter.drawImage(layerOrigin, shared.under);
     painter.save();
     // The items stay clear of the rounded corners but where a page holds more of them than its
     // grid: only then are they cut along the rounding rather than the picture's edges.
@@ -243,7 +240,7 @@ void SharedLayers::paintPage(
         painter.setClipRect(picture, Qt::IntersectClip);
     thumbnail.paintItems(painter, picture);
     painter.restore();
-    painter.drawImage(layerOrigin, current ? shared->currentBorder : shared->border);
+    painter.drawImage(layerOrigin, current ? shared.currentBorder : shared.border);
     painter.restore();
     paintPageCaption(painter, card, picture, lineHeight, index, current);
 }

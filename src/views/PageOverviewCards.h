@@ -3,13 +3,12 @@
 #include "views/LauncherWallpaper.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
-#include <memory>
+#include <optional>
 
 class PageThumbnail;
 class QPainter;
@@ -45,7 +44,7 @@ void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize);
 // rounded picture, and the two borders. A card then paints only its items and caption. The
 // shared layers are copied pixel for pixel, so a card's painting looks exactly as paintPage()
 // paints it; where it could not (a painter turned or scaled, another wallpaper), the card is
-// painted by paintPage(). Cards may be painted on several threads at once.
+// painted by paintPage().
 class SharedLayers
 {
 public:
@@ -77,13 +76,11 @@ private:
         QImage currentBorder;
     };
 
-    std::shared_ptr<const Layers> layers(
-        QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
+    const Layers &layers(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
 
     QSizeF m_screenSize;
     LauncherWallpaper m_wallpaper;
-    QMutex m_layersMutex;
-    std::shared_ptr<const Layers> m_layers;
+    std::optional<Layers> m_layers;
     int m_layerPaintings = 0;
 };
 

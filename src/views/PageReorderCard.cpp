@@ -138,37 +138,19 @@ void PageReorderCard::setContent(Content content)
     update();
 }
 
-bool PageReorderCard::needsRendering() const
-{
-    const qreal ratio = devicePixelRatioF();
-    return m_content && !size().isEmpty()
-        && (m_rendering.isNull() || m_rendering.size() != (QSizeF(size()) * ratio).toSize()
-            || !qFuzzyCompare(m_rendering.devicePixelRatio(), ratio));
-}
-
-QImage PageReorderCard::rendering(const Content &content, QSize size, QSizeF slot, qreal ratio)
-{
-    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    content(painter, QRectF(kBleed, kBleed, slot.width(), slot.height()));
-    return image;
-}
-
-void PageReorderCard::takeRendering(QImage image)
-{
-    m_rendering = QPixmap::fromImage(std::move(image));
-    ++m_renderCount;
-}
-
 void PageReorderCard::render()
 {
+    const qreal ratio = devicePixelRatioF();
     if (!m_content || size().isEmpty()) {
         m_rendering = QPixmap();
         return;
     }
-    takeRendering(rendering(m_content, size(), m_slot.size(), devicePixelRatioF()));
+    m_rendering = QPixmap((QSizeF(size()) * ratio).toSize());
+    m_rendering.setDevicePixelRatio(ratio);
+    m_rendering.fill(Qt::transparent);
+    QPainter painter(&m_rendering);
+    m_content(painter, QRectF(kBleed, kBleed, m_slot.width(), m_slot.height()));
+    ++m_renderCount;
 }
 
 QPixmap PageReorderCard::contentPicture() const
@@ -296,9 +278,11 @@ bool PageReorderCard::showAt(double now)
 void PageReorderCard::paintEvent(QPaintEvent *)
 {
     // Painted anew for new content, and when the card changed its size or moved to a screen
-    // of another pixel ratio since its content was last rendered (unless its surface has
-    // rendered it for this frame already).
-    if (needsRendering())
+    // of another pixel ratio since its content was last rendered.
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (m_content
+        && (m_rendering.isNull() || m_rendering.size() != pixels
+            || !qFuzzyCompare(m_rendering.devicePixelRatio(), devicePixelRatioF())))
         render();
     if (m_rendering.isNull())
         return;

@@ -32,9 +32,7 @@ class PageReorderCard : public QWidget
 
 public:
     // Paints the card's content; `card` is the card's rectangle inside the painting, which
-    // has kBleed points of room on every side for shadows. It may run on any thread, several
-    // cards' at once (PageReorderGridSurface renders the cards a frame shows together), and
-    // so reads nothing that the main thread may change.
+    // has kBleed points of room on every side for shadows.
     using Content = std::function<void(QPainter &painter, const QRectF &card)>;
 
     // What a page card was last painted from: it is painted anew only when this changes. The
@@ -76,21 +74,11 @@ public:
     // card's size or pixel ratio changes.
     void setContent(Content content);
     bool hasContent() const { return bool(m_content); }
-    const Content &content() const { return m_content; }
     // The key of the content shown, when a page card's content was set with one.
     const std::optional<ContentKey> &contentKey() const { return m_contentKey; }
     void setContentKey(const std::optional<ContentKey> &key) { m_contentKey = key; }
     // How many times the content was rendered into the cached picture.
     int renderCount() const { return m_renderCount; }
-    // Whether the next paint must render the content first: it is new, or the card's size or
-    // pixel ratio changed since it was rendered.
-    bool needsRendering() const;
-    // The cached picture of what `content` paints in a card of `size` points with its
-    // rectangle `slot`, at `ratio` pixels a point; on any thread.
-    static QImage rendering(const Content &content, QSize size, QSizeF slot, qreal ratio);
-    // Takes `image`, made by rendering() from the card's content, size and pixel ratio, as
-    // its cached picture.
-    void takeRendering(QImage image);
     // The content alone at the card's size and the screen's pixel ratio, with solid edges
     // (the picture a drag carries); null when the card has no size or no content.
     QPixmap contentPicture() const;

@@ -9,21 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFuture>
 #include <QGuiApplication>
 #include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QRegion>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
-#include <QtConcurrent>
-
-#include <algorithm>
-#include <atomic>
-#include <vector>
 
 const QString PageReorderGridSurface::kPageOrderType = QStringLiteral("local.vantor.page-order");
 
@@ -189,52 +181,6 @@ bool PageReorderGridSurface::stepCards(double now)
     for (PageReorderCard *card : std::as_const(m_cards))
         sliding = card->showAt(now) || sliding;
     return sliding;
-}
-
-void PageReorderGridSurface::paintEvent(QPaintEvent *event)
-{
-    // The cards this frame shows with content not rendered yet (all those on screen when the
-    // overview opens) are rendered together on the global pool's threads before they paint
-    // themselves, and the frame waits for them: one card's painting takes a fraction of a
-    // millisecond, thirty of them one after the other would take a frame or two. On those
-    // threads Qt's raster engine paints without handing parts of a painting to other threads.
-    QList<PageReorderCard *> cards = m_cards.values();
-    cards.append(m_addCard);
-    QList<PageReorderCard *> stale;
-    for (PageReorderCard *card : std::as_const(cards)) {
-        if (!card->isHidden() && card->needsRendering() && event->region().intersects(card->geometry()))
-            stale.append(card);
-    }
-    if (stale.size() < 2)
-        return;
-    struct Job
-    {
-        PageReorderCard::Content content;
-        QSize size;
-        QSizeF slot;
-        qreal ratio;
-        QImage rendering;
-    };
-    std::vector<Job> jobs;
-    jobs.reserve(std::size_t(stale.size()));
-    for (const PageReorderCard *card : std::as_const(stale))
-        jobs.push_back({card->content(), card->size(), card->slot().size(), card->devicePixelRatioF(), {}});
-    std::atomic<std::size_t> next {0};
-    const auto renderSome = [&jobs, &next] {
-        for (std::size_t index; (index = next++) < jobs.size();) {
-            Job &job = jobs[index];
-            job.rendering = PageReorderCard::rendering(job.content, job.size, job.slot, job.ratio);
-        }
-    };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int workers = std::clamp(int(jobs.size()), 1, std::max(pool->maxThreadCount(), 1));
-    QList<QFuture<void>> running;
-    for (int worker = 0; worker < workers; ++worker)
-        running.append(QtConcurrent::run(pool, renderSome));
-    for (QFuture<void> &future : running)
-        future.waitForFinished();
-    for (qsizetype index = 0; index < stale.size(); ++index)
-        stale[index]->takeRendering(std::move(jobs[std::size_t(index)].rendering));
 }
 
 void PageReorderGridSurface::hideEvent(QHideEvent *event)

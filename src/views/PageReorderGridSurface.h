@@ -31,8 +31,7 @@ class QMimeData;
 //
 // It changes the layout only through the model's page-overview operations and keeps no
 // page order of its own. The model is held weakly: once it is gone every action does
-// nothing. What a card shows comes from the host as paintings, which the cards a frame shows
-// for the first time render together on worker threads.
+// nothing. What a card shows comes from the host as paintings.
 //
 // The widget's origin lies kBleed points above and left of the first slot, so that the
 // cards' shadows have room; the host gives it the grid's size plus kBleed on every side.
@@ -94,7 +93,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Press

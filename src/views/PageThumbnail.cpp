@@ -54,16 +54,7 @@ PageThumbnail::PageThumbnail(
     , m_columns(columns)
     , m_rows(rows)
     , m_wallpaper(std::move(wallpaper))
-{
-    if (!m_model)
-        return;
-    m_pictures.reserve(m_items.size());
-    m_titles.reserve(m_items.size());
-    for (const LayoutItem &item : std::as_const(m_items)) {
-        m_pictures.append(m_model->tileImage(item));
-        m_titles.append(m_model->title(item));
-    }
-}
+{ }
 
 void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
 {
@@ -148,7 +139,7 @@ void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
     painter.setPen(LauncherInk::white(kCaptionOpacity));
     const qreal iconSize = layout.metrics.iconSize;
     for (int i = 0; i < m_items.size(); ++i) {
-        const QImage &picture = m_pictures[i];
+        const QImage picture = m_model->tileImage(m_items[i]);
         if (!picture.isNull()) {
             // Scaled to fit the icon square, keeping the picture's shape.
             const QSizeF fitted
@@ -159,7 +150,8 @@ void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
             painter.drawImage(target, picture);
         }
         const QRectF captionRect = layout.captionRect(i);
-        const QString caption = CaptionText::elided(fontMetrics, m_titles[i], captionRect.width());
+        const QString caption
+            = CaptionText::elided(fontMetrics, m_model->title(m_items[i]), captionRect.width());
         painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption);
     }
     painter.restore();

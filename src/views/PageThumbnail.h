@@ -3,12 +3,10 @@
 #include "model/LayoutItem.h"
 #include "views/LauncherWallpaper.h"
 
-#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QStringList>
 
 class LauncherModel;
 class QPaintDevice;
@@ -49,8 +47,8 @@ public:
     // An empty page without model, on the gradient.
     PageThumbnail() = default;
     // The page holding `items` (in page order) of a `columns` × `rows` grid, drawn over
-    // `wallpaper`. The items' pictures and titles are read from `model` here, on the main
-    // thread, so that the thumbnail paints on any thread; the model is not observed.
+    // `wallpaper`. Pictures and titles are read from `model` when painting; it is not
+    // observed and must outlive every painting.
     PageThumbnail(
         LauncherModel *model, QList<LayoutItem> items, int columns, int rows, LauncherWallpaper wallpaper);
 
@@ -72,18 +70,11 @@ public:
     // Equal when made from the same model object, equal items, the same grid, and the same
     // wallpaper picture object (a newly rendered picture differs even when its pixels are the
     // same) with the same choice to show it.
-    friend bool operator==(const PageThumbnail &a, const PageThumbnail &b)
-    {
-        return a.m_model == b.m_model && a.m_items == b.m_items && a.m_columns == b.m_columns
-            && a.m_rows == b.m_rows && a.m_wallpaper == b.m_wallpaper;
-    }
+    friend bool operator==(const PageThumbnail &, const PageThumbnail &) = default;
 
 private:
     LauncherModel *m_model = nullptr;
     QList<LayoutItem> m_items;
-    // Each item's picture and title, in the order of the items.
-    QList<QImage> m_pictures;
-    QStringList m_titles;
     int m_columns = 1;
     int m_rows = 1;
     LauncherWallpaper m_wallpaper;

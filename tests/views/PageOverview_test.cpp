@@ -211,26 +211,4 @@ TEST_F(PageOverviewTest, TheCurrentPagesCardCarriesTheBrightBorder)
     EXPECT_LT(borderPixel(2).lightness(), 150) << describe(borderPixel(2));
 }
 
-TEST_F(PageOverviewTest, CardsRenderedTogetherOnWorkerThreadsLookAsCardsRenderedAlone)
-{
-    model->setPage(1);
-    show();
-    ASSERT_TRUE(settle());
-    // The first frame rendered every card at once, on the worker threads.
-    const QImage together = window.grab().toImage();
-
-    // A frame with one card to render renders it on the main thread.
-    PageReorderGridSurface *surface = overview->surface();
-    QList<PageReorderCard *> cards {surface->addCard()};
-    for (const QUuid &id : model->overviewPageIDs())
-        cards.append(surface->card(id));
-    for (PageReorderCard *card : std::as_const(cards)) {
-        const int rendered = card->renderCount();
-        card->setContent(PageReorderCard::Content(card->content()));
-        window.grab();
-        EXPECT_EQ(card->renderCount(), rendered + 1);
-    }
-    EXPECT_EQ(window.grab().toImage(), together);
-}
-
 } // namespace
