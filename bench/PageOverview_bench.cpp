@@ -2,6 +2,7 @@
 #include "PictureFixtures.h"
 #include "SampleApps.h"
 #include "model/LauncherModel.h"
+#include "model/WallpaperRenderer.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageReorderGridSurface.h"
@@ -43,7 +44,8 @@ struct Launcher
         model = std::make_unique<LauncherModel>(state, false, LauncherModel::PersistOperation());
         model->setRecords(records);
         model->setScreenSize(QSizeF(kScreen));
-        model->setWallpaper(PictureFixtures::desktopPicture(kScreen));
+        // The wallpaper as the model holds it: the blurred backdrop at a quarter of the screen.
+        model->setWallpaper(WallpaperRenderer::render(PictureFixtures::desktopPicture(kScreen), kScreen));
         model->setIsEditing(true);
         sync = std::make_unique<ModelSync>(*model);
     }

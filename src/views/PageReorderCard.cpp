@@ -132,7 +132,9 @@ PageReorderCard::PageReorderCard(QWidget *parent)
 void PageReorderCard::setContent(Content content)
 {
     m_content = std::move(content);
-    render();
+    // Rendered when the card is next painted: the cards of a long overview that lie beyond
+    // the scrolled area cost nothing until they show.
+    m_rendering = QPixmap();
     update();
 }
 
@@ -275,11 +277,11 @@ bool PageReorderCard::showAt(double now)
 
 void PageReorderCard::paintEvent(QPaintEvent *)
 {
-    // Painted anew when the card changed its size or moved to a screen of another pixel
-    // ratio since its content was last rendered.
+    // Painted anew for new content, and when the card changed its size or moved to a screen
+    // of another pixel ratio since its content was last rendered.
     const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
     if (m_content
-        && (m_rendering.size() != pixels
+        && (m_rendering.isNull() || m_rendering.size() != pixels
             || !qFuzzyCompare(m_rendering.devicePixelRatio(), devicePixelRatioF())))
         render();
     if (m_rendering.isNull())

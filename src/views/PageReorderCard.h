@@ -18,10 +18,11 @@ class QAbstractButton;
 class QPainter;
 
 // One card of the page overview's grid: a page, or the trailing card that adds one. What it
-// shows comes from its host as a painting, which the card renders once into a cached
-// picture at the screen's pixel ratio and then only copies, so a card that slides to a new
-// slot costs no new painting. The card takes no clicks itself (its surface routes them),
-// except on its delete button, which shows only for a page that may be deleted.
+// shows comes from its host as a painting, which the card renders into a cached picture at
+// the screen's pixel ratio when it is first painted and then only copies, so a card that
+// slides to a new slot costs no new painting and a card that never shows costs none at all. The card takes no
+// clicks itself (its surface routes them), except on its delete button, which shows only for a page that may
+// be deleted.
 //
 // Cards are laid out by their surface with move(), which slides a card to its slot along the
 // card curve in 0.22 s, starting from where it shows when it was already moving.
@@ -69,8 +70,8 @@ public:
     // A card with no content, laid out nowhere yet.
     explicit PageReorderCard(QWidget *parent = nullptr);
 
-    // Replaces the painting; it is rendered at once (a card without size yet renders when it
-    // is first shown), and again when the card's size or pixel ratio changes.
+    // Replaces the painting; it is rendered when the card is next painted, and again when the
+    // card's size or pixel ratio changes.
     void setContent(Content content);
     bool hasContent() const { return bool(m_content); }
     // The key of the content shown, when a page card's content was set with one.

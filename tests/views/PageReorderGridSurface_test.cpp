@@ -545,6 +545,8 @@ TEST_F(SurfaceTest, CardsArePaintedAgainOnlyWhenWhatTheyShowChanges)
     model->setWallpaper(picture);
     model->setPage(1);
     configure();
+    // A card renders its content when a frame shows it.
+    window.grab();
     const int painted = surface->card(page(0))->renderCount();
     const int addPainted = surface->addCard()->renderCount();
 
@@ -576,10 +578,34 @@ TEST_F(SurfaceTest, CardsArePaintedAgainOnlyWhenWhatTheyShowChanges)
         SCOPED_TRACE(row.name);
         row.change();
         configure();
+        window.grab();
         expected += row.repaints ? 1 : 0;
         EXPECT_EQ(surface->card(page(0))->renderCount(), expected);
         EXPECT_EQ(surface->addCard()->renderCount(), addPainted) << "the add card shows nothing of the model";
     }
+}
+
+TEST_F(SurfaceTest, ACardIsRenderedWhenAFrameFirstShowsIt)
+{
+    const QList<PageReorderCard *> firstRow {surface->card(page(0)), surface->card(page(1))};
+    const QList<PageReorderCard *> secondRow {surface->card(page(2)), surface->addCard()};
+    for (const PageReorderCard *card : firstRow + secondRow)
+        EXPECT_EQ(card->renderCount(), 0) << "nothing is rendered before a frame shows the card";
+
+    // A frame that shows the first row only, as a scrolled area shows a part of a long grid.
+    window.grab(QRect(0, 0, 900, 170));
+    for (const PageReorderCard *card : firstRow)
+        EXPECT_EQ(card->renderCount(), 1);
+    for (const PageReorderCard *card : secondRow)
+        EXPECT_EQ(card->renderCount(), 0) << "a card beyond the frame waits until it shows";
+
+    // The cards shown before are copied; the others are rendered now that they show.
+    const QImage shot = window.grab().toImage();
+    for (const PageReorderCard *card : firstRow + secondRow)
+        EXPECT_EQ(card->renderCount(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shot.pixel(slotCentre(i)), QColor::fromHsv(40 * i, 200, 200).rgb()) << i;
+    EXPECT_EQ(shot.pixel(slotCentre(3)), QColor(Qt::gray).rgb());
 }
 
 TEST_F(SurfaceTest, AGoneModelMakesEveryActionDoNothing)
