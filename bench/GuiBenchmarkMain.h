@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/HeapTuning.h"
+
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
 // application object, and no display is needed for that. Benchmarks of widgets pass
@@ -12,9 +12,9 @@
 template <typename Application = QGuiApplication>
 inline int runGuiBenchmarks(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
 {
-    // Large blocks are mapped apart and go back to the system when freed, as the program
-    // has them: a picture written into fresh memory pays a fault for each page.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // The allocator takes and gives back memory as the program has it do: a picture written
+    // into fresh memory pays a fault for each page.
+    HeapTuning::apply();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "motion/MotionPreferences.h"
 #include "platform/BackgroundTask.h"
+#include "platform/HeapTuning.h"
 #include "platform/MainBundle.h"
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
@@ -15,8 +16,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QSettings>
-
-#include <malloc.h>
 
 namespace VantorApp {
 
@@ -32,18 +31,6 @@ void followAnimationSetting(PortalSettings &portal)
     QObject::connect(&portal, &PortalSettings::animationsEnabledChanged, &portal, apply);
     QObject::connect(&portal, &PortalSettings::loaded, &portal, apply);
     apply();
-}
-
-// Screen-sized pictures (a page painted whole, a window's picture while it fades, the
-// wallpaper drawn for the screen) come and go all the time. Left to itself the allocator
-// raises the size it maps from the system to the largest block freed so far, so that after
-// the first of them every such picture is carved from the heap, whose pages it keeps: the
-// process would keep the peak of all of them. Above this size blocks are always mapped
-// apart and go back to the system when freed.
-void returnLargeBlocksToTheSystem()
-{
-    constexpr int largeBlockBytes = 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
 }
 
 // The first picture read loads Qt's image format plugins, some 15 ms spent opening libraries.
@@ -63,7 +50,7 @@ void loadImagePluginsAhead()
 
 int main(int argc, char **argv)
 {
-    returnLargeBlocksToTheSystem();
+    HeapTuning::apply();
     QApplication app(argc, argv);
     loadImagePluginsAhead();
     QApplication::setApplicationName(QStringLiteral("Tilvane"));
