@@ -106,6 +106,15 @@ struct Scene
         return page;
     }
 
+    // A page of the scene's context with its pictures decoded, drawn once: a page at rest.
+    std::unique_ptr<LauncherGridPage> drawnPage()
+    {
+        std::unique_ptr<LauncherGridPage> page = makePage(context);
+        waitForPictures(context);
+        render(*page);
+        return page;
+    }
+
     static void waitForPictures(TileContext &tiles)
     {
         while (tiles.pictures().pendingCount() > 0)
@@ -162,9 +171,7 @@ BENCHMARK(BM_PageOfTilesBuiltFromCache)->UseRealTime()->Unit(benchmark::kMillise
 void BM_PageOfTilesCached(benchmark::State &state)
 {
     Scene scene;
-    const std::unique_ptr<LauncherGridPage> page = scene.makePage(scene.context);
-    Scene::waitForPictures(scene.context);
-    scene.render(*page);
+    const std::unique_ptr<LauncherGridPage> page = scene.drawnPage();
     for (auto _ : state) {
         scene.render(*page);
         benchmark::DoNotOptimize(scene.frame.constBits());
@@ -177,9 +184,7 @@ BENCHMARK(BM_PageOfTilesCached)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_PageOfTilesRebuilt(benchmark::State &state)
 {
     Scene scene;
-    const std::unique_ptr<LauncherGridPage> page = scene.makePage(scene.context);
-    Scene::waitForPictures(scene.context);
-    scene.render(*page);
+    const std::unique_ptr<LauncherGridPage> page = scene.drawnPage();
     for (auto _ : state) {
         ++scene.content.revision;
         page->configure(scene.content);
@@ -196,9 +201,7 @@ BENCHMARK(BM_PageOfTilesRebuilt)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_PageLetGoAndBuiltAgain(benchmark::State &state)
 {
     Scene scene;
-    const std::unique_ptr<LauncherGridPage> page = scene.makePage(scene.context);
-    Scene::waitForPictures(scene.context);
-    scene.render(*page);
+    const std::unique_ptr<LauncherGridPage> page = scene.drawnPage();
     for (auto _ : state) {
         page->setLive(false);
         page->setLive(true);

@@ -213,8 +213,7 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
     const int bandPixels = banded ? std::min(int(bandPixelsExact), pixels.height()) : pixels.height();
     const QSize canvasSize(pixels.width(), bandPixels);
     if (canvas.size() != canvasSize || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
-        canvas = PictureArena::reserve(std::size_t(canvasSize.width()) * 4 * std::size_t(canvasSize.height()))
-                     ->transparentImage(canvasSize);
+        canvas = PictureArena::reserve(PictureArena::bytesFor(canvasSize))->transparentImage(canvasSize);
         if (canvas.isNull())
             return {};
     }
@@ -223,8 +222,7 @@ PageSnapshot PageSnapshot::of(QWidget *page, QImage &canvas)
     // The pieces of the picture live side by side in one stretch of memory as large as the
     // page: the parts cover no more than it does (pieces put together from several parts,
     // which are few, go elsewhere once it is full).
-    const std::shared_ptr<PictureArena> arena
-        = PictureArena::reserve(std::size_t(pixels.width()) * 4 * std::size_t(pixels.height()));
+    const std::shared_ptr<PictureArena> arena = PictureArena::reserve(PictureArena::bytesFor(pixels));
 
     // The parts of each band that hold anything, and which squares of the page do.
     ContentGrid grid(pixels);

@@ -192,7 +192,7 @@ QImage PictureArena::take(QSize pixels, bool cleared)
     if (pixels.isEmpty())
         return {};
     const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(pixels.height());
+    const std::size_t bytes = bytesFor(pixels);
     const std::size_t offset = roundUp(m_used, pictureAlignment);
     if (!m_start || offset + bytes > m_length)
         return ordinaryImage(pixels, cleared);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -30,6 +31,11 @@ public:
     // An arena for up to `capacity` bytes of pictures. Only what pictures take is ever
     // touched; the rest stays an address range.
     static std::shared_ptr<PictureArena> reserve(std::size_t capacity, Use use = Use::Batches);
+    // The bytes a picture of `pixels` takes.
+    static std::size_t bytesFor(QSize pixels)
+    {
+        return std::size_t(std::max(pixels.width(), 0)) * 4 * std::size_t(std::max(pixels.height(), 0));
+    }
     ~PictureArena();
     PictureArena(const PictureArena &) = delete;
     PictureArena &operator=(const PictureArena &) = delete;

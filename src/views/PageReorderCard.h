@@ -20,9 +20,9 @@ class QPainter;
 // One card of the page overview's grid: a page, or the trailing card that adds one. What it
 // shows comes from its host as a painting, which the card renders into a cached picture at
 // the screen's pixel ratio when it is first painted and then only copies, so a card that
-// slides to a new slot costs no new painting and a card that never shows costs none at all. The card takes no
-// clicks itself (its surface routes them), except on its delete button, which shows only for a page that may
-// be deleted.
+// slides to a new slot costs no new painting and a card that never shows costs none at all.
+// The card takes no clicks itself (its surface routes them), except on its delete button,
+// which shows only for a page that may be deleted.
 //
 // Cards are laid out by their surface with move(), which slides a card to its slot along the
 // card curve in 0.22 s, starting from where it shows when it was already moving.
