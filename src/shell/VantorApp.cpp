@@ -5,6 +5,7 @@
 #include "platform/HeapTuning.h"
 #include "platform/MainBundle.h"
 #include "platform/UserDefaults.h"
+#include "session/ApplicationDeactivation.h"
 #include "session/DistributedNotifications.h"
 #include "session/PortalSettings.h"
 #include "shell/AppDelegate.h"
@@ -83,11 +84,7 @@ int main(int argc, char **argv)
     if (opensSettings)
         delegate.openSettings();
 
-    QObject::connect(
-        &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationActive)
-                delegate.applicationDidResignActive();
-        });
+    const ApplicationDeactivation deactivation([&delegate] { delegate.applicationDidResignActive(); });
 
     const int code = QApplication::exec();
     delegate.applicationWillTerminate();
