@@ -6,6 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+// The page faults the calling thread has taken so far: a fault on fresh memory costs
+// microseconds, more under a hypervisor, and pictures written whole touch hundreds of pages.
+inline long threadFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 // The body of main() for benchmarks that paint or decode images: Qt's GUI types need an
 // application object, and no display is needed for that. Benchmarks of widgets pass
 // QApplication as the application type.

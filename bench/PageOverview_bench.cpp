@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -60,7 +62,9 @@ struct Launcher
 // miniatures are drawn (wallpaper, shade, thirty captioned icons each, border and shadow)
 // and the whole overview is painted once, as its first frame (it shows at once, without a
 // motion of its own). The model's icons are already decoded, as they are once the launcher
-// has shown its pages.
+// has shown its pages. The overview closed before goes untimed, and the heap is handed back
+// as the launcher hands it back a second after pages were let go and whenever it hides: the
+// memory of each opening is fresh to the touch, as it mostly is in the program.
 void BM_OpenPageOverview(benchmark::State &state)
 {
     Launcher launcher(int(state.range(0)));
@@ -69,18 +73,24 @@ void BM_OpenPageOverview(benchmark::State &state)
         for (const LayoutItem &item : launcher.model->itemsOnPage(page))
             launcher.model->tileImage(item);
     }
+    long faults = 0;
     for (auto _ : state) {
+        const long faultsBefore = threadFaults();
         launcher.model->openPageOverview();
-        PageOverview overview(*launcher.model, *launcher.sync);
-        overview.resize(kScreen);
+        auto overview = std::make_unique<PageOverview>(*launcher.model, *launcher.sync);
+        overview->resize(kScreen);
         frame.fill(Qt::black);
-        overview.render(&frame);
+        overview->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
+        faults += threadFaults() - faultsBefore;
         state.PauseTiming();
+        overview.reset();
         launcher.model->closePageOverview();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["cards"] = launcher.pageCount + 1;
+    state.counters["faults"] = benchmark::Counter(double(faults) / double(state.iterations()));
 }
 BENCHMARK(BM_OpenPageOverview)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond);
 

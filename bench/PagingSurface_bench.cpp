@@ -1,3 +1,4 @@
+#include "GuiBenchmarkMain.h"
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "pages/IconPictureCache.h"
@@ -17,8 +18,6 @@
 #include <QPainterPath>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <ctime>
@@ -65,15 +64,6 @@ double processSeconds()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// The page faults the calling thread has taken so far: a fault on fresh memory costs
-// microseconds, more under a hypervisor, and jumps between pages write whole pictures.
-long threadFaults()
-{
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
 }
 
 // The CPU time of the calling thread so far, in seconds: unlike the time on the clock, it
@@ -351,11 +341,5 @@ BENCHMARK(BM_ConfigureUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks<QApplication>(argc, argv);
 }

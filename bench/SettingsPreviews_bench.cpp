@@ -1,3 +1,4 @@
+#include "GuiBenchmarkMain.h"
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
@@ -102,11 +103,5 @@ BENCHMARK(BM_PanelOpenThenClosed)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks<QApplication>(argc, argv);
 }
