@@ -81,8 +81,7 @@ std::byte *freshStretch(std::size_t length, PictureArena::Use use)
         ::munmap(mapped, start - base);
     if (const std::uintptr_t end = base + length + slack; end > start + length)
         ::munmap(reinterpret_cast<void *>(start + length), end - (start + length));
-    const std::size_t advised
-        = use == PictureArena::Use::WholePicture ? length / hugePage * hugePage : hugePage;
+    const std::size_t advised = use == PictureArena::Use::Filled ? length / hugePage * hugePage : hugePage;
     ::madvise(reinterpret_cast<void *>(start), advised, MADV_HUGEPAGE);
     return reinterpret_cast<std::byte *>(start);
 }

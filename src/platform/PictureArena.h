@@ -23,9 +23,10 @@ public:
         // Batch after batch, each of which may end early: only the first huge page, which
         // nearly every batch fills, is asked for whole, and a stretch given up is kept.
         Batches,
-        // One picture that fills the stretch, written again and again while it lives: all
-        // of it comes in huge pages, and it goes back as soon as it is given up.
-        WholePicture,
+        // Pictures that fill the stretch, such as one of a whole window or the cards of an
+        // overview, which may be written again while they live: all of it comes in huge pages,
+        // and it goes back as soon as it is given up.
+        Filled,
     };
 
     // An arena for up to `capacity` bytes of pictures. Only what pictures take is ever

@@ -121,7 +121,7 @@ void WindowCover::takePictureOfWindow()
     // screen-sized pictures at once would raise the process's peak memory.
     if (m_picture.size() != pixels) {
         m_picture = QPixmap();
-        QImage canvas = PictureArena::reserve(PictureArena::bytesFor(pixels), PictureArena::Use::WholePicture)
+        QImage canvas = PictureArena::reserve(PictureArena::bytesFor(pixels), PictureArena::Use::Filled)
                             ->imageToOverwrite(pixels);
         m_picture = QPixmap::fromImage(std::move(canvas), Qt::NoFormatConversion);
     }

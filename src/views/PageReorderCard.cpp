@@ -1,5 +1,7 @@
 #include "views/PageReorderCard.h"
 
+#include "platform/PictureArena.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -145,9 +147,14 @@ void PageReorderCard::render()
         m_rendering = QPixmap();
         return;
     }
-    m_rendering = QPixmap((QSizeF(size()) * ratio).toSize());
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_arena) {
+        m_rendering = QPixmap::fromImage(m_arena->transparentImage(pixels), Qt::NoFormatConversion);
+    } else {
+        m_rendering = QPixmap(pixels);
+        m_rendering.fill(Qt::transparent);
+    }
     m_rendering.setDevicePixelRatio(ratio);
-    m_rendering.fill(Qt::transparent);
     QPainter painter(&m_rendering);
     m_content(painter, QRectF(kBleed, kBleed, m_slot.width(), m_slot.height()));
     ++m_renderCount;

@@ -12,8 +12,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class PictureArena;
 class QAbstractButton;
 class QPainter;
 
@@ -77,6 +79,9 @@ public:
     // The key of the content shown, when a page card's content was set with one.
     const std::optional<ContentKey> &contentKey() const { return m_contentKey; }
     void setContentKey(const std::optional<ContentKey> &key) { m_contentKey = key; }
+    // Where the card's rendering takes its memory, shared with the other cards of its
+    // surface; ordinary memory without one.
+    void setArena(std::shared_ptr<PictureArena> arena) { m_arena = std::move(arena); }
     // How many times the content was rendered into the cached picture.
     int renderCount() const { return m_renderCount; }
     // The content alone at the card's size and the screen's pixel ratio, with solid edges
@@ -135,6 +140,7 @@ private:
     Content m_content;
     std::optional<ContentKey> m_contentKey;
     QPixmap m_rendering;
+    std::shared_ptr<PictureArena> m_arena;
     int m_renderCount = 0;
     QString m_accessibleValue;
     QList<AccessibilityAction> m_actions;

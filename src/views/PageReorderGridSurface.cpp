@@ -3,6 +3,7 @@
 #include "model/LauncherModel.h"
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
+#include "platform/PictureArena.h"
 #include "views/PageReorderSlots.h"
 
 #include <QDrag>
@@ -25,6 +26,9 @@ const QString kAddPageLabel = QStringLiteral("新增页面");
 const QString kMoveEarlier = QStringLiteral("向前移动");
 const QString kMoveLater = QStringLiteral("向后移动");
 const QString kCurrentPage = QStringLiteral("当前页");
+// Cards painted anew in one overview: the current page's card and the one it leaves when the
+// current page changes, the moved cards of a reorder.
+constexpr int kCardsPaintedAgain = 4;
 
 // A dragged page travels only inside the launcher. The window system offers a drag's
 // formats to every program under the pointer, and any of them could take it as a move; this
@@ -90,6 +94,18 @@ void PageReorderGridSurface::configure(LauncherModel &model, int columns, QSizeF
         weakModel->addPage();
         return true;
     };
+    if (!animated || !m_cardArena) {
+        // The cards' paintings side by side, in memory that comes in huge pages where the
+        // system gives them: thousands of small pages, each a fault on first touch, cost the
+        // opening of a long overview more than painting its cards. Room for every card and a
+        // few painted again; beyond it paintings take ordinary memory.
+        const QSizeF card = cardSize + QSizeF(2 * PageReorderCard::kBleed, 2 * PageReorderCard::kBleed);
+        const QSize pixels = (card * devicePixelRatioF()).toSize() + QSize(1, 1);
+        const auto cards = std::size_t(model.overviewPageIDs().size() + 1 + kCardsPaintedAgain);
+        m_cardArena
+            = PictureArena::reserve(cards * PictureArena::bytesFor(pixels), PictureArena::Use::Filled);
+        m_addCard->setArena(m_cardArena);
+    }
     refreshCards(animated);
     // The add card shows nothing the model changes: its painting is taken again only for a
     // new grid (after the move above, at its new size).
@@ -133,6 +149,7 @@ void PageReorderGridSurface::refreshCards(bool animated)
             card = new PageReorderCard(this);
             m_cards.insert(id, card);
         }
+        card->setArena(m_cardArena);
         const QList<LayoutItem> items = model.itemsOnPage(i);
         const PageReorderCard::ContentKey key {i, model.page() == i, items, preferences.columns,
             preferences.rows, wallpaper, preferences.useWallpaper};

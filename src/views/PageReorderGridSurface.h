@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FrameClock;
@@ -118,6 +119,7 @@ private:
     QPointer<LauncherModel> m_model;
     QHash<QUuid, PageReorderCard *> m_cards;
     PageReorderCard *m_addCard = nullptr;
+    std::shared_ptr<PictureArena> m_cardArena;
     int m_columns = 1;
     QSizeF m_cardSize;
     CardContent m_cardContent;

@@ -103,10 +103,10 @@ TEST_F(PictureArenaTest, AFullArenaHandsOutOrdinaryPictures)
 TEST_F(PictureArenaTest, OnlyBatchStretchesAreKeptAndOnlyForAMoment)
 {
     {
-        const auto whole = PictureArena::reserve(pageBytes, PictureArena::Use::WholePicture);
+        const auto whole = PictureArena::reserve(pageBytes, PictureArena::Use::Filled);
         whole->imageToOverwrite(QSize(640, 400)).fill(Qt::white);
     }
-    EXPECT_EQ(PictureArena::spareBytes(), 0u) << "a whole picture's stretch goes back at once";
+    EXPECT_EQ(PictureArena::spareBytes(), 0u) << "a filled stretch goes back at once";
 
     for (int batch = 0; batch < 6; ++batch)
         PictureArena::reserve(pageBytes)->imageToOverwrite(QSize(640, 10)).fill(Qt::white);

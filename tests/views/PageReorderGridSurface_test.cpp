@@ -608,6 +608,25 @@ TEST_F(SurfaceTest, ACardIsRenderedWhenAFrameFirstShowsIt)
     EXPECT_EQ(shot.pixel(slotCentre(3)), QColor(Qt::gray).rgb());
 }
 
+// The cards' paintings share memory set aside for one painting of each card and a few more;
+// cards painted again and again beyond it take ordinary memory and show the same.
+TEST_F(SurfaceTest, CardsPaintedAgainAndAgainShowTheirContentAndNothingAround)
+{
+    const QPoint besideFirstCard
+        = slotCentre(0) - QPoint(int(kCard.width() / 2 + PageReorderGridSurface::kBleed / 2), 0);
+    const QRgb background = window.grab().toImage().pixel(besideFirstCard);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        model->setPage(round % 3);
+        configure();
+        const QImage shot = window.grab().toImage();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(shot.pixel(slotCentre(i)), QColor::fromHsv(40 * i, 200, 200).rgb()) << i;
+        EXPECT_EQ(shot.pixel(besideFirstCard), background) << "the room for the shadow stays clear";
+    }
+    EXPECT_GE(surface->card(page(0))->renderCount(), 8);
+}
+
 TEST_F(SurfaceTest, AGoneModelMakesEveryActionDoNothing)
 {
     PageReorderCard *card = surface->card(page(0));
