@@ -135,7 +135,12 @@ std::shared_ptr<PictureArena> PictureArena::reserve(std::size_t capacity, Use us
     std::shared_ptr<PictureArena> arena(new PictureArena(use));
     if (capacity == 0)
         return arena;
-    const std::size_t length = roundUp(capacity, smallPageSize());
+    std::size_t length = roundUp(capacity, smallPageSize());
+    // Pictures that fill half of a last huge page take all of it: one fault, and at most half
+    // a huge page held unwritten, instead of hundreds of faults.
+    if (const std::size_t hugePage = hugePageSize();
+        use == Use::Filled && hugePage > 0 && length % hugePage >= hugePage / 2)
+        length = roundUp(length, hugePage);
     QList<Stretch> &kept = spares();
     // The shortest stretch long enough, of those the most written: the least memory both
     // fresh to the touch and held beyond what the batch needs.

@@ -1,5 +1,6 @@
 #include "views/PageOverviewCards.h"
 
+#include "platform/PictureArena.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
 #include "views/OverviewMetrics.h"
@@ -186,10 +187,13 @@ const SharedLayers::Layers &SharedLayers::layers(
     const QRectF card(QPointF(margin, margin) + pixelOffset / ratio, cardSize);
     const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, captionHeight());
     const QSize pixels = (QSizeF(card.right() + margin, card.bottom() + margin) * ratio).toSize();
+    // The three layers side by side, in memory that comes in huge pages where the system
+    // gives them: hundreds of small pages would each cost a fault at the first card.
+    const std::shared_ptr<PictureArena> arena
+        = PictureArena::reserve(3 * PictureArena::bytesFor(pixels), PictureArena::Use::Filled);
     const auto canvas = [&] {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        QImage image = arena->transparentImage(pixels);
         image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
         return image;
     };
     Layers made {cardSize, pixelOffset, ratio, -card.topLeft(), canvas(), canvas(), canvas()};
