@@ -98,6 +98,22 @@ TEST_F(UnderAWindowManagerWithATopPanel, CtrlShiftSpaceStillTogglesTheLauncher)
     EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
 }
 
+TEST_F(UnderAWindowManagerWithATopPanel, AnotherWindowTakingTheFocusHidesTheLauncher)
+{
+    auto program = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        return desktop().focusedWindowTitle() == TestDesktop::kLauncherTitle;
+    })) << desktop().focusedWindowTitle().toStdString();
+
+    const QString other = QStringLiteral("Another program");
+    const quint32 window = desktop().openOtherWindow(other);
+    ASSERT_TRUE(desktop().waitForWindowShown(other));
+    ASSERT_TRUE(desktop().xdotool({QStringLiteral("windowactivate"), QString::number(window)}));
+    EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    EXPECT_TRUE(program->isRunning());
+}
+
 // A 1440 × 900 screen where nothing reserves an edge (stock GNOME, an auto-hiding panel).
 class WithNothingReserved : public DesktopTest
 {

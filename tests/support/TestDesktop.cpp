@@ -561,6 +561,33 @@ bool TestDesktop::waitForWindowGone(const QString &title, int deadlineMs) const
     return waitUntil([&] { return !shownWindow(title).has_value(); }, deadlineMs);
 }
 
+QString TestDesktop::focusedWindowTitle() const
+{
+    if (!m_connection)
+        return {};
+    const auto focus
+        = own(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return {};
+    const std::optional<Window> window = describe(focus->focus);
+    return window ? window->title : QString();
+}
+
+quint32 TestDesktop::openOtherWindow(const QString &title)
+{
+    if (!m_connection)
+        return 0;
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 40, 40, 320, 200, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray name = title.toUtf8();
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+        quint32(name.size()), name.constData());
+    xcb_map_window(m_connection, window);
+    xcb_flush(m_connection);
+    return window;
+}
+
 QImage TestDesktop::screenshot() const
 {
     if (!m_connection)

@@ -176,6 +176,11 @@ public:
     bool waitForWindowShown(const QString &title, int deadlineMs = kDeadlineMs) const;
     // Waits until no window titled `title` is viewable.
     bool waitForWindowGone(const QString &title, int deadlineMs = kDeadlineMs) const;
+    // The title of the window that holds the keyboard focus; empty where none does.
+    QString focusedWindowTitle() const;
+    // Maps a plain window titled `title`, as another program would; it lasts as long as the
+    // desktop. Answers its id.
+    quint32 openOtherWindow(const QString &title);
     // The whole screen as it is now (null when it cannot be read).
     QImage screenshot() const;
     // Saves screenshot() as <name>.png into the folder named by $TILVANE_TEST_SCREENSHOTS, when
