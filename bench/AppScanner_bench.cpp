@@ -3,6 +3,7 @@
 #include "model/AppScanner.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -21,7 +22,37 @@
 // Scans generated trees of 1,000, 3,000 and 10,000 bundles in nested folders and, for
 // scale, walks the same trees with nothing but openat/readdir (entering every folder,
 // bundles included, and once more without entering bundles). The run ends with the ratios.
+// Also reads as many desktop entries for the first time, as a start does.
 namespace {
+
+// The data home that GIO indexes once, when an entry is first read: the entry trees lie in
+// it, as a user's entries do, so that GIO's own lookups see all of them.
+QTemporaryDir &dataHome()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The applications folder of `count` desktop entries, written once per run. Run one size per
+// process (--benchmark_filter) for figures of that size alone: GIO knows the entries that
+// were there when it first looked.
+QString entryTree(int count)
+{
+    static std::map<int, QString> trees;
+    QString &folder = trees[count];
+    if (folder.isEmpty()) {
+        folder = QStringLiteral("%1/applications/%2").arg(dataHome().path()).arg(count);
+        for (int index = 0; index < count; ++index) {
+            SampleApps::DesktopEntrySpec spec;
+            spec.fileName = QStringLiteral("bench-%1.desktop").arg(index);
+            spec.name = QStringLiteral("App %1").arg(index);
+            spec.categories = {QStringLiteral("Utility")};
+            if (SampleApps::writeDesktopEntry(folder, spec).isEmpty())
+                std::abort();
+        }
+    }
+    return folder;
+}
 
 // The tree of `bundles` bundles, written once per run.
 QString treeRoot(int bundles)
@@ -105,6 +136,28 @@ void BM_Scan(benchmark::State &state)
         state.SkipWithError("the scan did not find every bundle");
 }
 
+// A start's scan: every entry is read, none is known from a scan before. A scan of other
+// roots in between makes the next one read them all again.
+void BM_FirstScanOfEntries(benchmark::State &state)
+{
+    AppScanner::Roots entries;
+    const int count = int(state.range(0));
+    entries.desktopEntryFolders = {entryTree(count)};
+    const AppScanner::Roots nothing;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppScanner::scan(nothing, {});
+        state.ResumeTiming();
+        const QList<AppRecord> records = AppScanner::scan(entries, {});
+        found = records.size();
+        benchmark::DoNotOptimize(records.constData());
+    }
+    state.counters["records"] = double(found);
+    if (found != count)
+        state.SkipWithError("the scan did not find every entry");
+}
+
 void scales(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -113,6 +166,7 @@ void scales(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_BareWalk)->Apply(scales);
 BENCHMARK(BM_BareWalkAroundBundles)->Apply(scales);
 BENCHMARK(BM_Scan)->Apply(scales);
+BENCHMARK(BM_FirstScanOfEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the ordinary console table and remembers each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -155,6 +209,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome().path()));
     RatioReporter reporter;
     return runGuiBenchmarks(argc, argv, &reporter);
 }

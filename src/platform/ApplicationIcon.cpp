@@ -1,10 +1,12 @@
 #include "platform/ApplicationIcon.h"
 
+#include "platform/DesktopAppInfoFile.h"
 #include "platform/IconTheme.h"
 #include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 namespace ApplicationIcon {
@@ -87,11 +88,11 @@ std::optional<QString> bundleIconFile(const QString &bundlePath)
 
 QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const IconTheme &theme)
 {
-    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(entryPath.toLocal8Bit().constData());
+    const GObjectPtr<GDesktopAppInfo> info = DesktopAppInfoFile::read(QFile::encodeName(entryPath));
     if (!info)
         return {};
     QString file;
-    if (GIcon *icon = g_app_info_get_icon(G_APP_INFO(info))) {
+    if (GIcon *icon = g_app_info_get_icon(G_APP_INFO(info.get()))) {
         if (G_IS_FILE_ICON(icon)) {
             if (gchar *path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
                 file = QString::fromLocal8Bit(path);
@@ -103,7 +104,6 @@ QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const Icon
                 file = theme.findIconFile(QString::fromUtf8(*name), pixelSize);
         }
     }
-    g_object_unref(info);
     return file;
 }
 

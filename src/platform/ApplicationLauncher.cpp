@@ -1,5 +1,6 @@
 #include "platform/ApplicationLauncher.h"
 
+#include "platform/GObjectPtr.h"
 #include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
 
@@ -15,10 +16,6 @@
 namespace ApplicationLauncher {
 namespace {
 
-struct GObjectDeleter
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct GErrorDeleter
 {
     void operator()(GError *error) const { g_error_free(error); }
@@ -27,8 +24,8 @@ struct GErrorDeleter
 void openDesktopEntry(const QString &path)
 {
     const QByteArray nativePath = QFile::encodeName(path);
-    std::unique_ptr<GDesktopAppInfo, GObjectDeleter> info(
-        g_desktop_app_info_new_from_filename(nativePath.constData()));
+    // Read by its name: the launch hands the file's name and id on to the application.
+    const GObjectPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(nativePath.constData()));
     if (!info)
         throw ApplicationLaunchError(QStringLiteral("无法读取应用程序的桌面条目。"));
     GError *rawError = nullptr;

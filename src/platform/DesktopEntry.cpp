@@ -1,19 +1,13 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/DesktopAppInfoFile.h"
+
 #include <QDir>
 #include <QFile>
-
-#include <gio/gdesktopappinfo.h>
 
 #include <memory>
 
 namespace {
-
-struct ObjectUnref
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using AppInfoPtr = std::unique_ptr<GDesktopAppInfo, ObjectUnref>;
 
 struct StringVectorFree
 {
@@ -53,7 +47,7 @@ QStringList splitPaths(const QByteArray &value)
 std::optional<DesktopEntry> DesktopEntry::read(
     const QString &path, const QString &desktopFileId, const QStringList &currentDesktops)
 {
-    AppInfoPtr info(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+    const GObjectPtr<GDesktopAppInfo> info = DesktopAppInfoFile::read(QFile::encodeName(path));
     if (!info)
         return std::nullopt;
     DesktopEntry entry;

@@ -1,5 +1,7 @@
 #include "session/GnomeCustomKeybinding.h"
 
+#include "platform/GObjectPtr.h"
+
 #include <QLoggingCategory>
 
 #include <gio/gio.h>
@@ -11,11 +13,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(gnomeKeybindingLog, "tilvane.hotkey.gnome")
 
-struct ObjectUnref
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Settings = std::unique_ptr<GSettings, ObjectUnref>;
+using Settings = GObjectPtr<GSettings>;
 
 bool schemaInstalled(const char *id)
 {

@@ -3,6 +3,7 @@
 #include "model/PngEncoding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
+#include "platform/GObjectPtr.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,7 @@ Q_LOGGING_CATEGORY(lcBundleFileIcon, "tilvane.icon")
 
 const char kCustomIconAttribute[] = "metadata::custom-icon";
 
-struct GObjectDeleter
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using FileHandle = std::unique_ptr<GFile, GObjectDeleter>;
+using FileHandle = GObjectPtr<GFile>;
 
 FileHandle fileFor(const QString &path)
 {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+// Owns one reference to a GObject (GFile, GSettings, GDesktopAppInfo, ...).
+struct GObjectUnref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
