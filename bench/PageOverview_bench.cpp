@@ -3,6 +3,7 @@
 #include "SampleApps.h"
 #include "model/LauncherModel.h"
 #include "model/WallpaperRenderer.h"
+#include "pages/IconPictureCache.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageReorderGridSurface.h"
@@ -58,21 +59,26 @@ struct Launcher
     std::unique_ptr<ModelSync> sync;
 };
 
+// Waits until every picture the overview asked for has arrived and been handed to its cards.
+void awaitPictures(const PageOverview &overview)
+{
+    while (overview.pictures() && overview.pictures()->pendingCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
 // Opening the page overview of ten pages, or of 34 (1,000 applications): the cards'
 // miniatures are drawn (wallpaper, shade, thirty captioned icons each, border and shadow)
 // and the whole overview is painted once, as its first frame (it shows at once, without a
-// motion of its own). The model's icons are already decoded, as they are once the launcher
-// has shown its pages. The overview closed before goes untimed, and the heap is handed back
-// as the launcher hands it back a second after pages were let go and whenever it hides: the
-// memory of each opening is fresh to the touch, as it mostly is in the program.
+// motion of its own). The miniatures' pictures are decoded in the background as the cards
+// ask for them, so this first frame shows the cards without icons. The overview closed
+// before goes untimed, and the heap is handed back as the launcher hands it back a second
+// after pages were let go and whenever it hides: the memory of each opening is fresh to the
+// touch, as it mostly is in the program.
 void BM_OpenPageOverview(benchmark::State &state)
 {
     Launcher launcher(int(state.range(0)));
     QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
-    for (int page = 0; page < launcher.pageCount; ++page) {
-        for (const LayoutItem &item : launcher.model->itemsOnPage(page))
-            launcher.model->tileImage(item);
-    }
     long faults = 0;
     for (auto _ : state) {
         const long faultsBefore = threadFaults();
@@ -84,6 +90,7 @@ void BM_OpenPageOverview(benchmark::State &state)
         benchmark::DoNotOptimize(frame.constBits());
         faults += threadFaults() - faultsBefore;
         state.PauseTiming();
+        awaitPictures(*overview);
         overview.reset();
         launcher.model->closePageOverview();
         malloc_trim(0);
@@ -94,6 +101,40 @@ void BM_OpenPageOverview(benchmark::State &state)
 }
 BENCHMARK(BM_OpenPageOverview)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond);
 
+// From opening the overview to the frame that shows every card with all its icons: the
+// first frame, the decoding of every miniature's picture on the thread pool, and the frame
+// that paints the cards again with them. Wall time, as a user waits it; "frames" counts the
+// frames painted while the pictures arrived, each painting the cards whose pictures came.
+void BM_PageOverviewIconsArrive(benchmark::State &state)
+{
+    Launcher launcher(int(state.range(0)));
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    long frames = 0;
+    for (auto _ : state) {
+        launcher.model->openPageOverview();
+        auto overview = std::make_unique<PageOverview>(*launcher.model, *launcher.sync);
+        overview->resize(kScreen);
+        overview->render(&frame);
+        ++frames;
+        while (overview->pictures()->pendingCount() > 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+            overview->render(&frame);
+            ++frames;
+        }
+        QCoreApplication::processEvents();
+        overview->render(&frame);
+        ++frames;
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        overview.reset();
+        launcher.model->closePageOverview();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames) / double(state.iterations()));
+}
+BENCHMARK(BM_PageOverviewIconsArrive)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A frame while cards slide: every card is copied from its cached picture.
 void BM_PageOverviewFrameWhileCardsSlide(benchmark::State &state)
 {
@@ -102,6 +143,8 @@ void BM_PageOverviewFrameWhileCardsSlide(benchmark::State &state)
     PageOverview overview(*launcher.model, *launcher.sync);
     overview.resize(kScreen);
     QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    overview.render(&frame);
+    awaitPictures(overview);
     overview.render(&frame);
     for (auto _ : state) {
         frame.fill(Qt::black);

@@ -41,13 +41,27 @@ int iconPixels(qreal ratio)
 
 bool LauncherModel::isOwnApplication(const QString &id) const
 {
+    // Resolving a path asks the file system about every folder on it, and a page overview
+    // asks about every application: the answers are kept while the catalogue stands.
     const QString ownPath = MainBundle::path();
-    if (!ownPath.isEmpty() && !id.isEmpty() && resolvedPath(id) == resolvedPath(ownPath))
-        return true;
-    const QString ownIdentifier
-        = MainBundle::infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();
-    const auto record = d->m_records.constFind(id);
-    return !ownIdentifier.isEmpty() && record != d->m_records.cend() && record->bundleID == ownIdentifier;
+    if (!d->m_ownApplicationCatalogue.isSharedWith(d->m_records) || d->m_ownApplicationPath != ownPath) {
+        d->m_ownApplicationAnswers.clear();
+        d->m_ownApplicationCatalogue = d->m_records;
+        d->m_ownApplicationPath = ownPath;
+    }
+    const auto kept = d->m_ownApplicationAnswers.constFind(id);
+    if (kept != d->m_ownApplicationAnswers.cend())
+        return *kept;
+    const bool own = [&] {
+        if (!ownPath.isEmpty() && !id.isEmpty() && resolvedPath(id) == resolvedPath(ownPath))
+            return true;
+        const QString ownIdentifier
+            = MainBundle::infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();
+        const auto record = d->m_records.constFind(id);
+        return !ownIdentifier.isEmpty() && record != d->m_records.cend() && record->bundleID == ownIdentifier;
+    }();
+    d->m_ownApplicationAnswers.insert(id, own);
+    return own;
 }
 
 void LauncherModel::applicationIconDidChange(const std::optional<DeferredPicture> &icon)

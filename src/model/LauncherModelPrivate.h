@@ -121,6 +121,11 @@ public:
     bool m_launchAtLogin = false;
     // Caches and counters.
     QHash<QString, QImage> m_iconCache;
+    // Which applications are the launcher itself, for the launcher's path and the catalogue
+    // (a shared copy, recognised by identity) they were told for.
+    QString m_ownApplicationPath;
+    QHash<QString, AppRecord> m_ownApplicationCatalogue;
+    QHash<QString, bool> m_ownApplicationAnswers;
     std::optional<QImage> m_currentApplicationIcon;
     QHash<QString, SearchTerms> m_aliasSearch;
     // Emptied by every write of the catalogue, the hidden set or the aliases.

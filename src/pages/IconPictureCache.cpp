@@ -26,21 +26,25 @@ qint64 bytesOf(const QPixmap &pixmap)
 } // namespace
 
 IconPictureCache::IconPictureCache(LauncherModel &model, QObject *parent)
+    : IconPictureCache(model, kIconPoints, parent)
+{ }
+
+IconPictureCache::IconPictureCache(LauncherModel &model, qreal iconPoints, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_iconPoints(iconPoints)
     , m_decoder([](const QString &id, int pixels) {
         return ApplicationIcon::fitted(ApplicationIcon::forPath(id, pixels), pixels);
     })
-    , m_ownApplication(model)
 {
     m_cache.setMaxCost(kDefaultCapacity);
 }
 
 IconPictureCache::~IconPictureCache() = default;
 
-int IconPictureCache::pixelsFor(qreal devicePixelRatio)
+int IconPictureCache::pixelsFor(qreal devicePixelRatio) const
 {
-    return int(std::lround(kIconPoints * std::max<qreal>(1, devicePixelRatio)));
+    return int(std::lround(m_iconPoints * std::max<qreal>(1, devicePixelRatio)));
 }
 
 QString IconPictureCache::key(const QString &id, int pixels)
@@ -61,15 +65,16 @@ void IconPictureCache::setCapacity(qint64 bytes)
 std::optional<IconPicture> IconPictureCache::picture(const QString &id, qreal devicePixelRatio)
 {
     const int pixels = pixelsFor(devicePixelRatio);
-    if (m_ownApplication.value(id, [&] { return m_model.isOwnApplication(id); }))
+    if (m_model.isOwnApplication(id))
         return ownPicture(id, pixels, devicePixelRatio);
 
     const auto record = m_model.records().constFind(id);
-    const std::optional<AppRecord> current
-        = record == m_model.records().cend() ? std::nullopt : std::optional<AppRecord>(*record);
-    const Entry *entry = m_cache.object(key(id, pixels));
-    if (!entry || entry->record != current)
-        decode(id, pixels, devicePixelRatio);
+    const AppRecord *current = record == m_model.records().cend() ? nullptr : &*record;
+    const QString cacheKey = key(id, pixels);
+    const Entry *entry = m_cache.object(cacheKey);
+    const bool stale = entry && (current ? entry->record != *current : entry->record.has_value());
+    if (!entry || stale)
+        decode(cacheKey, id, pixels, devicePixelRatio, current);
     if (!entry)
         return std::nullopt;
     return entry->picture;
@@ -92,15 +97,13 @@ std::optional<IconPicture> IconPictureCache::ownPicture(const QString &id, int p
     return m_ownPicture;
 }
 
-void IconPictureCache::decode(const QString &id, int pixels, qreal ratio)
+void IconPictureCache::decode(
+    const QString &cacheKey, const QString &id, int pixels, qreal ratio, const AppRecord *record)
 {
-    const QString cacheKey = key(id, pixels);
     if (m_pending.contains(cacheKey))
         return;
     m_pending.insert(cacheKey);
-    const auto record = m_model.records().constFind(id);
-    const std::optional<AppRecord> current
-        = record == m_model.records().cend() ? std::nullopt : std::optional<AppRecord>(*record);
+    const std::optional<AppRecord> current = record ? std::optional<AppRecord>(*record) : std::nullopt;
     const QPointer<IconPictureCache> self(this);
     (void)QtConcurrent::run(BackgroundTask::pool(), [self, decoder = m_decoder, id, pixels, ratio, current] {
         QImage image = decoder(id, pixels);
@@ -164,7 +167,7 @@ IconPicture IconPictureCache::folderPicture(
         QPainter painter(&tile);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // The tile is laid out in its own 128-point grid.
-        painter.scale(kIconPoints / FolderTile::kTileSize, kIconPoints / FolderTile::kTileSize);
+        painter.scale(m_iconPoints / FolderTile::kTileSize, m_iconPoints / FolderTile::kTileSize);
         const int shown = std::min<int>(FolderTile::kMaxShownIcons, shownMembers.size());
         for (int index = 0; index < shown; ++index) {
             const std::optional<IconPicture> member = picture(shownMembers[index], devicePixelRatio);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/AppRecord.h"
-#include "pages/CatalogueMemo.h"
 #include "pages/IconPicture.h"
 
 #include <QCache>
@@ -31,12 +30,14 @@ public:
     // QImage only.
     using Decoder = std::function<QImage(const QString &id, int pixels)>;
 
-    // Icons are decoded at this many points, like the model's.
+    // Icons are decoded at this many points by default, like the model's.
     static constexpr qreal kIconPoints = 128;
     // Bytes of pixmaps kept by default: the pages around the shown one, several times over.
     static constexpr qint64 kDefaultCapacity = qint64(32) * 1024 * 1024;
 
     explicit IconPictureCache(LauncherModel &model, QObject *parent = nullptr);
+    // A cache of pictures `iconPoints` wide, such as the miniatures of the page overview.
+    IconPictureCache(LauncherModel &model, qreal iconPoints, QObject *parent = nullptr);
     ~IconPictureCache() override;
 
     // The picture of application `id` for a screen of `devicePixelRatio`, or nothing while
@@ -47,6 +48,8 @@ public:
     IconPicture folderPicture(
         const QString &folderID, const QStringList &shownMembers, qreal devicePixelRatio);
 
+    // How many points wide the pictures are.
+    qreal iconPoints() const { return m_iconPoints; }
     // Replaces how icons are decoded (tests).
     void setDecoder(Decoder decoder);
     // Bytes of pixmaps kept at most.
@@ -72,18 +75,18 @@ private:
         QStringList shows; // the applications drawn in it
     };
 
-    static int pixelsFor(qreal devicePixelRatio);
+    int pixelsFor(qreal devicePixelRatio) const;
     static QString key(const QString &id, int pixels);
     std::optional<IconPicture> ownPicture(const QString &id, int pixels, qreal ratio);
-    void decode(const QString &id, int pixels, qreal ratio);
+    void decode(const QString &cacheKey, const QString &id, int pixels, qreal ratio, const AppRecord *record);
     void decoded(const QString &id, int pixels, QImage image, const QRectF &artwork,
         const std::optional<AppRecord> &record);
 
     LauncherModel &m_model;
+    qreal m_iconPoints = kIconPoints;
     Decoder m_decoder;
     QCache<QString, Entry> m_cache;
     QSet<QString> m_pending;
-    CatalogueMemo<bool> m_ownApplication;
     // The launcher's own icon as last drawn: for the model's icon revision and a size.
     std::optional<IconPicture> m_ownPicture;
     QString m_ownKey;

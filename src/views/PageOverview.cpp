@@ -1,6 +1,7 @@
 #include "views/PageOverview.h"
 
 #include "model/LauncherModel.h"
+#include "pages/IconPictureCache.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
 #include "views/ModelSync.h"
@@ -116,10 +117,12 @@ void PageOverview::sync()
         || !(m_sharedLayers->wallpaper() == wallpaper))
         m_sharedLayers = std::make_shared<PageOverviewCards::SharedLayers>(screen, wallpaper);
     const std::shared_ptr<PageOverviewCards::SharedLayers> shared = m_sharedLayers;
+    const std::shared_ptr<IconPictureCache> pictures = miniaturePictures();
     m_surface->configure(
         m_model, m_metrics.columns, m_metrics.cardSize,
-        [model, wallpaper, columns, rows, shared](int index) -> PageReorderCard::Content {
-            const PageThumbnail thumbnail(model, model->itemsOnPage(index), columns, rows, wallpaper);
+        [model, wallpaper, columns, rows, shared, pictures](int index) -> PageReorderCard::Content {
+            const PageThumbnail thumbnail(
+                model, model->itemsOnPage(index), columns, rows, wallpaper, pictures);
             const bool current = model->page() == index;
             return [thumbnail, index, current, shared](QPainter &painter, const QRectF &card) {
                 shared->paintPage(painter, card, thumbnail, index, current);
@@ -127,6 +130,43 @@ void PageOverview::sync()
         },
         [screen](
             QPainter &painter, const QRectF &card) { PageOverviewCards::paintAdd(painter, card, screen); });
+}
+
+qreal PageOverview::pictureStep(qreal iconSize)
+{
+    for (const qreal step : {32.0, 64.0, 128.0}) {
+        if (iconSize <= step)
+            return step;
+    }
+    return std::ceil(iconSize);
+}
+
+std::shared_ptr<IconPictureCache> PageOverview::miniaturePictures()
+{
+    const Preferences &preferences = m_model.preferences();
+    const QRectF card(QPointF(0, 0), m_metrics.cardSize);
+    const QRectF picture
+        = OverviewMetrics::pictureRect(card, m_model.screenSize(), PageOverviewCards::captionHeight());
+    const qreal points = pictureStep(
+        PageThumbnail::Metrics::of(picture.size(), preferences.columns, preferences.rows).iconSize);
+    if (!m_pictures || m_pictures->iconPoints() != points) {
+        m_pictures = std::make_shared<IconPictureCache>(m_model, points);
+        m_arrivedPictures.clear();
+        connect(m_pictures.get(), &IconPictureCache::pictureReady, this, &PageOverview::pictureArrived);
+    }
+    return m_pictures;
+}
+
+void PageOverview::pictureArrived(const QString &id)
+{
+    // Pictures arrive one by one, many in a row: the cards that show them are painted anew
+    // once for all that arrived together.
+    const bool first = m_arrivedPictures.isEmpty();
+    m_arrivedPictures.insert(id);
+    if (first)
+        QMetaObject::invokeMethod(
+            this, [this] { m_surface->renewCardsShowing(std::exchange(m_arrivedPictures, {})); },
+            Qt::QueuedConnection);
 }
 
 std::optional<QImage> PageOverview::thumbnailPicture()

@@ -4,11 +4,13 @@
 #include "views/PageOverviewCards.h"
 
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class IconPictureCache;
 class LauncherModel;
 class ModelSync;
 class NativeGlassSurface;
@@ -42,6 +44,8 @@ public:
     QPushButton *doneButton() const { return m_doneButton; }
     // The scrolling area holding the grid.
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The miniatures' pictures.
+    const IconPictureCache *pictures() const { return m_pictures.get(); }
 
     // The header's padding on the left and right, its top padding for a widget `height`
     // high, and the space between the header and the grid.
@@ -50,6 +54,9 @@ public:
     static constexpr qreal kHeaderSpacing = 28;
     static constexpr qreal kGridPadding = 16;
     static constexpr qreal kBottomRoom = 36;
+    // How many points wide the miniatures' pictures are decoded for icons `iconSize` points
+    // wide: the next of a few steps, so that a slightly different grid keeps the pictures.
+    static qreal pictureStep(qreal iconSize);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +66,9 @@ private:
     void layOut();
     // The wallpaper for the miniatures: the model's, scaled down to a card's picture.
     std::optional<QImage> thumbnailPicture();
+    // The cache of the miniatures' pictures for the current grid.
+    std::shared_ptr<IconPictureCache> miniaturePictures();
+    void pictureArrived(const QString &id);
 
     struct ScaledPicture
     {
@@ -71,6 +81,10 @@ private:
     OverviewMetrics m_metrics;
     ScaledPicture m_scaledPicture;
     std::shared_ptr<PageOverviewCards::SharedLayers> m_sharedLayers;
+    // The miniatures' pictures live with the overview: decoded on the thread pool as the
+    // cards first show, they are given back when it closes.
+    std::shared_ptr<IconPictureCache> m_pictures;
+    QSet<QString> m_arrivedPictures;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     NativeGlassSurface *m_doneGlass = nullptr;

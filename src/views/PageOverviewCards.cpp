@@ -234,16 +234,19 @@ void SharedLayers::paintPage(
     const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, lineHeight);
     painter.save();
     painter.drawImage(layerOrigin, shared.under);
-    painter.save();
-    // The items stay clear of the rounded corners but where a page holds more of them than its
-    // grid: only then are they cut along the rounding rather than the picture's edges.
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (reachesRoundedCorner(thumbnail.itemsBounds(picture, *device), picture))
-        painter.setClipPath(GlassMetrics::roundedRect(picture, kCornerRadius), Qt::IntersectClip);
-    else
-        painter.setClipRect(picture, Qt::IntersectClip);
-    thumbnail.paintItems(painter, picture);
-    painter.restore();
+    if (thumbnail.picturesArrived(ratio)) {
+        painter.save();
+        // The items stay clear of the rounded corners but where a page holds more of them
+        // than its grid: only then are they cut along the rounding rather than the picture's
+        // edges.
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (reachesRoundedCorner(thumbnail.itemsBounds(picture, *device), picture))
+            painter.setClipPath(GlassMetrics::roundedRect(picture, kCornerRadius), Qt::IntersectClip);
+        else
+            painter.setClipRect(picture, Qt::IntersectClip);
+        thumbnail.paintItems(painter, picture);
+        painter.restore();
+    }
     painter.drawImage(layerOrigin, current ? shared.currentBorder : shared.border);
     painter.restore();
     paintPageCaption(painter, card, picture, lineHeight, index, current);

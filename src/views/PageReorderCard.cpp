@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 const QString PageReorderCard::kDeleteTitle = QStringLiteral("删除空白页");
 
@@ -137,18 +138,29 @@ void PageReorderCard::setContent(Content content)
     // Rendered when the card is next painted: the cards of a long overview that lie beyond
     // the scrolled area cost nothing until they show.
     m_rendering = QPixmap();
+    m_renewed = false;
+    update();
+}
+
+void PageReorderCard::renewContent(Content content)
+{
+    m_content = std::move(content);
+    m_renewed = true;
     update();
 }
 
 void PageReorderCard::render()
 {
     const qreal ratio = devicePixelRatioF();
+    const bool renewed = std::exchange(m_renewed, false);
     if (!m_content || size().isEmpty()) {
         m_rendering = QPixmap();
         return;
     }
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_arena) {
+    if (renewed && m_rendering.size() == pixels && qFuzzyCompare(m_rendering.devicePixelRatio(), ratio)) {
+        m_rendering.fill(Qt::transparent);
+    } else if (m_arena) {
         m_rendering = QPixmap::fromImage(m_arena->transparentImage(pixels), Qt::NoFormatConversion);
     } else {
         m_rendering = QPixmap(pixels);
@@ -288,7 +300,7 @@ void PageReorderCard::paintEvent(QPaintEvent *)
     // of another pixel ratio since its content was last rendered.
     const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
     if (m_content
-        && (m_rendering.isNull() || m_rendering.size() != pixels
+        && (m_renewed || m_rendering.isNull() || m_rendering.size() != pixels
             || !qFuzzyCompare(m_rendering.devicePixelRatio(), devicePixelRatioF())))
         render();
     if (m_rendering.isNull())

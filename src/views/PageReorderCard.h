@@ -75,6 +75,10 @@ public:
     // Replaces the painting; it is rendered when the card is next painted, and again when the
     // card's size or pixel ratio changes.
     void setContent(Content content);
+    // Replaces the painting with one of the same content that shows more of it, such as a
+    // page whose pictures arrived: rendered when the card is next painted, into the memory of
+    // the picture shown until then.
+    void renewContent(Content content);
     bool hasContent() const { return bool(m_content); }
     // The key of the content shown, when a page card's content was set with one.
     const std::optional<ContentKey> &contentKey() const { return m_contentKey; }
@@ -142,6 +146,8 @@ private:
     QPixmap m_rendering;
     std::shared_ptr<PictureArena> m_arena;
     int m_renderCount = 0;
+    bool m_renewed = false; // the rendering shows an earlier painting
+
     QString m_accessibleValue;
     QList<AccessibilityAction> m_actions;
     QAbstractButton *m_deleteButton = nullptr;

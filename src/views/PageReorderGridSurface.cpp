@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 const QString PageReorderGridSurface::kPageOrderType = QStringLiteral("local.vantor.page-order");
 
 namespace {
@@ -190,6 +192,23 @@ void PageReorderGridSurface::refreshCards(bool animated)
         sliding = sliding || card->isSliding(now);
     if (sliding)
         m_frames.wake();
+}
+
+void PageReorderGridSurface::renewCardsShowing(const QSet<QString> &ids)
+{
+    if (!m_cardContent || ids.isEmpty())
+        return;
+    const auto shows = [&ids](const LayoutItem &item) {
+        if (!item.isFolder())
+            return ids.contains(item.id);
+        return std::any_of(
+            item.apps.cbegin(), item.apps.cend(), [&ids](const QString &id) { return ids.contains(id); });
+    };
+    for (PageReorderCard *card : std::as_const(m_cards)) {
+        const std::optional<PageReorderCard::ContentKey> &key = card->contentKey();
+        if (key && std::any_of(key->items.cbegin(), key->items.cend(), shows))
+            card->renewContent(m_cardContent(key->index));
+    }
 }
 
 bool PageReorderGridSurface::stepCards(double now)

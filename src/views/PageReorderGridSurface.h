@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 #include <QUuid>
 #include <QWidget>
@@ -73,6 +74,9 @@ public:
     // new cards and the dragged one, which is hidden).
     void refreshCards(bool animated);
 
+    // Paints anew the page cards that show an application of `ids`, directly or in a
+    // folder, from the host's current paintings (when their pictures arrived, say).
+    void renewCardsShowing(const QSet<QString> &ids);
     // Replaces how page drags are run (see DragRunner).
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 

@@ -1,7 +1,10 @@
 #include "views/PageThumbnail.h"
 
+#include "model/FolderTile.h"
 #include "model/LauncherModel.h"
+#include "pages/IconPictureCache.h"
 #include "views/CaptionText.h"
+#include "views/FolderPanelMetrics.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
 #include "views/SystemFont.h"
@@ -47,13 +50,14 @@ QRectF PageThumbnail::Metrics::capsule() const
     return QRectF(size.width() * 0.5 - width / 2, 12 - 3, width, 6);
 }
 
-PageThumbnail::PageThumbnail(
-    LauncherModel *model, QList<LayoutItem> items, int columns, int rows, LauncherWallpaper wallpaper)
+PageThumbnail::PageThumbnail(LauncherModel *model, QList<LayoutItem> items, int columns, int rows,
+    LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures)
     : m_model(model)
     , m_items(std::move(items))
     , m_columns(columns)
     , m_rows(rows)
     , m_wallpaper(std::move(wallpaper))
+    , m_pictures(std::move(pictures))
 { }
 
 void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
@@ -61,7 +65,8 @@ void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     paintGround(painter, frame);
-    paintItems(painter, frame);
+    if (picturesArrived(painter.device()->devicePixelRatioF()))
+        paintItems(painter, frame);
     painter.restore();
 }
 
@@ -114,6 +119,39 @@ struct ItemLayout
 
 } // namespace
 
+bool PageThumbnail::picturesArrived(qreal devicePixelRatio) const
+{
+    if (!m_pictures || !m_model)
+        return true;
+    // Every picture is asked for, so that all of them are on their way.
+    bool arrived = true;
+    const auto ask = [&](const QString &id) {
+        arrived = m_pictures->picture(id, devicePixelRatio).has_value() && arrived;
+    };
+    for (const LayoutItem &item : m_items) {
+        if (!item.isFolder()) {
+            ask(item.id);
+            continue;
+        }
+        const QStringList members = FolderPanelMetrics::shownMembers(*m_model, item);
+        for (const QString &member : members.mid(0, FolderTile::kMaxShownIcons))
+            ask(member);
+    }
+    return arrived;
+}
+
+QImage PageThumbnail::picture(const LayoutItem &item, qreal devicePixelRatio) const
+{
+    if (!m_pictures)
+        return m_model->tileImage(item);
+    if (item.isFolder())
+        return m_pictures
+            ->folderPicture(item.id, FolderPanelMetrics::shownMembers(*m_model, item), devicePixelRatio)
+            .pixmap.toImage();
+    const std::optional<IconPicture> picture = m_pictures->picture(item.id, devicePixelRatio);
+    return picture ? picture->pixmap.toImage() : QImage();
+}
+
 QRectF PageThumbnail::itemsBounds(const QRectF &frame, const QPaintDevice &device) const
 {
     if (!m_model || m_items.isEmpty())
@@ -138,8 +176,9 @@ void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
     painter.setFont(layout.font);
     painter.setPen(LauncherInk::white(kCaptionOpacity));
     const qreal iconSize = layout.metrics.iconSize;
+    const qreal ratio = painter.device()->devicePixelRatioF();
     for (int i = 0; i < m_items.size(); ++i) {
-        const QImage picture = m_model->tileImage(m_items[i]);
+        const QImage picture = this->picture(m_items[i], ratio);
         if (!picture.isNull()) {
             // Scaled to fit the icon square, keeping the picture's shape.
             const QSizeF fitted

@@ -8,6 +8,9 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <memory>
+
+class IconPictureCache;
 class LauncherModel;
 class QPaintDevice;
 class QPainter;
@@ -47,18 +50,26 @@ public:
     // An empty page without model, on the gradient.
     PageThumbnail() = default;
     // The page holding `items` (in page order) of a `columns` × `rows` grid, drawn over
-    // `wallpaper`. Pictures and titles are read from `model` when painting; it is not
-    // observed and must outlive every painting.
-    PageThumbnail(
-        LauncherModel *model, QList<LayoutItem> items, int columns, int rows, LauncherWallpaper wallpaper);
+    // `wallpaper`. Titles are read from `model` when painting; it is not observed and must
+    // outlive every painting. Pictures come from `pictures` where given, and otherwise from
+    // the model. A page whose pictures come from `pictures` shows its items once every one of
+    // their pictures is there, and until then its ground alone: a miniature then takes one
+    // painting of its captions and icons, not one for every picture that arrives.
+    PageThumbnail(LauncherModel *model, QList<LayoutItem> items, int columns, int rows,
+        LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures = nullptr);
 
     const QList<LayoutItem> &items() const { return m_items; }
 
-    // Paints the miniature filling `frame` and nothing outside it.
+    // Whether every item's picture is there to paint on a device of `devicePixelRatio`
+    // (always with pictures from the model); asks for those that are not.
+    bool picturesArrived(qreal devicePixelRatio) const;
+    // Paints the miniature filling `frame` and nothing outside it: the ground, and the items
+    // once their pictures arrived.
     void paint(QPainter &painter, const QRectF &frame) const;
     // The two layers of paint(), for painters that keep the ground of many miniatures as one
     // picture: the ground (wallpaper, shade and capsule) filling `frame`, and the items over
-    // it. Neither clips: paint() cuts both to the frame.
+    // it (whether or not their pictures arrived). Neither clips: paint() cuts both to the
+    // frame.
     void paintGround(QPainter &painter, const QRectF &frame) const;
     void paintItems(QPainter &painter, const QRectF &frame) const;
     // Where paintItems() may paint on `device` for a miniature filling `frame`: every item's
@@ -67,15 +78,20 @@ public:
     // The wallpaper under the miniature.
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
-    // Equal when made from the same model object, equal items, the same grid, and the same
+    // Equal when made from the same model object and picture cache, equal items, the same
+    // grid, and the same
     // wallpaper picture object (a newly rendered picture differs even when its pixels are the
     // same) with the same choice to show it.
     friend bool operator==(const PageThumbnail &, const PageThumbnail &) = default;
 
 private:
+    // The picture of `item` for a device of `devicePixelRatio`; null while it is decoded.
+    QImage picture(const LayoutItem &item, qreal devicePixelRatio) const;
+
     LauncherModel *m_model = nullptr;
     QList<LayoutItem> m_items;
     int m_columns = 1;
     int m_rows = 1;
     LauncherWallpaper m_wallpaper;
+    std::shared_ptr<IconPictureCache> m_pictures;
 };

@@ -154,6 +154,27 @@ TEST_F(ModelIcons, ApplicationIconsAreDrawnAt128PointsAndCached)
     EXPECT_EQ(model.icon(gone), ApplicationIcon::generic(128 * ratio));
 }
 
+// The answer is kept while the catalogue and the launcher's own path stand; either changing
+// asks again.
+TEST_F(ModelIcons, WhetherAnApplicationIsTheLauncherFollowsTheCatalogueAndTheLaunchersPath)
+{
+    const QString own
+        = bundles.make(QStringLiteral("Tilvane"), Qt::gray, QStringLiteral("local.vantor.tilvane"));
+    const QString other = bundles.make(QStringLiteral("Other"), Qt::green);
+    MainBundle::setPathForTesting(own);
+    model.setRecords({{other, record(other, QStringLiteral("local.other"))}});
+    EXPECT_TRUE(model.isOwnApplication(own));
+    EXPECT_FALSE(model.isOwnApplication(other));
+
+    model.setRecords({{other, record(other, QStringLiteral("local.vantor.tilvane"))}});
+    EXPECT_TRUE(model.isOwnApplication(other)) << "a new catalogue is asked about anew";
+
+    model.setRecords({{other, record(other, QStringLiteral("local.other"))}});
+    MainBundle::setPathForTesting(other);
+    EXPECT_TRUE(model.isOwnApplication(other));
+    EXPECT_FALSE(model.isOwnApplication(own)) << "another launcher path is asked about anew";
+}
+
 TEST_F(ModelIcons, TheLauncherShowsItsOwnCurrentIconUncached)
 {
     const QString own

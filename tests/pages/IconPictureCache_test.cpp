@@ -16,7 +16,12 @@ protected:
     IconPictureCacheTest()
     {
         model->setRecords(fixtures::catalogue({"Mail", "Maps", "Notes"}));
-        pictures.setDecoder([this](const QString &id, int pixels) {
+        pictures.setDecoder(countingDecoder());
+    }
+
+    IconPictureCache::Decoder countingDecoder()
+    {
+        return [this](const QString &id, int pixels) {
             ++decodes;
             QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -25,7 +30,7 @@ protected:
                 for (int x = pixels / 4; x < 3 * pixels / 4; ++x)
                     image.setPixelColor(x, y, tiletest::colourFor(id));
             return image;
-        });
+        };
     }
 
     IconPictureCache &pictures = context.pictures();
@@ -100,6 +105,45 @@ TEST_F(IconPictureCacheTest, FolderPictureIsKeptOnceEveryMemberIsDrawn)
     EXPECT_EQ(image.pixel(26, 26), tiletest::colourFor(appID("Mail")).rgb());
     EXPECT_EQ(image.pixel(62, 26), tiletest::colourFor(appID("Maps")).rgb());
     EXPECT_EQ(qAlpha(image.pixel(26, 62)), 0);
+}
+
+// A cache of smaller pictures (the page overview's miniatures) decodes them at its own size
+// and lays its folder pictures out on the same grid, scaled to that size.
+TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSize)
+{
+    IconPictureCache small(*model, 32);
+    small.setDecoder(countingDecoder());
+    const QStringList members {appID("Mail"), appID("Maps")};
+    small.picture(appID("Notes"), 1);
+    small.picture(appID("Notes"), 2);
+    small.folderPicture(QStringLiteral("F"), members, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.pendingCount() == 0; }, 5000));
+    QCoreApplication::processEvents();
+
+    const struct
+    {
+        qreal ratio;
+        QSize pixels;
+    } rows[] = {{1, {32, 32}}, {2, {64, 64}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.ratio);
+        const std::optional<IconPicture> picture = small.picture(appID("Notes"), row.ratio);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixmap.size(), row.pixels);
+        EXPECT_EQ(picture->pixmap.devicePixelRatio(), row.ratio);
+    }
+    EXPECT_EQ(small.cost(), 32 * 32 * 4 + 64 * 64 * 4 + 2 * 32 * 32 * 4);
+    EXPECT_EQ(pictures.cost(), 0) << "the caches keep their pictures apart";
+
+    const QImage folder = small.folderPicture(QStringLiteral("F"), members, 1).pixmap.toImage();
+    ASSERT_EQ(folder.size(), QSize(32, 32));
+    // The top-left slot (10, 14)–(42, 46) of the 128-point grid, a quarter as large.
+    const QColor mail = tiletest::colourFor(appID("Mail"));
+    const QColor centre = folder.pixelColor(6, 7);
+    EXPECT_NEAR(centre.red(), mail.red(), 2);
+    EXPECT_NEAR(centre.green(), mail.green(), 2);
+    EXPECT_NEAR(centre.blue(), mail.blue(), 2);
+    EXPECT_EQ(qAlpha(folder.pixel(6, 16)), 0) << "the slot below the first holds nobody";
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "PanelTestSupport.h"
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
+#include "pages/IconPictureCache.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageOverviewCards.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageReorderSlots.h"
+#include "views/PageThumbnail.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -209,6 +211,44 @@ TEST_F(PageOverviewTest, TheCurrentPagesCardCarriesTheBrightBorder)
     EXPECT_GT(borderPixel(1).lightness(), 200) << describe(borderPixel(1));
     EXPECT_LT(borderPixel(0).lightness(), 150) << describe(borderPixel(0));
     EXPECT_LT(borderPixel(2).lightness(), 150) << describe(borderPixel(2));
+}
+
+// The miniatures take their icons from a cache of their own, decoded in the background at
+// a size near theirs: a card first shows without the icons still decoded and is painted
+// again as they arrive.
+TEST_F(PageOverviewTest, CardsShowTheirIconsOnceDecodedAtTheMiniaturesSize)
+{
+    show();
+    ASSERT_TRUE(settle());
+    const IconPictureCache *pictures = overview->pictures();
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->iconPoints(), 32);
+
+    const OverviewMetrics &m = overview->metrics();
+    const QPoint origin = overview->surface()->mapTo(&window, QPoint(24, 24));
+    const QRectF slot = PageReorderSlots::slot(0, 4, m.cardSize).translated(origin);
+    const QRectF picture
+        = OverviewMetrics::pictureRect(slot, model->screenSize(), PageOverviewCards::captionHeight());
+    const Preferences &preferences = model->preferences();
+    const PageThumbnail::Metrics miniature
+        = PageThumbnail::Metrics::of(picture.size(), preferences.columns, preferences.rows);
+    // Around the middle of the first icon of the first page (Mail, red): a little above its
+    // cell's centre, which the icon and its caption share.
+    const QPoint icon = (picture.topLeft() + miniature.cellCentre(0) - QPointF(0, 4)).toPoint();
+    const auto showsMailRed = [&] {
+        const QImage shot = window.grab().toImage();
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QColor colour = shot.pixelColor(icon + QPoint(dx, dy));
+                if (colour.red() > 180 && colour.green() < 110 && colour.blue() < 110)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsMailRed, 5000));
+    EXPECT_TRUE(pictures->holds(model->itemsOnPage(0).first().id));
+    EXPECT_EQ(pictures->pendingCount(), 0);
 }
 
 } // namespace

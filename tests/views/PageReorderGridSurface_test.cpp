@@ -627,6 +627,69 @@ TEST_F(SurfaceTest, CardsPaintedAgainAndAgainShowTheirContentAndNothingAround)
     EXPECT_GE(surface->card(page(0))->renderCount(), 8);
 }
 
+// Cards showing pictures that arrived are painted again from the host's current painting,
+// when a frame next shows them; the others keep theirs.
+TEST_F(SurfaceTest, OnlyCardsShowingArrivedPicturesArePaintedAgain)
+{
+    const LayoutItem folder = LayoutItem::folder({QStringLiteral("E"), QStringLiteral("F")});
+    model->mutateRecords([](QHash<QString, AppRecord> &records) {
+        for (const QString &name : {QStringLiteral("E"), QStringLiteral("F")})
+            records.insert(name, AppRecord(name, name, QString(), QDateTime()));
+    });
+    model->mutateItems([&](QList<LayoutItem> &items) { items.append(folder); });
+    model->mutateItemPages([&](QMap<QString, int> &pages) { pages[folder.id] = 2; });
+    // The paintings of the first generation look like the fixture's.
+    int generation = 0;
+    const auto colour
+        = [](int index, int generation) { return QColor::fromHsv(40 * index, 200, 200 - 20 * generation); };
+    surface->configure(
+        *model, 2, kCard,
+        [&](int index) {
+            return [index, generation, colour](QPainter &painter, const QRectF &rect) {
+                painter.fillRect(rect, colour(index, generation));
+            };
+        },
+        [](QPainter &painter, const QRectF &rect) { painter.fillRect(rect, Qt::gray); });
+    ASSERT_TRUE(std::any_of(surface->card(page(2))->contentKey()->items.cbegin(),
+        surface->card(page(2))->contentKey()->items.cend(),
+        [](const LayoutItem &item) { return item.isFolder(); }));
+    window.grab();
+
+    const struct
+    {
+        const char *name;
+        QSet<QString> ids;
+        QList<bool> renewed; // per page
+    } rows[] = {
+        {"an application of the first page", {QStringLiteral("B")}, {true, false, false}},
+        {"applications of two pages", {QStringLiteral("A"), QStringLiteral("C")}, {true, true, false}},
+        {"a member of a folder", {QStringLiteral("F")}, {false, false, true}},
+        {"an application on no page", {QStringLiteral("Z")}, {false, false, false}},
+        {"nothing", {}, {false, false, false}},
+    };
+    QList<int> shownGeneration {0, 0, 0};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ++generation;
+        QList<int> counts;
+        for (int i = 0; i < 3; ++i)
+            counts.append(surface->card(page(i))->renderCount());
+        const int addCount = surface->addCard()->renderCount();
+        surface->renewCardsShowing(row.ids);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(surface->card(page(i))->renderCount(), counts[i]) << "painted when a frame shows it";
+
+        const QImage shot = window.grab().toImage();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(surface->card(page(i))->renderCount(), counts[i] + (row.renewed[i] ? 1 : 0)) << i;
+            if (row.renewed[i])
+                shownGeneration[i] = generation;
+            EXPECT_EQ(shot.pixel(slotCentre(i)), colour(i, shownGeneration[i]).rgb()) << i;
+        }
+        EXPECT_EQ(surface->addCard()->renderCount(), addCount);
+    }
+}
+
 TEST_F(SurfaceTest, AGoneModelMakesEveryActionDoNothing)
 {
     PageReorderCard *card = surface->card(page(0));

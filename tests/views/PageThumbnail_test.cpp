@@ -1,9 +1,11 @@
 #include "ColouredBundles.h"
 #include "PanelTestSupport.h"
 #include "ViewTestSupport.h"
+#include "pages/IconPictureCache.h"
 #include "views/PageThumbnail.h"
 
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,44 @@ TEST_F(PageThumbnailPicture, AnEmptyPageShowsOnlyTheWallpaperTheShadeAndTheCapsu
             others += near(picture.pixelColor(x, y), background) ? 0 : 1;
     }
     EXPECT_EQ(others, 0);
+}
+
+// With pictures from a cache of its own, a miniature shows its items only once every one of
+// their pictures arrived, folder members included; until then it shows its ground alone.
+TEST_F(PageThumbnailPicture, ItemsShowOnceEveryPictureArrived)
+{
+    const QString blue = bundles.add(QStringLiteral("Blue"), QColor(40, 60, 220));
+    model->setRecords(bundles.records());
+    const auto pictures = std::make_shared<IconPictureCache>(*model, 32);
+    const LauncherWallpaper wallpaper(viewtest::solid(QSize(160, 90), QColor(40, 120, 200)), true);
+    const QSize size(432, 280);
+    const QImage ground = paint(PageThumbnail(model.get(), {}, 6, 5, wallpaper), size);
+    const auto settle = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pictures->pendingCount() == 0; }, 5000));
+        QCoreApplication::processEvents();
+    };
+    const QList<LayoutItem> apps {LayoutItem::app(red), LayoutItem::app(green)};
+    const QList<LayoutItem> withFolder {
+        LayoutItem::app(red), LayoutItem::folder({green, blue}, QStringLiteral("文件夹"))};
+
+    const PageThumbnail page(model.get(), apps, 6, 5, wallpaper, pictures);
+    EXPECT_FALSE(page.picturesArrived(1));
+    EXPECT_EQ(paint(page, size), ground) << "no picture arrived yet";
+    EXPECT_EQ(pictures->pendingCount(), 2) << "every missing picture is asked for at once";
+    settle();
+    EXPECT_TRUE(page.picturesArrived(1));
+    const QImage shown = paint(page, size);
+    const auto m = PageThumbnail::Metrics::of(QSizeF(size), 6, 5);
+    const QPoint inIcon = (m.cellCentre(0) + QPointF(m.iconSize * 0.3, -m.iconSize * 0.3)).toPoint();
+    EXPECT_TRUE(near(shown.pixelColor(inIcon), QColor(220, 30, 30), 8)) << describe(shown.pixelColor(inIcon));
+
+    const PageThumbnail folderPage(model.get(), withFolder, 6, 5, wallpaper, pictures);
+    EXPECT_EQ(paint(folderPage, size), ground) << "a folder's member is still on its way";
+    settle();
+    EXPECT_NE(paint(folderPage, size), ground);
+
+    const PageThumbnail fromTheModel(model.get(), apps, 6, 5, wallpaper);
+    EXPECT_TRUE(fromTheModel.picturesArrived(1)) << "the model's pictures are always there";
 }
 
 TEST_F(PageThumbnailPicture, EqualityFollowsTheWallpaperObjectNotItsPixels)

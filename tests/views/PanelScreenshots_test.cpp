@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
 #include "pages/FolderGridSurface.h"
+#include "pages/IconPictureCache.h"
 #include "pages/PagingSurface.h"
 #include "views/FolderPanel.h"
 #include "views/LauncherView.h"
@@ -64,6 +65,13 @@ protected:
         view->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }));
+        QCoreApplication::processEvents();
+        // The overview's miniatures show their icons once these are decoded.
+        view->grab();
+        for (const PageOverview *overview : view->findChildren<PageOverview *>()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !overview->pictures() || overview->pictures()->pendingCount() == 0; }));
+        }
         QCoreApplication::processEvents();
         const QImage shot = view->grab().toImage();
         viewtest::keepScreenshot(shot, name);
