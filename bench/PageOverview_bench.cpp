@@ -9,6 +9,7 @@
 #include "views/PageReorderGridSurface.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -134,6 +136,51 @@ void BM_PageOverviewIconsArrive(benchmark::State &state)
     state.counters["frames"] = benchmark::Counter(double(frames) / double(state.iterations()));
 }
 BENCHMARK(BM_PageOverviewIconsArrive)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory, in kilobytes.
+long residentKB()
+{
+    QFile file(QStringLiteral("/proc/self/statm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(1).toLong() * 4;
+}
+
+// The memory an overview of 34 pages takes while it is up, once every card shows its icons,
+// and what it leaves behind once it closed (after the heap is handed back, as the launcher
+// hands it back). An opening before the measured one loads what any first painting of the
+// process loads (fonts, their glyphs), which stays whatever shows next.
+void BM_PageOverviewMemory(benchmark::State &state)
+{
+    Launcher launcher(int(state.range(0)));
+    QImage frame(kScreen, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    const auto openAndClose = [&](const std::function<void()> &whileOpen) {
+        launcher.model->openPageOverview();
+        auto overview = std::make_unique<PageOverview>(*launcher.model, *launcher.sync);
+        overview->resize(kScreen);
+        overview->render(&frame);
+        awaitPictures(*overview);
+        overview->render(&frame);
+        whileOpen();
+        overview.reset();
+        launcher.model->closePageOverview();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+    };
+    openAndClose([] {});
+    double openMB = 0;
+    double keptMB = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = residentKB();
+        openAndClose([&] { openMB = double(residentKB() - before) / 1024; });
+        keptMB = double(residentKB() - before) / 1024;
+    }
+    state.counters["open_MB"] = openMB;
+    state.counters["kept_MB"] = keptMB;
+}
+BENCHMARK(BM_PageOverviewMemory)->Arg(34)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A frame while cards slide: every card is copied from its cached picture.
 void BM_PageOverviewFrameWhileCardsSlide(benchmark::State &state)
