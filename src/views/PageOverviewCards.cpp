@@ -234,7 +234,7 @@ void SharedLayers::paintPage(
     const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, lineHeight);
     painter.save();
     painter.drawImage(layerOrigin, shared.under);
-    if (thumbnail.picturesArrived(ratio)) {
+    if (const auto pictures = thumbnail.arrivedPictures(ratio)) {
         painter.save();
         // The items stay clear of the rounded corners but where a page holds more of them
         // than its grid: only then are they cut along the rounding rather than the picture's
@@ -244,7 +244,7 @@ void SharedLayers::paintPage(
             painter.setClipPath(GlassMetrics::roundedRect(picture, kCornerRadius), Qt::IntersectClip);
         else
             painter.setClipRect(picture, Qt::IntersectClip);
-        thumbnail.paintItems(painter, picture);
+        thumbnail.paintItems(painter, picture, *pictures);
         painter.restore();
     }
     painter.drawImage(layerOrigin, current ? shared.currentBorder : shared.border);

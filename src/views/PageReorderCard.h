@@ -147,7 +147,6 @@ private:
     std::shared_ptr<PictureArena> m_arena;
     int m_renderCount = 0;
     bool m_renewed = false; // the rendering shows an earlier painting
-
     QString m_accessibleValue;
     QList<AccessibilityAction> m_actions;
     QAbstractButton *m_deleteButton = nullptr;

@@ -65,8 +65,8 @@ void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     paintGround(painter, frame);
-    if (picturesArrived(painter.device()->devicePixelRatioF()))
-        paintItems(painter, frame);
+    if (const auto pictures = arrivedPictures(painter.device()->devicePixelRatioF()))
+        paintItems(painter, frame, *pictures);
     painter.restore();
 }
 
@@ -119,37 +119,35 @@ struct ItemLayout
 
 } // namespace
 
-bool PageThumbnail::picturesArrived(qreal devicePixelRatio) const
+std::optional<QList<QImage>> PageThumbnail::arrivedPictures(qreal devicePixelRatio) const
 {
-    if (!m_pictures || !m_model)
-        return true;
+    QList<QImage> pictures;
+    pictures.reserve(m_items.size());
+    if (!m_pictures) {
+        for (const LayoutItem &item : m_items)
+            pictures.append(m_model ? m_model->tileImage(item) : QImage());
+        return pictures;
+    }
     // Every picture is asked for, so that all of them are on their way.
     bool arrived = true;
-    const auto ask = [&](const QString &id) {
-        arrived = m_pictures->picture(id, devicePixelRatio).has_value() && arrived;
-    };
     for (const LayoutItem &item : m_items) {
         if (!item.isFolder()) {
-            ask(item.id);
+            const std::optional<IconPicture> picture = m_pictures->picture(item.id, devicePixelRatio);
+            arrived = arrived && picture;
+            pictures.append(picture ? picture->pixmap.toImage() : QImage());
             continue;
         }
         const QStringList members = FolderPanelMetrics::shownMembers(*m_model, item);
         for (const QString &member : members.mid(0, FolderTile::kMaxShownIcons))
-            ask(member);
+            arrived = m_pictures->picture(member, devicePixelRatio).has_value() && arrived;
+        // Composed once every member is there; until then nothing is painted anyway.
+        pictures.append(arrived
+                ? m_pictures->folderPicture(item.id, members, devicePixelRatio).pixmap.toImage()
+                : QImage());
     }
-    return arrived;
-}
-
-QImage PageThumbnail::picture(const LayoutItem &item, qreal devicePixelRatio) const
-{
-    if (!m_pictures)
-        return m_model->tileImage(item);
-    if (item.isFolder())
-        return m_pictures
-            ->folderPicture(item.id, FolderPanelMetrics::shownMembers(*m_model, item), devicePixelRatio)
-            .pixmap.toImage();
-    const std::optional<IconPicture> picture = m_pictures->picture(item.id, devicePixelRatio);
-    return picture ? picture->pixmap.toImage() : QImage();
+    if (!arrived)
+        return std::nullopt;
+    return pictures;
 }
 
 QRectF PageThumbnail::itemsBounds(const QRectF &frame, const QPaintDevice &device) const
@@ -163,7 +161,7 @@ QRectF PageThumbnail::itemsBounds(const QRectF &frame, const QPaintDevice &devic
     return bounds.translated(frame.topLeft());
 }
 
-void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
+void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame, const QList<QImage> &pictures) const
 {
     if (!m_model || m_items.isEmpty())
         return;
@@ -176,9 +174,8 @@ void PageThumbnail::paintItems(QPainter &painter, const QRectF &frame) const
     painter.setFont(layout.font);
     painter.setPen(LauncherInk::white(kCaptionOpacity));
     const qreal iconSize = layout.metrics.iconSize;
-    const qreal ratio = painter.device()->devicePixelRatioF();
     for (int i = 0; i < m_items.size(); ++i) {
-        const QImage picture = this->picture(m_items[i], ratio);
+        const QImage picture = pictures.value(i);
         if (!picture.isNull()) {
             // Scaled to fit the icon square, keeping the picture's shape.
             const QSizeF fitted

@@ -3,12 +3,14 @@
 #include "model/LayoutItem.h"
 #include "views/LauncherWallpaper.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 class IconPictureCache;
 class LauncherModel;
@@ -60,18 +62,23 @@ public:
 
     const QList<LayoutItem> &items() const { return m_items; }
 
-    // Whether every item's picture is there to paint on a device of `devicePixelRatio`
-    // (always with pictures from the model); asks for those that are not.
-    bool picturesArrived(qreal devicePixelRatio) const;
+    // The items' pictures (one for each item, in order) on a device of `devicePixelRatio`,
+    // once every one of them is there (always with pictures from the model); asks for those
+    // that are not.
+    std::optional<QList<QImage>> arrivedPictures(qreal devicePixelRatio) const;
+    bool picturesArrived(qreal devicePixelRatio) const
+    {
+        return arrivedPictures(devicePixelRatio).has_value();
+    }
     // Paints the miniature filling `frame` and nothing outside it: the ground, and the items
     // once their pictures arrived.
     void paint(QPainter &painter, const QRectF &frame) const;
     // The two layers of paint(), for painters that keep the ground of many miniatures as one
     // picture: the ground (wallpaper, shade and capsule) filling `frame`, and the items over
-    // it (whether or not their pictures arrived). Neither clips: paint() cuts both to the
-    // frame.
+    // it with their `pictures` (as arrivedPictures() gives them). Neither clips: paint() cuts
+    // both to the frame.
     void paintGround(QPainter &painter, const QRectF &frame) const;
-    void paintItems(QPainter &painter, const QRectF &frame) const;
+    void paintItems(QPainter &painter, const QRectF &frame, const QList<QImage> &pictures) const;
     // Where paintItems() may paint on `device` for a miniature filling `frame`: every item's
     // picture and caption line (captions never leave theirs); empty without items.
     QRectF itemsBounds(const QRectF &frame, const QPaintDevice &device) const;
@@ -79,15 +86,11 @@ public:
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
     // Equal when made from the same model object and picture cache, equal items, the same
-    // grid, and the same
-    // wallpaper picture object (a newly rendered picture differs even when its pixels are the
-    // same) with the same choice to show it.
+    // grid, and the same wallpaper picture object (a newly rendered picture differs even when
+    // its pixels are the same) with the same choice to show it.
     friend bool operator==(const PageThumbnail &, const PageThumbnail &) = default;
 
 private:
-    // The picture of `item` for a device of `devicePixelRatio`; null while it is decoded.
-    QImage picture(const LayoutItem &item, qreal devicePixelRatio) const;
-
     LauncherModel *m_model = nullptr;
     QList<LayoutItem> m_items;
     int m_columns = 1;
