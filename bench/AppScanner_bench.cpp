@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,20 +121,38 @@ void BM_BareWalkAroundBundles(benchmark::State &state)
     walkTree(state, ".app");
 }
 
-void BM_Scan(benchmark::State &state)
+// Times a scan of `roots`, each one after the untimed scans `before` makes, and checks that
+// it found `expected` applications.
+void timeScans(benchmark::State &state, const AppScanner::Roots &roots, int expected,
+    const std::function<void()> &before = {})
 {
-    AppScanner::Roots roots;
-    const int bundles = int(state.range(0));
-    roots.bundleFolders = {treeRoot(bundles)};
     qsizetype found = 0;
     for (auto _ : state) {
+        if (before) {
+            state.PauseTiming();
+            before();
+            state.ResumeTiming();
+        }
         const QList<AppRecord> records = AppScanner::scan(roots, {});
         found = records.size();
         benchmark::DoNotOptimize(records.constData());
     }
     state.counters["records"] = double(found);
-    if (found != bundles)
-        state.SkipWithError("the scan did not find every bundle");
+    if (found != expected)
+        state.SkipWithError("the scan did not find every application");
+}
+
+AppScanner::Roots bundleRoots(int bundles)
+{
+    AppScanner::Roots roots;
+    roots.bundleFolders = {treeRoot(bundles)};
+    return roots;
+}
+
+void BM_Scan(benchmark::State &state)
+{
+    const int bundles = int(state.range(0));
+    timeScans(state, bundleRoots(bundles), bundles);
 }
 
 // A start's scan: every entry is read, none is known from a scan before. A scan of other
@@ -143,19 +162,22 @@ void BM_FirstScanOfEntries(benchmark::State &state)
     AppScanner::Roots entries;
     const int count = int(state.range(0));
     entries.desktopEntryFolders = {entryTree(count)};
-    const AppScanner::Roots nothing;
-    qsizetype found = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        AppScanner::scan(nothing, {});
-        state.ResumeTiming();
-        const QList<AppRecord> records = AppScanner::scan(entries, {});
-        found = records.size();
-        benchmark::DoNotOptimize(records.constData());
-    }
-    state.counters["records"] = double(found);
-    if (found != count)
-        state.SkipWithError("the scan did not find every entry");
+    timeScans(state, entries, count, [] { AppScanner::scan(AppScanner::Roots(), {}); });
+}
+
+// The rescan that finds the bundles unchanged for the second time and starts watching their
+// folders: once per start, in the first minute, while the launcher is usually hidden. Before
+// it, a scan of nothing lets the last watches go and two scans find the bundles, as a start
+// does.
+void BM_ScanThatStartsWatching(benchmark::State &state)
+{
+    const int bundles = int(state.range(0));
+    const AppScanner::Roots roots = bundleRoots(bundles);
+    timeScans(state, roots, bundles, [&roots] {
+        AppScanner::scan(AppScanner::Roots(), {});
+        AppScanner::scan(roots, {});
+        AppScanner::scan(roots, {});
+    });
 }
 
 void scales(benchmark::internal::Benchmark *benchmark)
@@ -166,6 +188,7 @@ void scales(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_BareWalk)->Apply(scales);
 BENCHMARK(BM_BareWalkAroundBundles)->Apply(scales);
 BENCHMARK(BM_Scan)->Apply(scales);
+BENCHMARK(BM_ScanThatStartsWatching)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstScanOfEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the ordinary console table and remembers each benchmark's time per iteration.

@@ -72,14 +72,20 @@ struct FileStamp
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
+// All zero for a zeroed `info`, as for a missing file.
+FileStamp stampFrom(const struct stat &info)
+{
+    return {qint64(info.st_ino), qint64(info.st_size),
+        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 FileStamp stampAt(int folderFd, const QByteArray &path)
 {
     struct stat info = {};
     if (fstatat(folderFd, path.constData(), &info, 0) != 0)
         return {};
-    return {qint64(info.st_ino), qint64(info.st_size),
-        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-        qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    return stampFrom(info);
 }
 
 FileStamp stampOf(const QString &path)
@@ -98,10 +104,35 @@ struct StampBase
 
     FileStamp stamp(const QString &file) const
     {
-        if (folderFd != AT_FDCWD && file.size() > path.size() && file.at(path.size()) == u'/'
-            && file.startsWith(path))
+        if (isBelow(file))
             return stampAt(folderFd, localName + QFile::encodeName(file.sliced(path.size())));
         return stampOf(file);
+    }
+
+    // lstat(2) of `file`: what its path ends in, a link not followed.
+    int lstat(const QString &file, struct stat &info) const
+    {
+        if (isBelow(file)) {
+            const QByteArray relative = localName + QFile::encodeName(file.sliced(path.size()));
+            return fstatat(folderFd, relative.constData(), &info, AT_SYMLINK_NOFOLLOW);
+        }
+        return fstatat(AT_FDCWD, QFile::encodeName(file).constData(), &info, AT_SYMLINK_NOFOLLOW);
+    }
+
+    QList<FileStamp> stamps(const QStringList &files) const
+    {
+        QList<FileStamp> stamps;
+        stamps.reserve(files.size());
+        for (const QString &file : files)
+            stamps.append(stamp(file));
+        return stamps;
+    }
+
+private:
+    bool isBelow(const QString &file) const
+    {
+        return folderFd != AT_FDCWD && file.size() > path.size() && file.at(path.size()) == u'/'
+            && file.startsWith(path);
     }
 };
 
@@ -162,11 +193,7 @@ ScanMemo &scanMemo()
 
 QList<FileStamp> stampsOf(const QStringList &files)
 {
-    QList<FileStamp> stamps;
-    stamps.reserve(files.size());
-    for (const QString &file : files)
-        stamps.append(stampOf(file));
-    return stamps;
+    return StampBase().stamps(files);
 }
 
 class Scan
@@ -289,27 +316,45 @@ private:
     const Remembered *remembered(
         const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
     {
-        const auto found = m_earlier.constFind(key);
-        if (found == m_earlier.cend() || !stampsHold(*found, leading, base)) {
+        if (!m_earlier.contains(key) || !stillHolds(key, leading, base, inode)) {
             m_allRemembered = false;
             takeRememberedRecords();
             return nullptr;
         }
-        if (!found->watches.isEmpty())
-            settleWatches(key, inode);
-        else if (!found->watchTried && inode != 0 && found->inode == inode)
-            watchFolders(key);
         const Remembered &known = *m_earlier.constFind(key);
         take(key, known);
         return &known;
     }
 
+    // Whether the files of an application read before are as stamped. The second time it is
+    // found unchanged its folders are watched from then on, and the look that finds what to
+    // watch stamps them.
+    bool stillHolds(const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
+    {
+        const Remembered &known = *m_earlier.constFind(key);
+        if (known.files.size() < leading.size() || known.stamps.size() != known.files.size()
+            || !std::equal(leading.cbegin(), leading.cend(), known.files.cbegin()))
+            return false;
+        const bool reachedAsBefore = inode != 0 && known.inode == inode;
+        if (known.watches.isEmpty() && !known.watchTried && reachedAsBefore && known.foundUnchanged > 0) {
+            if (const std::optional<bool> unchanged = watchFolders(key, base))
+                return *unchanged;
+        }
+        if (base.stamps(m_earlier.constFind(key)->files) != m_earlier.constFind(key)->stamps)
+            return false;
+        Remembered &held = *m_earlier.find(key);
+        if (!held.watches.isEmpty())
+            settleWatches(held, inode);
+        else if (!held.watchTried && reachedAsBefore)
+            ++held.foundUnchanged;
+        return true;
+    }
+
     // A watched application stamped just now, after the kernel's news was taken: while its
     // watches stand and it is the same file or folder, it is unchanged since; otherwise it is
     // stamped from now on.
-    void settleWatches(const QString &key, quint64 inode)
+    void settleWatches(Remembered &known, quint64 inode)
     {
-        Remembered &known = *m_earlier.find(key);
         const FolderChangeWatch &watch = *m_memo.folderChanges;
         const bool standing = inode != 0 && known.inode == inode
             && std::all_of(known.watches.cbegin(), known.watches.cend(),
@@ -337,18 +382,6 @@ private:
         }
     }
 
-    static bool stampsHold(const Remembered &known, const QStringList &leading, const StampBase &base)
-    {
-        if (known.files.size() < leading.size() || known.stamps.size() != known.files.size()
-            || !std::equal(leading.cbegin(), leading.cend(), known.files.cbegin()))
-            return false;
-        for (qsizetype i = 0; i < known.files.size(); ++i) {
-            if (base.stamp(known.files.at(i)) != known.stamps.at(i))
-                return false;
-        }
-        return true;
-    }
-
     // While every application so far was found as it was, their records are not copied:
     // when the whole catalogue is, the last scan's sorted list is handed back instead. The
     // first one that must be read brings in the records before it, in the order found.
@@ -366,50 +399,78 @@ private:
 
     void remember(const QString &key, Remembered read) { m_read.insert(key, std::move(read)); }
 
-    // Watches the folders that hold or are the files of an application found unchanged. The kernel
-    // tells a change to the folder it was made through, so only plain files with one link
-    // qualify, in folders reached without links. Once watched, the files are stamped again:
-    // a change made before the watches began shows there, and the bundle is then read again
-    // at the next scan.
-    void watchFolders(const QString &key)
+    // Watches the folders that hold or are the files of an application, once. The kernel tells
+    // a change to the folder it was made through, so only plain files with one link qualify,
+    // in folders reached without links. The look that finds the folders stamps the files
+    // too; once watched, they are stamped again: a change made before the watches began
+    // shows there. Says whether the files are as stamped before, or nothing when they were
+    // not all looked at and must be stamped as usual.
+    std::optional<bool> watchFolders(const QString &key, const StampBase &base)
     {
         Remembered &read = *m_earlier.find(key);
-        if (++read.foundUnchanged < 2)
-            return;
         read.watchTried = true;
-        FolderChangeWatch &watch = *m_memo.folderChanges;
-        QSet<QByteArray> folders;
-        for (const QString &file : std::as_const(read.files)) {
-            const QByteArray path = QFile::encodeName(file);
+        // Each folder with the device it is on, where a file in it tells: a plain file is on
+        // its folder's device (a file mounted over by itself aside).
+        QHash<QByteArray, std::optional<dev_t>> folders;
+        const auto addFolder = [&folders](const QByteArray &folder, std::optional<dev_t> device) {
+            std::optional<dev_t> &known = folders[folder];
+            if (!known)
+                known = device;
+        };
+        for (qsizetype i = 0; i < read.files.size(); ++i) {
+            const QByteArray path = QFile::encodeName(read.files.at(i));
             struct stat info = {};
-            if (lstat(path.constData(), &info) == 0) {
+            std::optional<dev_t> device;
+            if (base.lstat(read.files.at(i), info) == 0) {
                 if (S_ISDIR(info.st_mode))
-                    folders.insert(path);
+                    addFolder(path, info.st_dev);
                 else if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
-                    return;
-            } else if (errno != ENOENT) {
-                return;
+                    return std::nullopt;
+                else
+                    device = info.st_dev;
+            } else if (errno == ENOENT) {
+                info = {};
+            } else {
+                return std::nullopt;
             }
-            folders.insert(path.left(path.lastIndexOf('/')));
+            // A plain file, a folder or nothing: what stat would say.
+            if (stampFrom(info) != read.stamps.at(i))
+                return false;
+            addFolder(path.left(path.lastIndexOf('/')), device);
         }
+        FolderChangeWatch &watch = *m_memo.folderChanges;
         QList<int> watches;
-        for (const QByteArray &folder : std::as_const(folders)) {
-            if (const std::optional<int> id = watch.watch(folder))
-                watches.append(*id);
-            else
-                break;
+        for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+            std::optional<int> id;
+            if (const auto found = m_watchedThisScan.constFind(folder.key());
+                found != m_watchedThisScan.cend())
+                id = *found;
+            else {
+                id = watch.watch(folder.key(), folder.value());
+                if (!id)
+                    break;
+                m_watchedThisScan.insert(folder.key(), *id);
+            }
+            watches.append(*id);
         }
-        if (watches.size() != folders.size() || stampsOf(read.files) != read.stamps) {
+        const bool watched = watches.size() == folders.size();
+        const bool unchanged = base.stamps(read.files) == read.stamps;
+        if (!watched || !unchanged) {
             // Those another entry holds stay; those of this entry's last reading end with it.
             for (const int id : std::as_const(watches)) {
-                if (!m_memo.keysOfWatch.contains(id))
+                if (!m_memo.keysOfWatch.contains(id) && !m_heldThisScan.contains(id)) {
                     watch.unwatch(id);
+                    m_watchedThisScan.removeIf([id](auto watched) { return watched.value() == id; });
+                }
             }
-            return;
+            return unchanged;
         }
+        for (const int id : std::as_const(watches))
+            m_heldThisScan.insert(id);
         read.watches = watches;
         read.unchangedSinceWatched = true;
         m_watchesMoved = true;
+        return true;
     }
 
     QHash<QString, Remembered> seenEntries()
@@ -544,6 +605,10 @@ private:
     std::optional<QList<AppRecord>> m_earlierSorted;
     bool m_allRemembered = true;
     bool m_watchesMoved = false;
+    // The folders this scan began to watch or found watched, by path (desktop entries share
+    // theirs), and the watches an application took up.
+    QHash<QByteArray, int> m_watchedThisScan;
+    QSet<int> m_heldThisScan;
     bool m_recordsDeferred = true;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;

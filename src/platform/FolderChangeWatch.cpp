@@ -51,13 +51,26 @@ FolderChangeWatch::FolderChangeWatch(std::optional<qsizetype> budget)
     , m_budget(budget.value_or(defaultBudget()))
 { }
 
-std::optional<int> FolderChangeWatch::watch(const QByteArray &folder)
+std::optional<int> FolderChangeWatch::watch(const QByteArray &folder, std::optional<dev_t> device)
 {
     if (!m_fd.valid() || m_watching.size() >= m_budget)
         return std::nullopt;
-    struct statfs fileSystem = {};
-    if (statfs(folder.constData(), &fileSystem) != 0 || !isLocalFileSystem(long(fileSystem.f_type)))
-        return std::nullopt;
+    // A device is one file system while it is mounted; its number may go to another mount
+    // later, so what was learnt about it is forgotten at each look.
+    const auto known = device ? m_localDevices.constFind(*device) : m_localDevices.cend();
+    if (known != m_localDevices.cend()) {
+        if (!*known)
+            return std::nullopt;
+    } else {
+        struct statfs fileSystem = {};
+        if (statfs(folder.constData(), &fileSystem) != 0)
+            return std::nullopt;
+        const bool local = isLocalFileSystem(long(fileSystem.f_type));
+        if (device)
+            m_localDevices.insert(*device, local);
+        if (!local)
+            return std::nullopt;
+    }
     const int id = inotify_add_watch(m_fd.get(), folder.constData(), kMask);
     if (id < 0)
         return std::nullopt;
@@ -74,6 +87,7 @@ void FolderChangeWatch::unwatch(int id)
 FolderChangeWatch::Changes FolderChangeWatch::takeChanges()
 {
     Changes changes;
+    m_localDevices.clear();
     if (!m_fd.valid())
         return changes;
     alignas(inotify_event) char buffer[16384];

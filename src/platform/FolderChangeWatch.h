@@ -3,7 +3,10 @@
 #include "platform/FileDescriptor.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
+
+#include <sys/types.h>
 
 #include <optional>
 
@@ -29,7 +32,9 @@ public:
     // returns the watch's id (the same one for a folder watched already). None when it is not
     // such a folder, when its file system is not a local one whose every change the kernel
     // sees (a network or FUSE file system changes from elsewhere), or when the budget is spent.
-    std::optional<int> watch(const QByteArray &folder);
+    // `device` is the folder's st_dev where the caller knows it: the kind of file system is
+    // then asked once per device until the next look, instead of once per folder.
+    std::optional<int> watch(const QByteArray &folder, std::optional<dev_t> device = std::nullopt);
     void unwatch(int id);
     // False also once the folder is gone (after the look that reported it).
     bool isWatching(int id) const { return m_watching.contains(id); }
@@ -46,4 +51,5 @@ private:
     FileDescriptor m_fd;
     qsizetype m_budget;
     QSet<int> m_watching;
+    QHash<dev_t, bool> m_localDevices;
 };

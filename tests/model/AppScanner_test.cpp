@@ -503,6 +503,53 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
     }
 }
 
+// The scan that begins to watch a bundle's folders looks at its files as it finds them: a
+// change made since the scan before shows there, and the bundle is read again.
+TEST_F(AppScannerTest, AChangeJustBeforeTheWatchesBeginIsReadAtOnce)
+{
+    const QString scratch = path("scratch");
+    const auto rename = [](const QString &from, const QString &to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    struct Row
+    {
+        const char *change;
+        std::function<void(const QString &app)> apply;
+    };
+    const QList<Row> rows {
+        {"the list rewritten in place",
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(app + "/Contents/Info.plist",
+                    readFixtureFile(write("scratch", named("After.app", "After")) + "/Contents/Info.plist")));
+            }},
+        {"a localization added",
+            [&](const QString &app) {
+                ASSERT_TRUE(writeFixtureFile(app + "/Contents/Resources/en.lproj/InfoPlist.strings",
+                    "CFBundleDisplayName = \"After\";\n"));
+            }},
+        {"the bundle replaced",
+            [&](const QString &app) {
+                rename(write("scratch", named("After.app", "After")), scratch + "/New.app");
+                rename(app, scratch + "/Old.app");
+                rename(scratch + "/New.app", app);
+            }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(QDir(scratch).removeRecursively());
+        const QString root = QString::fromLatin1(row.change).replace(u' ', u'-');
+        m_roots.bundleFolders = {path(root)};
+        const QString app = write(root, named("App.app", "Before"));
+        for (int scans = 0; scans < 2; ++scans)
+            ASSERT_EQ(names(scan()), QStringList {"Before"});
+
+        row.apply(app);
+
+        EXPECT_EQ(names(scan()), QStringList {"After"});
+        EXPECT_EQ(names(scan()), QStringList {"After"});
+    }
+}
+
 // Desktop entries are known unchanged from their folder's watch in the same way, one watch
 // serving every entry of the folder (here the other entry beside the one that changes).
 TEST_F(AppScannerTest, ARescanSeesEveryWayADesktopEntryChanges)
