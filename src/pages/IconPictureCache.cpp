@@ -7,13 +7,15 @@
 #include "platform/BackgroundTask.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -25,6 +27,18 @@ qint64 bytesOf(const QPixmap &pixmap)
 
 } // namespace
 
+// The decodes waiting for a worker, in the order they were asked for, and the workers on the
+// pool that take them one after another. Shared with the workers, which may outlive the
+// cache: once it is gone nothing waits any more and nothing is delivered.
+struct IconPictureCache::DecodeQueue
+{
+    QMutex mutex;
+    std::deque<Request> waiting;
+    int workers = 0;
+    Decoder decoder;
+    QPointer<IconPictureCache> owner;
+};
+
 IconPictureCache::IconPictureCache(LauncherModel &model, QObject *parent)
     : IconPictureCache(model, kIconPoints, parent)
 { }
@@ -33,14 +47,21 @@ IconPictureCache::IconPictureCache(LauncherModel &model, qreal iconPoints, QObje
     : QObject(parent)
     , m_model(model)
     , m_iconPoints(iconPoints)
-    , m_decoder([](const QString &id, int pixels) {
-        return ApplicationIcon::fitted(ApplicationIcon::forPath(id, pixels), pixels);
-    })
+    , m_queue(std::make_shared<DecodeQueue>())
 {
+    m_queue->decoder = [](const QString &id, int pixels) {
+        return ApplicationIcon::fitted(ApplicationIcon::forPath(id, pixels), pixels);
+    };
+    m_queue->owner = this;
     m_cache.setMaxCost(kDefaultCapacity);
 }
 
-IconPictureCache::~IconPictureCache() = default;
+IconPictureCache::~IconPictureCache()
+{
+    // Decodes under way finish; those still waiting are not begun.
+    const QMutexLocker lock(&m_queue->mutex);
+    m_queue->waiting.clear();
+}
 
 int IconPictureCache::pixelsFor(qreal devicePixelRatio) const
 {
@@ -54,7 +75,8 @@ QString IconPictureCache::key(const QString &id, int pixels)
 
 void IconPictureCache::setDecoder(Decoder decoder)
 {
-    m_decoder = std::move(decoder);
+    const QMutexLocker lock(&m_queue->mutex);
+    m_queue->decoder = std::move(decoder);
 }
 
 void IconPictureCache::setCapacity(qint64 bytes)
@@ -74,7 +96,7 @@ std::optional<IconPicture> IconPictureCache::picture(const QString &id, qreal de
     const Entry *entry = m_cache.object(cacheKey);
     const bool stale = entry && (current ? entry->record != *current : entry->record.has_value());
     if (!entry || stale)
-        decode(cacheKey, id, pixels, devicePixelRatio, current);
+        decode(cacheKey, id, pixels, devicePixelRatio);
     if (!entry)
         return std::nullopt;
     return entry->picture;
@@ -97,28 +119,59 @@ std::optional<IconPicture> IconPictureCache::ownPicture(const QString &id, int p
     return m_ownPicture;
 }
 
-void IconPictureCache::decode(
-    const QString &cacheKey, const QString &id, int pixels, qreal ratio, const AppRecord *record)
+std::optional<AppRecord> IconPictureCache::Request::record() const
+{
+    const auto found = records.constFind(id);
+    return found == records.cend() ? std::nullopt : std::optional<AppRecord>(*found);
+}
+
+void IconPictureCache::decode(const QString &cacheKey, const QString &id, int pixels, qreal ratio)
 {
     if (m_pending.contains(cacheKey))
         return;
     m_pending.insert(cacheKey);
-    const std::optional<AppRecord> current = record ? std::optional<AppRecord>(*record) : std::nullopt;
-    const QPointer<IconPictureCache> self(this);
-    (void)QtConcurrent::run(BackgroundTask::pool(), [self, decoder = m_decoder, id, pixels, ratio, current] {
-        QImage image = decoder(id, pixels);
-        image.setDevicePixelRatio(ratio);
+    // A frame asks for the pictures of every tile it paints, hundreds of them in an overview:
+    // they wait in one queue that a few workers empty, instead of a task and a woken thread
+    // each.
+    QThreadPool *pool = BackgroundTask::pool();
+    const QMutexLocker lock(&m_queue->mutex);
+    m_queue->waiting.push_back(Request {id, pixels, ratio, m_model.records()});
+    if (m_queue->workers < std::max(pool->maxThreadCount(), 1)) {
+        ++m_queue->workers;
+        pool->start([queue = m_queue] { decodeWaiting(queue); });
+    }
+}
+
+void IconPictureCache::decodeWaiting(const std::shared_ptr<DecodeQueue> &queue)
+{
+    while (true) {
+        Request request;
+        Decoder decoder;
+        QPointer<IconPictureCache> owner;
+        {
+            const QMutexLocker lock(&queue->mutex);
+            if (queue->waiting.empty()) {
+                --queue->workers;
+                return;
+            }
+            request = std::move(queue->waiting.front());
+            queue->waiting.pop_front();
+            decoder = queue->decoder;
+            owner = queue->owner;
+        }
+        QImage image = decoder(request.id, request.pixels);
+        image.setDevicePixelRatio(request.ratio);
         const QRectF artwork = IconCellMetrics::artworkBounds(image);
-        // Handed to the application object's thread; the cache is only touched there, so
-        // one that is gone by then simply drops the picture.
+        // Handed to the application object's thread, one picture at a time as each is ready;
+        // the cache is only touched there, so one that is gone by then drops the picture.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, id, pixels, image = std::move(image), artwork, current]() mutable {
-                if (self)
-                    self->decoded(id, pixels, std::move(image), artwork, current);
+            [owner, request = std::move(request), image = std::move(image), artwork]() mutable {
+                if (owner)
+                    owner->decoded(request.id, request.pixels, std::move(image), artwork, request.record());
             },
             Qt::QueuedConnection);
-    });
+    }
 }
 
 void IconPictureCache::decoded(const QString &id, int pixels, QImage image, const QRectF &artwork,

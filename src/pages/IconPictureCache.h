@@ -4,6 +4,7 @@
 #include "pages/IconPicture.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class LauncherModel;
@@ -75,18 +77,32 @@ private:
         QStringList shows; // the applications drawn in it
     };
 
+    // A decode asked for, with the catalogue as it was then (shared, not copied: a frame asks
+    // for hundreds).
+    struct Request
+    {
+        QString id;
+        int pixels = 0;
+        qreal ratio = 1;
+        QHash<QString, AppRecord> records;
+
+        std::optional<AppRecord> record() const;
+    };
+    struct DecodeQueue;
+
     int pixelsFor(qreal devicePixelRatio) const;
     static QString key(const QString &id, int pixels);
     std::optional<IconPicture> ownPicture(const QString &id, int pixels, qreal ratio);
-    void decode(const QString &cacheKey, const QString &id, int pixels, qreal ratio, const AppRecord *record);
+    void decode(const QString &cacheKey, const QString &id, int pixels, qreal ratio);
+    static void decodeWaiting(const std::shared_ptr<DecodeQueue> &queue);
     void decoded(const QString &id, int pixels, QImage image, const QRectF &artwork,
         const std::optional<AppRecord> &record);
 
     LauncherModel &m_model;
     qreal m_iconPoints = kIconPoints;
-    Decoder m_decoder;
     QCache<QString, Entry> m_cache;
     QSet<QString> m_pending;
+    std::shared_ptr<DecodeQueue> m_queue;
     // The launcher's own icon as last drawn: for the model's icon revision and a size.
     std::optional<IconPicture> m_ownPicture;
     QString m_ownKey;

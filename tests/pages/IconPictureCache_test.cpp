@@ -1,6 +1,8 @@
 #include "TileTestSupport.h"
 #include "pages/IconPictureCache.h"
+#include "platform/BackgroundTask.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -144,6 +146,35 @@ TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSi
     EXPECT_NEAR(centre.green(), mail.green(), 2);
     EXPECT_NEAR(centre.blue(), mail.blue(), 2);
     EXPECT_EQ(qAlpha(folder.pixel(6, 16)), 0) << "the slot below the first holds nobody";
+}
+
+// Many pictures asked for at once (an overview's miniatures) wait for a few workers; a cache
+// let go, as the overview closes, begins none of those still waiting, and those under way
+// deliver to nobody.
+TEST_F(IconPictureCacheTest, ACacheLetGoBeginsNoneOfItsWaitingDecodes)
+{
+    QSemaphore gate;
+    std::atomic<int> begun = 0;
+    auto small = std::make_unique<IconPictureCache>(*model, 32);
+    small->setDecoder([&](const QString &, int pixels) {
+        ++begun;
+        gate.acquire();
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    });
+    const int workers = BackgroundTask::pool()->maxThreadCount();
+    const int asked = 4 * workers + 8;
+    for (int index = 0; index < asked; ++index)
+        small->picture(QStringLiteral("/Applications/App %1.app").arg(index), 1);
+    EXPECT_EQ(small->pendingCount(), asked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun > 0; }, 5000));
+
+    small.reset();
+    gate.release(asked);
+    BackgroundTask::pool()->waitForDone(5000);
+    QCoreApplication::processEvents();
+    EXPECT_LE(begun, workers);
 }
 
 } // namespace
