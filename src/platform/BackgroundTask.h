@@ -5,8 +5,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Work off the calling thread whose result comes back to an object that may be gone by then.
 namespace BackgroundTask {
@@ -32,6 +34,12 @@ template <typename Work, typename Deliver> void run(QObject *context, Work work,
         });
     watcher->setFuture(QtConcurrent::run(pool(), std::move(work)));
 }
+
+// Runs every one of `jobs` and returns once all have run: the first on the calling thread,
+// the others on pool() as far as a worker is free for them; whichever no worker has begun by
+// the time the calling thread is free runs there as well. So a frame that splits its work
+// never waits for a worker that is busy elsewhere. The jobs may use what the caller holds.
+void runAll(std::vector<std::function<void()>> jobs);
 
 // Lets `value` go on pool(): a large container frees thousands of blocks
 // when it goes, which the calling thread need not wait for. Whatever it shares with the

@@ -1,5 +1,6 @@
 #include "views/PageOverviewCards.h"
 
+#include "platform/BackgroundTask.h"
 #include "platform/PictureArena.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
@@ -197,20 +198,28 @@ const SharedLayers::Layers &SharedLayers::layers(
         return image;
     };
     Layers made {cardSize, pixelOffset, ratio, -card.topLeft(), canvas(), canvas(), canvas()};
-    {
-        const QPainterPath rounded = GlassMetrics::roundedRect(picture, kCornerRadius);
-        QPainter painter(&made.under);
-        painter.setRenderHint(QPainter::Antialiasing);
-        SoftShadow::paint(painter, rounded, shadowColour(), kShadowRadius, kShadowOffset);
-        painter.setClipPath(rounded, Qt::IntersectClip);
-        painter.setClipRect(picture, Qt::IntersectClip);
-        thumbnail.paintGround(painter, picture);
-    }
-    for (const bool current : {false, true}) {
-        QPainter painter(current ? &made.currentBorder : &made.border);
-        painter.setRenderHint(QPainter::Antialiasing);
-        strokeBorder(painter, picture, current);
-    }
+    const auto paintBorder = [&picture](QImage &layer, bool current) {
+        return [&layer, &picture, current] {
+            QPainter painter(&layer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            strokeBorder(painter, picture, current);
+        };
+    };
+    // The opening's first frame waits for these: the borders are stroked on the pool while
+    // this thread paints the shadow and the ground.
+    BackgroundTask::runAll({
+        [&] {
+            const QPainterPath rounded = GlassMetrics::roundedRect(picture, kCornerRadius);
+            QPainter painter(&made.under);
+            painter.setRenderHint(QPainter::Antialiasing);
+            SoftShadow::paint(painter, rounded, shadowColour(), kShadowRadius, kShadowOffset);
+            painter.setClipPath(rounded, Qt::IntersectClip);
+            painter.setClipRect(picture, Qt::IntersectClip);
+            thumbnail.paintGround(painter, picture);
+        },
+        paintBorder(made.border, false),
+        paintBorder(made.currentBorder, true),
+    });
     m_layers = std::move(made);
     return *m_layers;
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,52 @@ TEST(BackgroundTask, NothingIsDeliveredOnceTheContextIsGone)
     QCoreApplication::processEvents();
     EXPECT_TRUE(finished);
     EXPECT_EQ(delivered, 0);
+}
+
+// Every job runs once, and all have run when runAll returns: with workers free, and with every
+// worker busy elsewhere, when the calling thread runs them all itself rather than wait.
+TEST(BackgroundTask, RunAllRunsEveryJobOnceAndNeverWaitsForABusyPool)
+{
+    struct Row
+    {
+        const char *name;
+        bool poolBusy;
+    };
+    for (const Row row : {Row {"workers free", false}, Row {"every worker busy", true}}) {
+        SCOPED_TRACE(row.name);
+        QThreadPool *pool = BackgroundTask::pool();
+        QSemaphore hold;
+        QSemaphore holding;
+        const int workers = pool->maxThreadCount();
+        if (row.poolBusy) {
+            for (int index = 0; index < workers; ++index)
+                pool->start([&] {
+                    holding.release();
+                    hold.acquire();
+                });
+            holding.acquire(workers);
+        }
+        std::vector<std::atomic<int>> runs(5);
+        std::vector<QThread *> threads(5);
+        std::vector<std::function<void()>> jobs;
+        for (std::size_t index = 0; index < runs.size(); ++index)
+            jobs.push_back([&, index] {
+                ++runs[index];
+                threads[index] = QThread::currentThread();
+            });
+        BackgroundTask::runAll(std::move(jobs));
+        for (std::size_t index = 0; index < runs.size(); ++index)
+            EXPECT_EQ(runs[index].load(), 1) << index;
+        EXPECT_EQ(threads[0], QThread::currentThread()) << "the first job runs on the calling thread";
+        if (row.poolBusy) {
+            for (QThread *thread : threads)
+                EXPECT_EQ(thread, QThread::currentThread());
+            hold.release(workers);
+        }
+        pool->waitForDone();
+        for (std::size_t index = 0; index < runs.size(); ++index)
+            EXPECT_EQ(runs[index].load(), 1) << "a worker that comes late runs nothing: " << index;
+    }
 }
 
 } // namespace
