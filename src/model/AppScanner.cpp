@@ -62,10 +62,12 @@ QDateTime dateAdded(const DirectoryWalk::Entry &entry)
     return FileBirthTime::readAt(entry.folderFd, entry.localName).value_or(AppRecord::distantPast());
 }
 
-// What a file looked like: identity, size and change times. All zero when it is missing.
+// What a file looked like: identity, kind, size and change times. All zero when it is missing.
 struct FileStamp
 {
+    quint64 device = 0;
     qint64 inode = 0;
+    bool folder = false;
     qint64 size = 0;
     qint64 modified = 0; // ns
     qint64 changed = 0; // ns
@@ -75,7 +77,7 @@ struct FileStamp
 // All zero for a zeroed `info`, as for a missing file.
 FileStamp stampFrom(const struct stat &info)
 {
-    return {qint64(info.st_ino), qint64(info.st_size),
+    return {quint64(info.st_dev), qint64(info.st_ino), S_ISDIR(info.st_mode), qint64(info.st_size),
         qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
         qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
@@ -401,16 +403,16 @@ private:
 
     // Watches the folders that hold or are the files of an application, once. The kernel tells
     // a change to the folder it was made through, so only plain files with one link qualify,
-    // in folders reached without links. The look that finds the folders stamps the files
-    // too; once watched, they are stamped again: a change made before the watches began
-    // shows there. Says whether the files are as stamped before, or nothing when they were
-    // not all looked at and must be stamped as usual.
+    // in folders reached without links. The folders are watched first and the files looked at
+    // after: a change made before a watch began shows in that look, one made after it is the
+    // kernel's news. Says whether the files are as stamped, or nothing when they are not all
+    // watched and must be stamped as usual.
     std::optional<bool> watchFolders(const QString &key, const StampBase &base)
     {
         Remembered &read = *m_earlier.find(key);
         read.watchTried = true;
-        // Each folder with the device it is on, where a file in it tells: a plain file is on
-        // its folder's device (a file mounted over by itself aside).
+        // Each folder with the device it was on when stamped: a plain file is on its folder's
+        // device (a file mounted over by itself aside).
         QHash<QByteArray, std::optional<dev_t>> folders;
         const auto addFolder = [&folders](const QByteArray &folder, std::optional<dev_t> device) {
             std::optional<dev_t> &known = folders[folder];
@@ -419,23 +421,11 @@ private:
         };
         for (qsizetype i = 0; i < read.files.size(); ++i) {
             const QByteArray path = QFile::encodeName(read.files.at(i));
-            struct stat info = {};
-            std::optional<dev_t> device;
-            if (base.lstat(read.files.at(i), info) == 0) {
-                if (S_ISDIR(info.st_mode))
-                    addFolder(path, info.st_dev);
-                else if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
-                    return std::nullopt;
-                else
-                    device = info.st_dev;
-            } else if (errno == ENOENT) {
-                info = {};
-            } else {
-                return std::nullopt;
-            }
-            // A plain file, a folder or nothing: what stat would say.
-            if (stampFrom(info) != read.stamps.at(i))
-                return false;
+            const FileStamp &stamp = read.stamps.at(i);
+            const std::optional<dev_t> device
+                = stamp == FileStamp() ? std::nullopt : std::optional<dev_t>(dev_t(stamp.device));
+            if (stamp.folder)
+                addFolder(path, device);
             addFolder(path.left(path.lastIndexOf('/')), device);
         }
         FolderChangeWatch &watch = *m_memo.folderChanges;
@@ -453,9 +443,9 @@ private:
             }
             watches.append(*id);
         }
-        const bool watched = watches.size() == folders.size();
-        const bool unchanged = base.stamps(read.files) == read.stamps;
-        if (!watched || !unchanged) {
+        const std::optional<bool> unchanged
+            = watches.size() == folders.size() ? lookedAtAsStamped(read, base) : std::nullopt;
+        if (unchanged != true) {
             // Those another entry holds stay; those of this entry's last reading end with it.
             for (const int id : std::as_const(watches)) {
                 if (!m_memo.keysOfWatch.contains(id) && !m_heldThisScan.contains(id)) {
@@ -470,6 +460,27 @@ private:
         read.watches = watches;
         read.unchangedSinceWatched = true;
         m_watchesMoved = true;
+        return true;
+    }
+
+    // Whether each file of `read` is a folder, a plain file with one link or missing, as
+    // stamped; nothing when one is a link or another kind, or cannot be looked at.
+    static std::optional<bool> lookedAtAsStamped(const Remembered &read, const StampBase &base)
+    {
+        for (qsizetype i = 0; i < read.files.size(); ++i) {
+            struct stat info = {};
+            if (base.lstat(read.files.at(i), info) == 0) {
+                if (!S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || info.st_nlink != 1))
+                    return std::nullopt;
+            } else if (errno == ENOENT) {
+                info = {};
+            } else {
+                return std::nullopt;
+            }
+            // A plain file, a folder or nothing: what stat would say.
+            if (stampFrom(info) != read.stamps.at(i))
+                return false;
+        }
         return true;
     }
 
