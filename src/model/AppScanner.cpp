@@ -82,19 +82,6 @@ FileStamp stampFrom(const struct stat &info)
         qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
-FileStamp stampAt(int folderFd, const QByteArray &path)
-{
-    struct stat info = {};
-    if (fstatat(folderFd, path.constData(), &info, 0) != 0)
-        return {};
-    return stampFrom(info);
-}
-
-FileStamp stampOf(const QString &path)
-{
-    return stampAt(AT_FDCWD, QFile::encodeName(path));
-}
-
 // Where the files of one application are stamped from. A rescan stamps two files or more of
 // every application, and each stat walks its whole path in the kernel: below the folder the
 // walk has open, the lookup starts there instead of at the root.
@@ -106,19 +93,14 @@ struct StampBase
 
     FileStamp stamp(const QString &file) const
     {
-        if (isBelow(file))
-            return stampAt(folderFd, localName + QFile::encodeName(file.sliced(path.size())));
-        return stampOf(file);
+        struct stat info = {};
+        return statOf(file, info, 0) == 0 ? stampFrom(info) : FileStamp();
     }
 
     // lstat(2) of `file`: what its path ends in, a link not followed.
     int lstat(const QString &file, struct stat &info) const
     {
-        if (isBelow(file)) {
-            const QByteArray relative = localName + QFile::encodeName(file.sliced(path.size()));
-            return fstatat(folderFd, relative.constData(), &info, AT_SYMLINK_NOFOLLOW);
-        }
-        return fstatat(AT_FDCWD, QFile::encodeName(file).constData(), &info, AT_SYMLINK_NOFOLLOW);
+        return statOf(file, info, AT_SYMLINK_NOFOLLOW);
     }
 
     QList<FileStamp> stamps(const QStringList &files) const
@@ -131,12 +113,21 @@ struct StampBase
     }
 
 private:
-    bool isBelow(const QString &file) const
+    int statOf(const QString &file, struct stat &info, int flags) const
     {
-        return folderFd != AT_FDCWD && file.size() > path.size() && file.at(path.size()) == u'/'
-            && file.startsWith(path);
+        if (folderFd != AT_FDCWD && file.size() > path.size() && file.at(path.size()) == u'/'
+            && file.startsWith(path)) {
+            const QByteArray relative = localName + QFile::encodeName(file.sliced(path.size()));
+            return fstatat(folderFd, relative.constData(), &info, flags);
+        }
+        return fstatat(AT_FDCWD, QFile::encodeName(file).constData(), &info, flags);
     }
 };
+
+FileStamp stampOf(const QString &path)
+{
+    return StampBase().stamp(path);
+}
 
 // What an application gave at an earlier scan, with the stamps of every file it was read
 // from: the rescans every few seconds read a bundle's property lists or an entry's file
@@ -342,7 +333,9 @@ private:
             if (const std::optional<bool> unchanged = watchFolders(key, base))
                 return *unchanged;
         }
-        if (base.stamps(m_earlier.constFind(key)->files) != m_earlier.constFind(key)->stamps)
+        // Looked up again: watching may have detached the hash from the memo's.
+        const Remembered &stamped = *m_earlier.constFind(key);
+        if (base.stamps(stamped.files) != stamped.stamps)
             return false;
         Remembered &held = *m_earlier.find(key);
         if (!held.watches.isEmpty())
