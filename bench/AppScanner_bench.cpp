@@ -123,8 +123,10 @@ void BM_BareWalkAroundBundles(benchmark::State &state)
 
 // Times a scan of `roots`, each one after the untimed scans `before` makes, and checks that
 // it found `expected` applications.
+// Each scan is followed by the setup of its watches, as in the program, which times it only
+// with `watchesTimed`.
 void timeScans(benchmark::State &state, const AppScanner::Roots &roots, int expected,
-    const std::function<void()> &before = {})
+    const std::function<void()> &before = {}, bool watchesTimed = false)
 {
     qsizetype found = 0;
     for (auto _ : state) {
@@ -136,6 +138,11 @@ void timeScans(benchmark::State &state, const AppScanner::Roots &roots, int expe
         const QList<AppRecord> records = AppScanner::scan(roots, {});
         found = records.size();
         benchmark::DoNotOptimize(records.constData());
+        if (!watchesTimed)
+            state.PauseTiming();
+        AppScanner::watchUnchanged();
+        if (!watchesTimed)
+            state.ResumeTiming();
     }
     state.counters["records"] = double(found);
     if (found != expected)
@@ -165,19 +172,20 @@ void BM_FirstScanOfEntries(benchmark::State &state)
     timeScans(state, entries, count, [] { AppScanner::scan(AppScanner::Roots(), {}); });
 }
 
-// The rescan that finds the bundles unchanged for the second time and starts watching their
-// folders: once per start, in the first minute, while the launcher is usually hidden. Before
-// it, a scan of nothing lets the last watches go and two scans find the bundles, as a start
-// does.
+// The rescan that first finds the bundles unchanged, with the setup of their folders' watches
+// that follows it: once per start, after the scan of the first show. Before it, a scan of
+// nothing lets the last watches go and a scan reads the bundles, as a start does.
 void BM_ScanThatStartsWatching(benchmark::State &state)
 {
     const int bundles = int(state.range(0));
     const AppScanner::Roots roots = bundleRoots(bundles);
-    timeScans(state, roots, bundles, [&roots] {
-        AppScanner::scan(AppScanner::Roots(), {});
-        AppScanner::scan(roots, {});
-        AppScanner::scan(roots, {});
-    });
+    timeScans(
+        state, roots, bundles,
+        [&roots] {
+            AppScanner::scan(AppScanner::Roots(), {});
+            AppScanner::scan(roots, {});
+        },
+        true);
 }
 
 void scales(benchmark::internal::Benchmark *benchmark)

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -140,13 +141,13 @@ struct Remembered
     // The folders that hold or are its files, watched for changes, and the inode of the
     // bundle folder or entry file as its folder listed it (0 when reached through a link).
     // While none of them reported a change and the inode is the same, the files are as
-    // stamped: they need no stat. The watches are set up, once, when a rescan finds the
-    // application unchanged for the second time: the start scans twice in a row (the model,
-    // then the first show), and the second scan must not wait for thousands of watches.
+    // stamped: they need no stat. The watches are set up, once, after the first rescan that
+    // finds the application unchanged (`watchUnchanged`), beside the merge of what it found:
+    // at a start that is the scan of the first show, and no scan waits for thousands of
+    // watches.
     QList<int> watches;
     quint64 inode = 0;
     bool unchangedSinceWatched = false;
-    int foundUnchanged = 0;
     bool watchTried = false;
 };
 
@@ -166,6 +167,8 @@ struct ScanMemo
     // serves them all).
     std::optional<FolderChangeWatch> folderChanges;
     QHash<int, QStringList> keysOfWatch;
+    // What the last scan found unchanged and not watched yet, for `watchUnchanged`.
+    QStringList unwatched;
 };
 
 QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
@@ -203,7 +206,9 @@ public:
             m_memo.folderChanges.emplace();
         takeFolderChanges();
         if (m_memo.context == m_context) {
-            m_earlier = m_memo.entries;
+            // Taken, not shared: the scan marks what it finds in them, and a shared hash would
+            // be copied whole at the first mark. The memo gets them back at the end.
+            m_earlier = std::move(m_memo.entries);
             if (m_memo.sortedIn == QLocale())
                 m_earlierSorted = m_memo.sorted;
         }
@@ -214,9 +219,10 @@ public:
     {
         const bool unchanged = foundAllAgainUnchanged();
         m_memo.context = m_context;
-        m_memo.entries = unchanged ? m_earlier : seenEntries();
+        m_memo.entries = unchanged ? std::move(m_earlier) : seenEntries();
         if (!unchanged || m_watchesMoved)
             keepOnlyTheWatchesOfEntries();
+        m_memo.unwatched = std::move(m_unwatched);
         m_memo.sorted = m_sorted;
         m_memo.sortedIn = QLocale();
     }
@@ -319,29 +325,21 @@ private:
         return &known;
     }
 
-    // Whether the files of an application read before are as stamped. The second time it is
-    // found unchanged its folders are watched from then on, and the look that finds what to
-    // watch stamps them.
+    // Whether the files of an application read before are as stamped. One reached as itself
+    // and not watched yet is watched from then on.
     bool stillHolds(const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
     {
         const Remembered &known = *m_earlier.constFind(key);
         if (known.files.size() < leading.size() || known.stamps.size() != known.files.size()
             || !std::equal(leading.cbegin(), leading.cend(), known.files.cbegin()))
             return false;
-        const bool reachedAsBefore = inode != 0 && known.inode == inode;
-        if (known.watches.isEmpty() && !known.watchTried && reachedAsBefore && known.foundUnchanged > 0) {
-            if (const std::optional<bool> unchanged = watchFolders(key, base))
-                return *unchanged;
-        }
-        // Looked up again: watching may have detached the hash from the memo's.
-        const Remembered &stamped = *m_earlier.constFind(key);
-        if (base.stamps(stamped.files) != stamped.stamps)
+        if (base.stamps(known.files) != known.stamps)
             return false;
         Remembered &held = *m_earlier.find(key);
         if (!held.watches.isEmpty())
             settleWatches(held, inode);
-        else if (!held.watchTried && reachedAsBefore)
-            ++held.foundUnchanged;
+        else if (!held.watchTried && inode != 0 && held.inode == inode)
+            m_unwatched.append(key);
         return true;
     }
 
@@ -393,89 +391,6 @@ private:
     }
 
     void remember(const QString &key, Remembered read) { m_read.insert(key, std::move(read)); }
-
-    // Watches the folders that hold or are the files of an application, once. The kernel tells
-    // a change to the folder it was made through, so only plain files with one link qualify,
-    // in folders reached without links. The folders are watched first and the files looked at
-    // after: a change made before a watch began shows in that look, one made after it is the
-    // kernel's news. Says whether the files are as stamped, or nothing when they are not all
-    // watched and must be stamped as usual.
-    std::optional<bool> watchFolders(const QString &key, const StampBase &base)
-    {
-        Remembered &read = *m_earlier.find(key);
-        read.watchTried = true;
-        // Each folder with the device it was on when stamped: a plain file is on its folder's
-        // device (a file mounted over by itself aside).
-        QHash<QByteArray, std::optional<dev_t>> folders;
-        const auto addFolder = [&folders](const QByteArray &folder, std::optional<dev_t> device) {
-            std::optional<dev_t> &known = folders[folder];
-            if (!known)
-                known = device;
-        };
-        for (qsizetype i = 0; i < read.files.size(); ++i) {
-            const QByteArray path = QFile::encodeName(read.files.at(i));
-            const FileStamp &stamp = read.stamps.at(i);
-            const std::optional<dev_t> device
-                = stamp == FileStamp() ? std::nullopt : std::optional<dev_t>(dev_t(stamp.device));
-            if (stamp.folder)
-                addFolder(path, device);
-            addFolder(path.left(path.lastIndexOf('/')), device);
-        }
-        FolderChangeWatch &watch = *m_memo.folderChanges;
-        QList<int> watches;
-        for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
-            std::optional<int> id;
-            if (const auto found = m_watchedThisScan.constFind(folder.key());
-                found != m_watchedThisScan.cend())
-                id = *found;
-            else {
-                id = watch.watch(folder.key(), folder.value());
-                if (!id)
-                    break;
-                m_watchedThisScan.insert(folder.key(), *id);
-            }
-            watches.append(*id);
-        }
-        const std::optional<bool> unchanged
-            = watches.size() == folders.size() ? lookedAtAsStamped(read, base) : std::nullopt;
-        if (unchanged != true) {
-            // Those another entry holds stay; those of this entry's last reading end with it.
-            for (const int id : std::as_const(watches)) {
-                if (!m_memo.keysOfWatch.contains(id) && !m_heldThisScan.contains(id)) {
-                    watch.unwatch(id);
-                    m_watchedThisScan.removeIf([id](auto watched) { return watched.value() == id; });
-                }
-            }
-            return unchanged;
-        }
-        for (const int id : std::as_const(watches))
-            m_heldThisScan.insert(id);
-        read.watches = watches;
-        read.unchangedSinceWatched = true;
-        m_watchesMoved = true;
-        return true;
-    }
-
-    // Whether each file of `read` is a folder, a plain file with one link or missing, as
-    // stamped; nothing when one is a link or another kind, or cannot be looked at.
-    static std::optional<bool> lookedAtAsStamped(const Remembered &read, const StampBase &base)
-    {
-        for (qsizetype i = 0; i < read.files.size(); ++i) {
-            struct stat info = {};
-            if (base.lstat(read.files.at(i), info) == 0) {
-                if (!S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || info.st_nlink != 1))
-                    return std::nullopt;
-            } else if (errno == ENOENT) {
-                info = {};
-            } else {
-                return std::nullopt;
-            }
-            // A plain file, a folder or nothing: what stat would say.
-            if (stampFrom(info) != read.stamps.at(i))
-                return false;
-        }
-        return true;
-    }
 
     QHash<QString, Remembered> seenEntries()
     {
@@ -609,14 +524,139 @@ private:
     std::optional<QList<AppRecord>> m_earlierSorted;
     bool m_allRemembered = true;
     bool m_watchesMoved = false;
-    // The folders this scan began to watch or found watched, by path (desktop entries share
-    // theirs), and the watches an application took up.
-    QHash<QByteArray, int> m_watchedThisScan;
-    QSet<int> m_heldThisScan;
+    QStringList m_unwatched;
     bool m_recordsDeferred = true;
     QSet<QString> m_ids;
     QList<AppRecord> m_records;
     QList<AppRecord> m_sorted;
+};
+
+// Sets up the watches of applications a scan found unchanged, with the scans held off.
+class UnchangedWatchSetup
+{
+public:
+    explicit UnchangedWatchSetup(ScanMemo &memo)
+        : m_memo(memo)
+    { }
+
+    ~UnchangedWatchSetup()
+    {
+        for (const int fd : std::as_const(m_folderFds))
+            close(fd);
+    }
+
+    UnchangedWatchSetup(const UnchangedWatchSetup &) = delete;
+    UnchangedWatchSetup &operator=(const UnchangedWatchSetup &) = delete;
+
+    // Watches the folders that hold or are the files of an application, once. The kernel tells
+    // a change to the folder it was made through, so only plain files with one link qualify,
+    // in folders reached without links. The folders are watched first and the files looked at
+    // after, against their stamps from when they were read: a change made before a watch
+    // began shows in that look, and leaves the application to be stamped (and read again) by
+    // the next scan; one made after it is the kernel's news.
+    void watch(const QString &key)
+    {
+        const auto found = m_memo.entries.find(key);
+        if (found == m_memo.entries.end() || !found->watches.isEmpty() || found->watchTried)
+            return;
+        Remembered &read = *found;
+        // Each folder with the device it was on when stamped: a plain file is on its folder's
+        // device (a file mounted over by itself aside).
+        QHash<QByteArray, std::optional<dev_t>> folders;
+        const auto addFolder = [&folders](const QByteArray &folder, std::optional<dev_t> device) {
+            std::optional<dev_t> &known = folders[folder];
+            if (!known)
+                known = device;
+        };
+        for (qsizetype i = 0; i < read.files.size(); ++i) {
+            const QByteArray path = QFile::encodeName(read.files.at(i));
+            const FileStamp &stamp = read.stamps.at(i);
+            const std::optional<dev_t> device
+                = stamp == FileStamp() ? std::nullopt : std::optional<dev_t>(dev_t(stamp.device));
+            if (stamp.folder)
+                addFolder(path, device);
+            addFolder(path.left(path.lastIndexOf('/')), device);
+        }
+        FolderChangeWatch &watch = *m_memo.folderChanges;
+        QList<int> watches;
+        for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+            std::optional<int> id;
+            if (const auto found = m_watched.constFind(folder.key()); found != m_watched.cend())
+                id = *found;
+            else {
+                id = watch.watch(folder.key(), folder.value());
+                if (!id)
+                    break;
+                m_watched.insert(folder.key(), *id);
+            }
+            watches.append(*id);
+        }
+        const std::optional<bool> unchanged
+            = watches.size() == folders.size() ? lookedAtAsStamped(read, baseOf(key)) : std::nullopt;
+        // Not watchable (a link, a second link, a file system that does not tell): stamped
+        // from now on. Changed: read again by the next scan, and watched after it.
+        read.watchTried = !unchanged.has_value();
+        if (unchanged != true) {
+            // Those another application holds stay.
+            for (const int id : std::as_const(watches)) {
+                if (!m_memo.keysOfWatch.contains(id)) {
+                    watch.unwatch(id);
+                    m_watched.removeIf([id](auto watched) { return watched.value() == id; });
+                }
+            }
+            return;
+        }
+        for (const int id : std::as_const(watches))
+            m_memo.keysOfWatch[id].append(key);
+        read.watches = std::move(watches);
+        read.unchangedSinceWatched = true;
+    }
+
+private:
+    // Whether each file of `read` is a folder, a plain file with one link or missing, as
+    // stamped; nothing when one is a link or another kind, or cannot be looked at.
+    static std::optional<bool> lookedAtAsStamped(const Remembered &read, const StampBase &base)
+    {
+        for (qsizetype i = 0; i < read.files.size(); ++i) {
+            struct stat info = {};
+            if (base.lstat(read.files.at(i), info) == 0) {
+                if (!S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || info.st_nlink != 1))
+                    return std::nullopt;
+            } else if (errno == ENOENT) {
+                info = {};
+            } else {
+                return std::nullopt;
+            }
+            // A plain file, a folder or nothing: what stat would say.
+            if (stampFrom(info) != read.stamps.at(i))
+                return false;
+        }
+        return true;
+    }
+
+    // A bundle's files are looked at from the folder that holds it, open once for all the
+    // bundles in it; other files by their whole paths.
+    StampBase baseOf(const QString &key)
+    {
+        const qsizetype slash = key.lastIndexOf(u'/');
+        if (slash <= 0 || key.contains(u'\n'))
+            return StampBase();
+        const QString folder = key.left(slash);
+        auto fd = m_folderFds.constFind(folder);
+        if (fd == m_folderFds.cend())
+            fd = m_folderFds.insert(
+                folder, open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (*fd < 0)
+            return StampBase();
+        m_localName = QFile::encodeName(key.sliced(slash + 1));
+        return StampBase {*fd, key, m_localName.constData()};
+    }
+
+    ScanMemo &m_memo;
+    // The folders watched in this setup, by path: desktop entries share theirs.
+    QHash<QByteArray, int> m_watched;
+    QHash<QString, int> m_folderFds;
+    QByteArray m_localName;
 };
 
 bool isSameOrBelow(const QString &path, const QString &folder)
@@ -656,6 +696,17 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
             scan.walkForBundles(root);
     }
     return scan.sortedRecords();
+}
+
+void watchUnchanged()
+{
+    ScanMemo &memo = scanMemo();
+    const QMutexLocker lock(&memo.mutex);
+    if (memo.unwatched.isEmpty() || !memo.folderChanges)
+        return;
+    UnchangedWatchSetup setup(memo);
+    for (const QString &key : std::exchange(memo.unwatched, {}))
+        setup.watch(key);
 }
 
 void sortByName(QList<AppRecord> &records)

@@ -32,6 +32,12 @@ Roots standardRoots();
 QList<AppRecord> scan(const QStringList &customDirectories);
 QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories);
 
+// Begins to watch the folders of the applications the last scan found unchanged, so that the
+// next scans know them unchanged without a look at their files. Runs off the main thread,
+// after the scan, while its findings are merged: no scan waits for it, but the next one
+// waits until it is done.
+void watchUnchanged();
+
 // True for applications in the system's utility folders ("/System/Applications/Utilities",
 // "/System/Library/CoreServices/Applications", at any depth) and for records whose
 // desktop-entry categories include "System".

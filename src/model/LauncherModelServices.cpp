@@ -2,6 +2,7 @@
 
 #include "model/AppScanner.h"
 #include "model/WallpaperRenderer.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Clock.h"
 #include "platform/DesktopPicture.h"
 #include "platform/FileError.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,8 +38,12 @@ std::optional<QString> systemDesktopPicture(QScreen *screen)
 
 LauncherModelServices::LauncherModelServices()
     : trashCustomIcon(moveToTrash)
-    , scanApplications(
-          [](const QStringList &customDirectories) { return AppScanner::scan(customDirectories); })
+    , scanApplications([](const QStringList &customDirectories) {
+        QList<AppRecord> found = AppScanner::scan(customDirectories);
+        // Beside the merge of what was found: nothing waits for the watches.
+        BackgroundTask::pool()->start(AppScanner::watchUnchanged);
+        return found;
+    })
     , workspace(std::make_shared<DesktopLaunchWorkspace>())
     , desktopPicture(systemDesktopPicture)
     , renderWallpaper(WallpaperRenderer::renderFile)

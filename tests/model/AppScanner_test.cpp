@@ -117,7 +117,13 @@ protected:
         ASSERT_TRUE(QFile::link(target, path(linkRelative))) << qPrintable(linkRelative);
     }
 
-    QList<AppRecord> scan(const QStringList &custom = {}) const { return AppScanner::scan(m_roots, custom); }
+    // A scan as the program makes it: the watches follow.
+    QList<AppRecord> scan(const QStringList &custom = {}) const
+    {
+        QList<AppRecord> found = AppScanner::scan(m_roots, custom);
+        AppScanner::watchUnchanged();
+        return found;
+    }
 
     QTemporaryDir m_dir;
     ScopedEnvironment m_environment;
@@ -486,9 +492,8 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
         const QString app = write(root, named("App.app", "Before"));
         if (row.prepare)
             row.prepare(app);
-        // The two scans of a start set up no watch; the next one does.
-        for (int scans = 0; scans < 2; ++scans)
-            ASSERT_EQ(names(scan()), QStringList {"Before"});
+        // The scan that reads a bundle sets up no watch; the next one does.
+        ASSERT_EQ(names(scan()), QStringList {"Before"});
         EXPECT_FALSE(watchedInodes().contains(inodeOf(app + "/Contents")));
         ASSERT_EQ(names(scan()), QStringList {"Before"});
         const QSet<quint64> watched = watchedInodes();
@@ -503,8 +508,9 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
     }
 }
 
-// The scan that begins to watch a bundle's folders looks at its files as it finds them: a
-// change made since the scan before shows there, and the bundle is read again.
+// The watches begin after the scan that found a bundle unchanged, with a look at its files: a
+// change made in between shows there, the next scan reads the bundle again, and the one after
+// it sets up the watches.
 TEST_F(AppScannerTest, AChangeJustBeforeTheWatchesBeginIsReadAtOnce)
 {
     const QString scratch = path("scratch");
@@ -540,13 +546,18 @@ TEST_F(AppScannerTest, AChangeJustBeforeTheWatchesBeginIsReadAtOnce)
         const QString root = QString::fromLatin1(row.change).replace(u' ', u'-');
         m_roots.bundleFolders = {path(root)};
         const QString app = write(root, named("App.app", "Before"));
-        for (int scans = 0; scans < 2; ++scans)
-            ASSERT_EQ(names(scan()), QStringList {"Before"});
+        ASSERT_EQ(names(scan()), QStringList {"Before"});
+        ASSERT_EQ(names(AppScanner::scan(m_roots, {})), QStringList {"Before"});
 
         row.apply(app);
+        AppScanner::watchUnchanged();
 
         EXPECT_EQ(names(scan()), QStringList {"After"});
         EXPECT_EQ(names(scan()), QStringList {"After"});
+        const QSet<quint64> watched = watchedInodes();
+        if (!watched.isEmpty()) {
+            EXPECT_TRUE(watched.contains(inodeOf(app + "/Contents")));
+        }
     }
 }
 
