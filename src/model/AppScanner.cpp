@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -561,12 +562,15 @@ public:
             return;
         Remembered &read = *found;
         // Each folder with the device it was on when stamped: a plain file is on its folder's
-        // device (a file mounted over by itself aside).
-        QHash<QByteArray, std::optional<dev_t>> folders;
+        // device (a file mounted over by itself aside). A few for each application.
+        QVarLengthArray<std::pair<QByteArray, std::optional<dev_t>>, 8> folders;
         const auto addFolder = [&folders](const QByteArray &folder, std::optional<dev_t> device) {
-            std::optional<dev_t> &known = folders[folder];
-            if (!known)
-                known = device;
+            const auto known = std::find_if(folders.begin(), folders.end(),
+                [&folder](const auto &known) { return known.first == folder; });
+            if (known == folders.end())
+                folders.append({folder, device});
+            else if (!known->second)
+                known->second = device;
         };
         for (qsizetype i = 0; i < read.files.size(); ++i) {
             const QByteArray path = QFile::encodeName(read.files.at(i));
@@ -578,16 +582,19 @@ public:
             addFolder(path.left(path.lastIndexOf('/')), device);
         }
         FolderChangeWatch &watch = *m_memo.folderChanges;
+        // The desktop entries of a folder share its watch; a bundle's folders are its own.
+        const bool sharesFolders = !isBundle(key);
         QList<int> watches;
-        for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+        for (const auto &[folder, device] : std::as_const(folders)) {
             std::optional<int> id;
-            if (const auto found = m_watched.constFind(folder.key()); found != m_watched.cend())
+            if (const auto found = m_watched.constFind(folder); found != m_watched.cend())
                 id = *found;
             else {
-                id = watch.watch(folder.key(), folder.value());
+                id = watch.watch(folder, device);
                 if (!id)
                     break;
-                m_watched.insert(folder.key(), *id);
+                if (sharesFolders)
+                    m_watched.insert(folder, *id);
             }
             watches.append(*id);
         }
@@ -613,6 +620,11 @@ public:
     }
 
 private:
+    // A bundle is known by its folder's path; a desktop entry by its desktop-file id and its
+    // path, on two lines. (A bundle whose name holds a line break is taken for an entry: it is
+    // only watched and looked at the slower way.)
+    static bool isBundle(const QString &key) { return !key.contains(u'\n'); }
+
     // Whether each file of `read` is a folder, a plain file with one link or missing, as
     // stamped; nothing when one is a link or another kind, or cannot be looked at.
     static std::optional<bool> lookedAtAsStamped(const Remembered &read, const StampBase &base)
@@ -639,7 +651,7 @@ private:
     StampBase baseOf(const QString &key)
     {
         const qsizetype slash = key.lastIndexOf(u'/');
-        if (slash <= 0 || key.contains(u'\n'))
+        if (slash <= 0 || !isBundle(key))
             return StampBase();
         const QString folder = key.left(slash);
         auto fd = m_folderFds.constFind(folder);
@@ -653,7 +665,7 @@ private:
     }
 
     ScanMemo &m_memo;
-    // The folders watched in this setup, by path: desktop entries share theirs.
+    // The folders of desktop entries watched in this setup, by path.
     QHash<QByteArray, int> m_watched;
     QHash<QString, int> m_folderFds;
     QByteArray m_localName;

@@ -492,10 +492,13 @@ TEST_F(AppScannerTest, ARescanSeesEveryWayABundlesFilesChange)
         const QString app = write(root, named("App.app", "Before"));
         if (row.prepare)
             row.prepare(app);
-        // The scan that reads a bundle sets up no watch; the next one does.
+        // The scan that reads a bundle sets up no watch, nor does the next one that finds it
+        // unchanged: its watches follow that scan, which waits for none of them.
         ASSERT_EQ(names(scan()), QStringList {"Before"});
         EXPECT_FALSE(watchedInodes().contains(inodeOf(app + "/Contents")));
-        ASSERT_EQ(names(scan()), QStringList {"Before"});
+        ASSERT_EQ(names(AppScanner::scan(m_roots, {})), QStringList {"Before"});
+        EXPECT_FALSE(watchedInodes().contains(inodeOf(app + "/Contents")));
+        AppScanner::watchUnchanged();
         const QSet<quint64> watched = watchedInodes();
         if (watched.isEmpty() && row.watched)
             GTEST_SKIP() << "the temporary folder is on a file system that is not watched";
