@@ -316,30 +316,31 @@ private:
     const Remembered *remembered(
         const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
     {
-        if (!m_earlier.contains(key) || !stillHolds(key, leading, base, inode)) {
+        // Found once: the scan holds the earlier entries alone, so finding one to mark copies
+        // nothing.
+        const auto found = m_earlier.find(key);
+        if (found == m_earlier.end() || !stillHolds(key, *found, leading, base, inode)) {
             m_allRemembered = false;
             takeRememberedRecords();
             return nullptr;
         }
-        const Remembered &known = *m_earlier.constFind(key);
-        take(key, known);
-        return &known;
+        take(key, *found);
+        return &*found;
     }
 
     // Whether the files of an application read before are as stamped. One reached as itself
-    // and not watched yet is watched from then on.
-    bool stillHolds(const QString &key, const QStringList &leading, const StampBase &base, quint64 inode)
+    // and not watched yet is noted, for its watches to be set up after the scan.
+    bool stillHolds(const QString &key, Remembered &known, const QStringList &leading, const StampBase &base,
+        quint64 inode)
     {
-        const Remembered &known = *m_earlier.constFind(key);
         if (known.files.size() < leading.size() || known.stamps.size() != known.files.size()
             || !std::equal(leading.cbegin(), leading.cend(), known.files.cbegin()))
             return false;
         if (base.stamps(known.files) != known.stamps)
             return false;
-        Remembered &held = *m_earlier.find(key);
-        if (!held.watches.isEmpty())
-            settleWatches(held, inode);
-        else if (!held.watchTried && inode != 0 && held.inode == inode)
+        if (!known.watches.isEmpty())
+            settleWatches(known, inode);
+        else if (!known.watchTried && inode != 0 && known.inode == inode)
             m_unwatched.append(key);
         return true;
     }
