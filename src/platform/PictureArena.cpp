@@ -1,5 +1,6 @@
 #include "platform/PictureArena.h"
 
+#include "platform/BackgroundTask.h"
 #include "platform/FileDescriptor.h"
 
 #include <QByteArray>
@@ -86,6 +87,23 @@ std::byte *freshStretch(std::size_t length, PictureArena::Use use)
     return reinterpret_cast<std::byte *>(start);
 }
 
+// Has the kernel supply the pages of a fresh stretch on a worker, ahead of the pictures that
+// will fill it: clearing a fresh page is the largest part of a first write to it, and the
+// batch's painting need not wait for it. The pages' contents stay as they are (zero), so
+// it does no harm if the stretch is given up, or even mapped anew, while this runs. It asks
+// for a huge page at a time: the kernel holds the process's memory map while it supplies
+// pages, and another thread that maps memory meanwhile waits for it.
+void prefaultSoon(std::byte *start, std::size_t length)
+{
+    BackgroundTask::pool()->start([start, length] {
+        const std::size_t step = std::max(hugePageSize(), smallPageSize() * 512);
+        for (std::size_t done = 0; done < length; done += step) {
+            if (::madvise(start + done, std::min(step, length - done), MADV_POPULATE_WRITE) != 0)
+                return;
+        }
+    });
+}
+
 struct Stretch
 {
     std::byte *start = nullptr;
@@ -161,8 +179,11 @@ std::shared_ptr<PictureArena> PictureArena::reserve(std::size_t capacity, Use us
         return arena;
     }
     arena->m_start = freshStretch(length, use);
-    if (arena->m_start)
+    if (arena->m_start) {
         arena->m_length = length;
+        if (use == Use::Filled)
+            prefaultSoon(arena->m_start, length);
+    }
     return arena;
 }
 

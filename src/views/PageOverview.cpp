@@ -7,6 +7,7 @@
 #include "views/ModelSync.h"
 #include "views/NativeGlassSurface.h"
 #include "views/PageOverviewCards.h"
+#include "views/PageReorderCard.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageThumbnail.h"
 #include "views/SettingsScrollTransparency.h"
@@ -118,6 +119,11 @@ void PageOverview::sync()
         m_sharedLayers = std::make_shared<PageOverviewCards::SharedLayers>(screen, wallpaper);
     const std::shared_ptr<PageOverviewCards::SharedLayers> shared = m_sharedLayers;
     const std::shared_ptr<IconPictureCache> pictures = miniaturePictures();
+    // The cards paint their content kBleed into their pictures.
+    const qreal bleed = PageReorderCard::kBleed;
+    if (!m_metrics.cardSize.isEmpty())
+        shared->prepare(QRectF(QPointF(bleed, bleed), m_metrics.cardSize), devicePixelRatioF(),
+            PageThumbnail(model, {}, columns, rows, wallpaper));
     m_surface->configure(
         m_model, m_metrics.columns, m_metrics.cardSize,
         [model, wallpaper, columns, rows, shared, pictures](int index) -> PageReorderCard::Content {

@@ -44,6 +44,8 @@ public:
     QPushButton *doneButton() const { return m_doneButton; }
     // The scrolling area holding the grid.
     QScrollArea *scrollArea() const { return m_scroll; }
+    // What the page cards share, painted once for them.
+    const PageOverviewCards::SharedLayers *sharedLayers() const { return m_sharedLayers.get(); }
     // The miniatures' pictures.
     const IconPictureCache *pictures() const { return m_pictures.get(); }
 

@@ -13,6 +13,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -175,18 +177,52 @@ SharedLayers::SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper)
     , m_wallpaper(std::move(wallpaper))
 { }
 
+namespace {
+
+// Where a card at `card` on a device of `ratio` lies within a device pixel, under `transform`.
+QPointF pixelOffsetOf(const QPointF &card, const QTransform &transform, qreal ratio)
+{
+    const QPointF devicePoint = transform.map(card) * ratio;
+    return devicePoint - QPointF(std::floor(devicePoint.x()), std::floor(devicePoint.y()));
+}
+
+} // namespace
+
+void SharedLayers::prepare(const QRectF &card, qreal ratio, const PageThumbnail &thumbnail)
+{
+    const QPointF offset = pixelOffsetOf(card.topLeft(), QTransform(), ratio);
+    if ((m_layers && fits(*m_layers, card.size(), offset, ratio))
+        || (m_preparing && fits(*m_preparing, card.size(), offset, ratio)))
+        return;
+    // One on its way for another size runs on by itself and is dropped.
+    ++m_layerPaintings;
+    m_preparing = Preparing {card.size(), offset, ratio,
+        QtConcurrent::run(QThreadPool::globalInstance(), &SharedLayers::paintLayers, m_screenSize,
+            captionHeight(), card.size(), offset, ratio, thumbnail.groundOnly())};
+}
+
 const SharedLayers::Layers &SharedLayers::layers(
     QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail)
 {
-    if (m_layers && m_layers->cardSize == cardSize && m_layers->pixelOffset == pixelOffset
-        && m_layers->ratio == ratio)
+    if (m_layers && fits(*m_layers, cardSize, pixelOffset, ratio))
         return *m_layers;
+    if (m_preparing && fits(*m_preparing, cardSize, pixelOffset, ratio)) {
+        m_layers = std::exchange(m_preparing, std::nullopt)->layers.result();
+        return *m_layers;
+    }
     ++m_layerPaintings;
+    m_layers = paintLayers(m_screenSize, captionHeight(), cardSize, pixelOffset, ratio, thumbnail);
+    return *m_layers;
+}
+
+SharedLayers::Layers SharedLayers::paintLayers(QSizeF screenSize, qreal captionHeight, QSizeF cardSize,
+    QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail)
+{
     // The layers are painted with the card's top-left corner as far into a device pixel as it
     // lies on the card's device, so that they land on whole pixels there.
     const qreal margin = std::ceil(kLayerMargin * ratio) / ratio;
     const QRectF card(QPointF(margin, margin) + pixelOffset / ratio, cardSize);
-    const QRectF picture = OverviewMetrics::pictureRect(card, m_screenSize, captionHeight());
+    const QRectF picture = OverviewMetrics::pictureRect(card, screenSize, captionHeight);
     const QSize pixels = (QSizeF(card.right() + margin, card.bottom() + margin) * ratio).toSize();
     // The three layers side by side, in memory that comes in huge pages where the system
     // gives them: hundreds of small pages would each cost a fault at the first card.
@@ -205,8 +241,7 @@ const SharedLayers::Layers &SharedLayers::layers(
             strokeBorder(painter, picture, current);
         };
     };
-    // The opening's first frame waits for these: the borders are stroked on the pool while
-    // this thread paints the shadow and the ground.
+    // The borders are stroked on the pool while this thread paints the shadow and the ground.
     BackgroundTask::runAll({
         [&] {
             const QPainterPath rounded = GlassMetrics::roundedRect(picture, kCornerRadius);
@@ -220,8 +255,7 @@ const SharedLayers::Layers &SharedLayers::layers(
         paintBorder(made.border, false),
         paintBorder(made.currentBorder, true),
     });
-    m_layers = std::move(made);
-    return *m_layers;
+    return made;
 }
 
 void SharedLayers::paintPage(
@@ -234,9 +268,8 @@ void SharedLayers::paintPage(
         return;
     }
     const qreal ratio = device->devicePixelRatioF();
-    const QPointF devicePoint = transform.map(card.topLeft()) * ratio;
-    const QPointF whole(std::floor(devicePoint.x()), std::floor(devicePoint.y()));
-    const Layers &shared = layers(card.size(), devicePoint - whole, ratio, thumbnail);
+    const Layers &shared
+        = layers(card.size(), pixelOffsetOf(card.topLeft(), transform, ratio), ratio, thumbnail);
     const QPointF layerOrigin = card.topLeft() + shared.origin;
 
     const qreal lineHeight = captionHeight();

@@ -2,6 +2,7 @@
 
 #include "views/LauncherWallpaper.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -52,13 +53,20 @@ public:
     // `wallpaper`.
     SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper);
 
+    // Starts painting the layers for cards the size of `card`, painted there on a device of
+    // `ratio`, before the first card asks for them, on a thread of Qt's global pool: the
+    // overview's first frame lays out and paints its header meanwhile, and the raster engine
+    // paints there without handing parts of each fill to other threads and waiting for them.
+    // The cards take them if they are painted so; otherwise the layers are painted anew.
+    void prepare(const QRectF &card, qreal ratio, const PageThumbnail &thumbnail);
+
     // paintPage() with the shared layers.
     void paintPage(
         QPainter &painter, const QRectF &card, const PageThumbnail &thumbnail, int index, bool current);
 
     QSizeF screenSize() const { return m_screenSize; }
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
-    // How many times the shared layers were painted.
+    // How many times the shared layers were painted, ahead of the cards or for them.
     int layerPaintings() const { return m_layerPaintings; }
 
 private:
@@ -76,11 +84,29 @@ private:
         QImage currentBorder;
     };
 
+    template <typename Made>
+    static bool fits(const Made &made, QSizeF cardSize, QPointF pixelOffset, qreal ratio)
+    {
+        return made.cardSize == cardSize && made.pixelOffset == pixelOffset && made.ratio == ratio;
+    }
     const Layers &layers(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
+    // The layers for cards of `cardSize` at `pixelOffset` on a device of `ratio`, over the
+    // ground of `thumbnail`. Safe on any thread.
+    static Layers paintLayers(QSizeF screenSize, qreal captionHeight, QSizeF cardSize, QPointF pixelOffset,
+        qreal ratio, const PageThumbnail &thumbnail);
 
     QSizeF m_screenSize;
     LauncherWallpaper m_wallpaper;
     std::optional<Layers> m_layers;
+    // The layers on their way, for cards of one size at one place within a device pixel.
+    struct Preparing
+    {
+        QSizeF cardSize;
+        QPointF pixelOffset;
+        qreal ratio = 1;
+        QFuture<Layers> layers;
+    };
+    std::optional<Preparing> m_preparing;
     int m_layerPaintings = 0;
 };
 

@@ -82,6 +82,9 @@ public:
     // Where paintItems() may paint on `device` for a miniature filling `frame`: every item's
     // picture and caption line (captions never leave theirs); empty without items.
     QRectF itemsBounds(const QRectF &frame, const QPaintDevice &device) const;
+    // A thumbnail of an empty page with this one's ground, which holds nothing of the model
+    // or the picture cache, so that it can be painted on any thread.
+    PageThumbnail groundOnly() const { return PageThumbnail(nullptr, {}, m_columns, m_rows, m_wallpaper); }
     // The wallpaper under the miniature.
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,17 +83,24 @@ void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, q
         return;
     // Cards and panels of one size cast the same shadow wherever they lie: it is drawn once
     // for a shape (relative to its box), colour, radius and pixel ratio.
+    // Shadows are painted on workers too.
+    static QMutex drawnLock;
     static QCache<QByteArray, QImage> drawn(32);
     const QByteArray key = shadowKey(shape, area.topLeft(), colour, radius, ratio);
-    const QImage *tinted = drawn.object(key);
-    if (!tinted) {
-        auto *made = new QImage(blurredSilhouette(shape, area, pixels, ratio, radius, colour));
-        tinted = made;
-        drawn.insert(key, made);
+    QImage tinted;
+    {
+        const QMutexLocker locker(&drawnLock);
+        if (const QImage *known = drawn.object(key))
+            tinted = *known;
+    }
+    if (tinted.isNull()) {
+        tinted = blurredSilhouette(shape, area, pixels, ratio, radius, colour);
+        const QMutexLocker locker(&drawnLock);
+        drawn.insert(key, new QImage(tinted));
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area.translated(offset), *tinted);
+    painter.drawImage(area.translated(offset), tinted);
     painter.restore();
 }
 

@@ -1,3 +1,4 @@
+#include "platform/BackgroundTask.h"
 #include "platform/PictureArena.h"
 
 #include <QCoreApplication>
@@ -6,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,6 +29,20 @@ bool isTransparent(const QImage &image)
         }
     }
     return true;
+}
+
+// How many of the small pages under `image` the system has supplied.
+std::size_t suppliedPages(const QImage &image)
+{
+    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(image.constBits()) / pageSize * pageSize;
+    const auto end
+        = reinterpret_cast<std::uintptr_t>(image.constBits()) + std::uintptr_t(image.sizeInBytes());
+    std::vector<unsigned char> resident((end - start + pageSize - 1) / pageSize);
+    if (::mincore(reinterpret_cast<void *>(start), end - start, resident.data()) != 0)
+        return 0;
+    return std::size_t(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }));
 }
 
 class PictureArenaTest : public testing::Test
@@ -117,6 +137,25 @@ TEST_F(PictureArenaTest, OnlyBatchStretchesAreKeptAndOnlyForAMoment)
     while (PictureArena::spareBytes() > 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(PictureArena::spareBytes(), 0u) << "kept stretches go back once batches stop coming";
+}
+
+TEST_F(PictureArenaTest, AFilledStretchIsSuppliedBeforeItsPicturesAreWritten)
+{
+    void *probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool populates = ::madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+    ::munmap(probe, 4096);
+    if (!populates)
+        GTEST_SKIP() << "this kernel does not supply pages on request";
+
+    const auto filled = PictureArena::reserve(pageBytes, PictureArena::Use::Filled);
+    const auto batch = PictureArena::reserve(pageBytes);
+    const QImage whole = filled->imageToOverwrite(QSize(640, 400));
+    const QImage part = batch->imageToOverwrite(QSize(640, 400));
+    BackgroundTask::pool()->waitForDone();
+    const std::size_t pages
+        = (pageBytes + std::size_t(::sysconf(_SC_PAGESIZE)) - 1) / std::size_t(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(suppliedPages(whole), pages);
+    EXPECT_EQ(suppliedPages(part), 0u) << "a batch may end early: its pages come as it writes them";
 }
 
 } // namespace

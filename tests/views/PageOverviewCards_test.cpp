@@ -99,10 +99,19 @@ TEST_F(PageOverviewCardsPicture, CardsPaintedOverSharedLayersLookAsCardsPaintedW
         const QImage layered = cardPicture(row.ratio, row.at, [&](QPainter &painter, const QRectF &card) {
             shared.paintPage(painter, card, thumbnail, 3, row.current);
         });
+        // Layers painted ahead, on another thread, for cards at that place.
+        PageOverviewCards::SharedLayers prepared(kScreen, row.wallpaper);
+        prepared.prepare(QRectF(row.at, kCard), row.ratio, thumbnail);
+        const QImage preparedLayered
+            = cardPicture(row.ratio, row.at, [&](QPainter &painter, const QRectF &card) {
+                  prepared.paintPage(painter, card, thumbnail, 3, row.current);
+              });
         const QImage whole = cardPicture(row.ratio, row.at, [&](QPainter &painter, const QRectF &card) {
             PageOverviewCards::paintPage(painter, card, thumbnail, 3, row.current, kScreen);
         });
         EXPECT_LE(largestDifference(layered, whole), row.tolerance);
+        EXPECT_EQ(largestDifference(preparedLayered, layered), 0);
+        EXPECT_EQ(prepared.layerPaintings(), 1);
     }
 }
 
@@ -131,6 +140,35 @@ TEST_F(PageOverviewCardsPicture, TheSharedLayersArePaintedOnceForEveryCardOfOneS
     painter.resetTransform();
     shared.paintPage(painter, QRectF(10, 10, 200, 140), elsewhere, 0, false);
     EXPECT_EQ(shared.layerPaintings(), 2);
+}
+
+TEST_F(PageOverviewCardsPicture, LayersPreparedForOtherCardsAreNotUsed)
+{
+    const LauncherWallpaper wallpaper(viewtest::solid(QSize(320, 180), QColor(200, 80, 40)), true);
+    const PageThumbnail thumbnail(model.get(), items(6), 6, 5, wallpaper);
+    const struct
+    {
+        const char *name;
+        QRectF preparedCard;
+        qreal preparedRatio;
+    } rows[] = {
+        {"another size", QRectF(QPointF(24, 24), kCard - QSizeF(10, 0)), 1},
+        {"another place within a pixel", QRectF(QPointF(24.5, 24), kCard), 1},
+        {"another pixel ratio", QRectF(QPointF(24, 24), kCard), 2},
+    };
+    const QImage whole = cardPicture(1, {24, 24}, [&](QPainter &painter, const QRectF &card) {
+        PageOverviewCards::paintPage(painter, card, thumbnail, 0, false, kScreen);
+    });
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PageOverviewCards::SharedLayers shared(kScreen, wallpaper);
+        shared.prepare(row.preparedCard, row.preparedRatio, thumbnail);
+        const QImage layered = cardPicture(1, {24, 24}, [&](QPainter &painter, const QRectF &card) {
+            shared.paintPage(painter, card, thumbnail, 0, false);
+        });
+        EXPECT_EQ(shared.layerPaintings(), 2);
+        EXPECT_LE(largestDifference(layered, whole), 1);
+    }
 }
 
 } // namespace

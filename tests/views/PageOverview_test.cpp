@@ -156,6 +156,17 @@ TEST_F(PageOverviewTest, ShowsTheHeaderAndACardPerPageWithTheAddCardLast)
     EXPECT_GT(gridOrigin.y(), overview->findChildren<QLabel *>().last()->geometry().bottom() + 28);
 }
 
+// What the cards share is painted ahead of the first frame, for the cards as they lie, and
+// not again for them.
+TEST_F(PageOverviewTest, TheCardsTakeTheLayersPaintedForThemAhead)
+{
+    show();
+    ASSERT_TRUE(settle());
+    window.grab();
+    ASSERT_NE(overview->sharedLayers(), nullptr);
+    EXPECT_EQ(overview->sharedLayers()->layerPaintings(), 1);
+}
+
 TEST_F(PageOverviewTest, DoneClosesTheOverviewAndLeavesEditMode)
 {
     show();
