@@ -134,8 +134,7 @@ void PageOverview::sync()
                 shared->paintPage(painter, card, thumbnail, index, current);
             };
         },
-        [screen](
-            QPainter &painter, const QRectF &card) { PageOverviewCards::paintAdd(painter, card, screen); });
+        [shared](QPainter &painter, const QRectF &card) { shared->paintAdd(painter, card); });
 }
 
 qreal PageOverview::pictureStep(qreal iconSize)

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -40,29 +41,32 @@ void paintPage(QPainter &painter, const QRectF &card, const PageThumbnail &thumb
 // The add card.
 void paintAdd(QPainter &painter, const QRectF &card, QSizeF screenSize);
 
-// What every page card of one overview has in common, painted once and then copied into each
+// What every card of one overview has in common, painted once and then copied into each
 // card: the shadow with the miniature's ground (wallpaper, shade and capsule) cut to the
-// rounded picture, and the two borders. A card then paints only its items and caption. The
-// shared layers are copied pixel for pixel, so a card's painting looks exactly as paintPage()
-// paints it; where it could not (a painter turned or scaled, another wallpaper), the card is
-// painted by paintPage().
+// rounded picture, the two borders, and the add card's field with its plus. A card then
+// paints only its items and caption. The shared layers are copied pixel for pixel, so a
+// card's painting looks exactly as paintPage() or paintAdd() paints it; where it could not (a
+// painter turned or scaled, another wallpaper), the card is painted by those.
 class SharedLayers
 {
 public:
     // For the cards of an overview on a screen of `screenSize` whose miniatures show
     // `wallpaper`.
     SharedLayers(QSizeF screenSize, LauncherWallpaper wallpaper);
+    SharedLayers(const SharedLayers &) = delete;
+    SharedLayers &operator=(const SharedLayers &) = delete;
 
     // Starts painting the layers for cards the size of `card`, painted there on a device of
-    // `ratio`, before the first card asks for them, on a thread of Qt's global pool: the
-    // overview's first frame lays out and paints its header meanwhile, and the raster engine
-    // paints there without handing parts of each fill to other threads and waiting for them.
-    // The cards take them if they are painted so; otherwise the layers are painted anew.
+    // `ratio`, over the ground of `thumbnail`, before the first card asks for them: the
+    // overview's first frame lays out and paints its header meanwhile. The cards take them if
+    // they are painted so; otherwise the layers are painted anew.
     void prepare(const QRectF &card, qreal ratio, const PageThumbnail &thumbnail);
 
-    // paintPage() with the shared layers.
+    // paintPage() and paintAdd() with the shared layers. The add card paints itself whole
+    // until the page cards' layers are there or on their way.
     void paintPage(
         QPainter &painter, const QRectF &card, const PageThumbnail &thumbnail, int index, bool current);
+    void paintAdd(QPainter &painter, const QRectF &card);
 
     QSizeF screenSize() const { return m_screenSize; }
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
@@ -82,31 +86,33 @@ private:
         QImage under;
         QImage border;
         QImage currentBorder;
+        QImage addField;
+
+        bool fits(QSizeF size, QPointF offset, qreal deviceRatio) const
+        {
+            return cardSize == size && pixelOffset == offset && ratio == deviceRatio;
+        }
+    };
+    // Layers whose parts are being painted on other threads.
+    struct Painting
+    {
+        Layers layers;
+        QList<QFuture<void>> parts;
+
+        Layers finish();
     };
 
-    template <typename Made>
-    static bool fits(const Made &made, QSizeF cardSize, QPointF pixelOffset, qreal ratio)
-    {
-        return made.cardSize == cardSize && made.pixelOffset == pixelOffset && made.ratio == ratio;
-    }
+    // The layers for cards of `cardSize` at `pixelOffset` on a device of `ratio`: those painted
+    // or on their way, or else none.
+    const Layers *readyLayers(QSizeF cardSize, QPointF pixelOffset, qreal ratio);
+    // As readyLayers(), painting them over the ground of `thumbnail` where there are none.
     const Layers &layers(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
-    // The layers for cards of `cardSize` at `pixelOffset` on a device of `ratio`, over the
-    // ground of `thumbnail`. Safe on any thread.
-    static Layers paintLayers(QSizeF screenSize, qreal captionHeight, QSizeF cardSize, QPointF pixelOffset,
-        qreal ratio, const PageThumbnail &thumbnail);
+    Painting startPainting(QSizeF cardSize, QPointF pixelOffset, qreal ratio, const PageThumbnail &thumbnail);
 
     QSizeF m_screenSize;
     LauncherWallpaper m_wallpaper;
     std::optional<Layers> m_layers;
-    // The layers on their way, for cards of one size at one place within a device pixel.
-    struct Preparing
-    {
-        QSizeF cardSize;
-        QPointF pixelOffset;
-        qreal ratio = 1;
-        QFuture<Layers> layers;
-    };
-    std::optional<Preparing> m_preparing;
+    std::optional<Painting> m_preparing;
     int m_layerPaintings = 0;
 };
 

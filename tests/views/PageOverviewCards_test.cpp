@@ -111,6 +111,13 @@ TEST_F(PageOverviewCardsPicture, CardsPaintedOverSharedLayersLookAsCardsPaintedW
         });
         EXPECT_LE(largestDifference(layered, whole), row.tolerance);
         EXPECT_EQ(largestDifference(preparedLayered, layered), 0);
+        // The add card takes its field from the same layers.
+        const QImage addLayered = cardPicture(row.ratio, row.at,
+            [&](QPainter &painter, const QRectF &card) { prepared.paintAdd(painter, card); });
+        const QImage addWhole = cardPicture(row.ratio, row.at, [&](QPainter &painter, const QRectF &card) {
+            PageOverviewCards::paintAdd(painter, card, kScreen);
+        });
+        EXPECT_LE(largestDifference(addLayered, addWhole), 1);
         EXPECT_EQ(prepared.layerPaintings(), 1);
     }
 }
@@ -159,10 +166,17 @@ TEST_F(PageOverviewCardsPicture, LayersPreparedForOtherCardsAreNotUsed)
     const QImage whole = cardPicture(1, {24, 24}, [&](QPainter &painter, const QRectF &card) {
         PageOverviewCards::paintPage(painter, card, thumbnail, 0, false, kScreen);
     });
+    const QImage addWhole = cardPicture(1, {24, 24},
+        [&](QPainter &painter, const QRectF &card) { PageOverviewCards::paintAdd(painter, card, kScreen); });
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         PageOverviewCards::SharedLayers shared(kScreen, wallpaper);
         shared.prepare(row.preparedCard, row.preparedRatio, thumbnail);
+        // The add card paints itself whole rather than layers of its own.
+        const QImage addLayered = cardPicture(
+            1, {24, 24}, [&](QPainter &painter, const QRectF &card) { shared.paintAdd(painter, card); });
+        EXPECT_LE(largestDifference(addLayered, addWhole), 1);
+        EXPECT_EQ(shared.layerPaintings(), 1);
         const QImage layered = cardPicture(1, {24, 24}, [&](QPainter &painter, const QRectF &card) {
             shared.paintPage(painter, card, thumbnail, 0, false);
         });
