@@ -1,7 +1,10 @@
 #include "session/ApplicationDeactivation.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,11 @@ namespace {
 enum class Step {
     FocusOut, // the focus left a window of the program
     FocusOutBecauseOfPointer, // a focus-out only because the pointer lies over the window
+    FocusOutToAGrab, // a keyboard grab took the focus (a hot key pressed)
+    FocusOutWhileGrabbed, // the focus left for another window while the keyboard was grabbed
     ManagedWindowShown, // a window the window manager can focus was mapped
+    ManagedWindowAskedFor, // the program asked to show such a window, not yet mapped
+    PopupAskedFor, // the program asked to show a menu
     PopupShown, // an override-redirect window (a menu, a tooltip) was mapped
     Report, // the application's state became inactive
     ActiveReport, // the application's state became active
@@ -25,10 +32,16 @@ void deliver(ApplicationDeactivation &deactivation, Step step)
     const QByteArray type("xcb_generic_event_t");
     switch (step) {
     case Step::FocusOut:
-    case Step::FocusOutBecauseOfPointer: {
+    case Step::FocusOutBecauseOfPointer:
+    case Step::FocusOutToAGrab:
+    case Step::FocusOutWhileGrabbed: {
         xcb_focus_out_event_t event {};
         event.response_type = XCB_FOCUS_OUT;
-        event.detail = step == Step::FocusOut ? XCB_NOTIFY_DETAIL_NONLINEAR : XCB_NOTIFY_DETAIL_POINTER;
+        event.detail = step == Step::FocusOutBecauseOfPointer ? XCB_NOTIFY_DETAIL_POINTER
+                                                              : XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.mode = step == Step::FocusOutToAGrab ? XCB_NOTIFY_MODE_GRAB
+            : step == Step::FocusOutWhileGrabbed   ? XCB_NOTIFY_MODE_WHILE_GRABBED
+                                                   : XCB_NOTIFY_MODE_NORMAL;
         deactivation.nativeEventFilter(type, &event, nullptr);
         break;
     }
@@ -41,6 +54,14 @@ void deliver(ApplicationDeactivation &deactivation, Step step)
         deactivation.nativeEventFilter(type, &event, nullptr);
         break;
     }
+    case Step::ManagedWindowAskedFor:
+    case Step::PopupAskedFor: {
+        QWindow window;
+        window.setFlags(step == Step::PopupAskedFor ? Qt::Popup : Qt::Window);
+        QShowEvent show;
+        deactivation.eventFilter(&window, &show);
+        break;
+    }
     case Step::Report:
         deactivation.applicationStateChanged(Qt::ApplicationInactive);
         break;
@@ -50,7 +71,7 @@ void deliver(ApplicationDeactivation &deactivation, Step step)
     }
 }
 
-TEST(ApplicationDeactivation, AReportAboutTheFocusBeforeAWindowWasShownAgainIsLeftOut)
+TEST(ApplicationDeactivation, LeavesOutReportsThatAreNotAboutTheFocusLeavingForAnotherWindow)
 {
     struct Row
     {
@@ -68,9 +89,19 @@ TEST(ApplicationDeactivation, AReportAboutTheFocusBeforeAWindowWasShownAgainIsLe
         {"shown, focused and left again before the report", {FocusOut, ManagedWindowShown, FocusOut, Report},
             1},
         {"a menu shown meanwhile takes no focus", {FocusOut, PopupShown, Report}, 1},
+        {"the window is asked for again before the report, and mapped after it",
+            {FocusOut, ManagedWindowAskedFor, Report, ManagedWindowShown}, 0},
+        {"a menu asked for meanwhile takes no focus", {FocusOut, PopupAskedFor, Report}, 1},
         {"a pointer-only focus-out after the show changes nothing",
             {FocusOut, ManagedWindowShown, FocusOutBecauseOfPointer, Report}, 0},
         {"becoming active is no loss", {ManagedWindowShown, ActiveReport}, 0},
+        {"a grab takes the focus for a while (a hot key held)", {FocusOutToAGrab, Report}, 0},
+        {"the grab ends, then the focus leaves", {FocusOutToAGrab, Report, ActiveReport, FocusOut, Report},
+            1},
+        {"the focus leaves while the keyboard is grabbed (a switcher)",
+            {FocusOutToAGrab, Report, FocusOutWhileGrabbed}, 1},
+        {"it leaves before the report of the grab", {FocusOutToAGrab, FocusOutWhileGrabbed, Report}, 1},
+        {"a grab ended without a report leaves nothing behind", {FocusOutToAGrab, ActiveReport, FocusOut}, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,6 +109,7 @@ TEST(ApplicationDeactivation, AReportAboutTheFocusBeforeAWindowWasShownAgainIsLe
         ApplicationDeactivation deactivation([&reported] { ++reported; });
         for (const Step step : row.steps)
             deliver(deactivation, step);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(reported, row.reported);
     }
 }

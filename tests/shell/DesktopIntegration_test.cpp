@@ -91,11 +91,17 @@ TEST_F(UnderAWindowManagerWithATopPanel, CtrlShiftSpaceStillTogglesTheLauncher)
 {
     auto program = desktop().start();
     ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    // Once the window manager is done placing the window: while it holds the keyboard, a key
+    // reaches no one else.
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        return desktop().focusedWindowTitle() == TestDesktop::kLauncherTitle;
+    })) << desktop().focusedWindowTitle().toStdString();
     ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
     EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
     ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
     EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
-    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground));
+    EXPECT_TRUE(desktop().waitForPixel(QPoint(640, 10), showsLauncherBackground))
+        << program->output().toStdString();
 }
 
 TEST_F(UnderAWindowManagerWithATopPanel, AnotherWindowTakingTheFocusHidesTheLauncher)
