@@ -53,6 +53,12 @@ void askAhead()
         query->askAhead();
 }
 
+void sendChanges()
+{
+    if (CompositingManagerQuery *query = programQuery())
+        xcb_flush(query->connection());
+}
+
 CompositingManagerQuery::CompositingManagerQuery(xcb_connection_t *connection, int screen)
     : m_connection(connection)
     , m_name("_NET_WM_CM_S" + QByteArray::number(screen))

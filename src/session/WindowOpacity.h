@@ -21,6 +21,12 @@ bool isAvailable();
 // window shown), it spares the fade that follows its round trips.
 void askAhead();
 
+// Sends the window opacities set since the last paint to the program's display now. Qt
+// sends its X requests when it paints a window or reads the display's events; a fade of the
+// windows' opacity does neither, and its steps would wait in the connection until something
+// else happened to come (seconds later, or at the next rescan). Nothing to do off X11.
+void sendChanges();
+
 // Whether a compositing manager owns the selection _NET_WM_CM_S<screen> on `connection`,
 // asked ahead of the moment the answer is wanted.
 class CompositingManagerQuery

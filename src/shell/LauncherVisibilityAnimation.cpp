@@ -129,6 +129,7 @@ void LauncherVisibilityAnimation::applyOpacity(double opacity)
     if (m_fadesWindows) {
         for (QWidget *window : std::as_const(m_windows))
             window->setWindowOpacity(opacity);
+        WindowOpacity::sendChanges();
         return;
     }
     for (WindowCover *cover : std::as_const(m_covers)) {
