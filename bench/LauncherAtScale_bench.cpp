@@ -628,12 +628,15 @@ int run(const Options &options)
             .arg(options.cpuSeconds)
             .arg(shownCpu * 5 / options.cpuSeconds, 0, 'f', 1));
 
-    // A start with the layout and the catalogue of the first run in place.
+    // A start with the layout and the catalogue of the first run in place. The band is looked
+    // at on every fourth row: a whole grab of it (1.4 MB at 2560 pixels) every half millisecond
+    // kept the X server busy most of the time, and the start's own requests waited behind it.
+    constexpr int kRestartRowStep = 4;
     stopProgram(program, options);
     QList<double> restartFirstIcons;
     QList<double> restartBrightIcons;
     for (int attempt = 0; attempt < std::max(1, options.tries / 2); ++attempt) {
-        const StartFigures again = startToIcons(desktop, options, screen, program, band);
+        const StartFigures again = startToIcons(desktop, options, screen, program, band, kRestartRowStep);
         if (again.firstIcons && again.brightIcons) {
             restartFirstIcons.append(*again.firstIcons);
             restartBrightIcons.append(*again.brightIcons);
