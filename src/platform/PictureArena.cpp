@@ -1,15 +1,11 @@
 #include "platform/PictureArena.h"
 
-#include "platform/BackgroundTask.h"
-#include "platform/FileDescriptor.h"
+#include "platform/PageSupply.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QTimer>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,43 +26,12 @@ std::size_t roundUp(std::size_t value, std::size_t multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
-std::size_t smallPageSize()
-{
-    static const auto size = std::size_t(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-QByteArray readSmallFile(const char *path)
-{
-    const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-    char text[128];
-    const ssize_t got = file.valid() ? ::read(file.get(), text, sizeof text) : -1;
-    return got > 0 ? QByteArray(text, got) : QByteArray();
-}
-
-// The size of a huge page the kernel gives on request, 0 where it gives none.
-std::size_t hugePageSize()
-{
-    static const std::size_t size = [] {
-        // "always [madvise] never": the mode in effect is the one in brackets.
-        const QByteArray modes = readSmallFile("/sys/kernel/mm/transparent_hugepage/enabled");
-        if (!modes.contains("[always]") && !modes.contains("[madvise]"))
-            return std::size_t(0);
-        bool ok = false;
-        const qulonglong bytes
-            = readSmallFile("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size").trimmed().toULongLong(&ok);
-        const bool powerOfTwo = (bytes & (bytes - 1)) == 0;
-        return ok && powerOfTwo && bytes > smallPageSize() ? std::size_t(bytes) : std::size_t(0);
-    }();
-    return size;
-}
-
 // A stretch of `length` bytes (whole small pages) fresh from the system, null when there is
 // none; in huge pages as `use` asks. The rest of a batch's stretch comes in small pages, so
 // that a batch that ends early holds little more than it wrote.
 std::byte *freshStretch(std::size_t length, PictureArena::Use use)
 {
-    const std::size_t hugePage = hugePageSize();
+    const std::size_t hugePage = PageSupply::hugePageSize();
     const std::size_t slack = hugePage > 0 && length >= hugePage ? hugePage : 0;
     void *mapped = ::mmap(
         nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -85,23 +50,6 @@ std::byte *freshStretch(std::size_t length, PictureArena::Use use)
     const std::size_t advised = use == PictureArena::Use::Filled ? length / hugePage * hugePage : hugePage;
     ::madvise(reinterpret_cast<void *>(start), advised, MADV_HUGEPAGE);
     return reinterpret_cast<std::byte *>(start);
-}
-
-// Has the kernel supply the pages of a fresh stretch on a worker, ahead of the pictures that
-// will fill it: clearing a fresh page is the largest part of a first write to it, and the
-// batch's painting need not wait for it. The pages' contents stay as they are (zero), so
-// it does no harm if the stretch is given up, or even mapped anew, while this runs. It asks
-// for a huge page at a time: the kernel holds the process's memory map while it supplies
-// pages, and another thread that maps memory meanwhile waits for it.
-void prefaultSoon(std::byte *start, std::size_t length)
-{
-    BackgroundTask::pool()->start([start, length] {
-        const std::size_t step = std::max(hugePageSize(), smallPageSize() * 512);
-        for (std::size_t done = 0; done < length; done += step) {
-            if (::madvise(start + done, std::min(step, length - done), MADV_POPULATE_WRITE) != 0)
-                return;
-        }
-    });
 }
 
 struct Stretch
@@ -153,10 +101,10 @@ std::shared_ptr<PictureArena> PictureArena::reserve(std::size_t capacity, Use us
     std::shared_ptr<PictureArena> arena(new PictureArena(use));
     if (capacity == 0)
         return arena;
-    std::size_t length = roundUp(capacity, smallPageSize());
+    std::size_t length = roundUp(capacity, PageSupply::smallPageSize());
     // Pictures that fill half of a last huge page take all of it: one fault, and at most half
     // a huge page held unwritten, instead of hundreds of faults.
-    if (const std::size_t hugePage = hugePageSize();
+    if (const std::size_t hugePage = PageSupply::hugePageSize();
         use == Use::Filled && hugePage > 0 && length % hugePage >= hugePage / 2)
         length = roundUp(length, hugePage);
     QList<Stretch> &kept = spares();
@@ -181,8 +129,9 @@ std::shared_ptr<PictureArena> PictureArena::reserve(std::size_t capacity, Use us
     arena->m_start = freshStretch(length, use);
     if (arena->m_start) {
         arena->m_length = length;
+        // The pictures that fill the stretch need not wait for its pages to be cleared.
         if (use == Use::Filled)
-            prefaultSoon(arena->m_start, length);
+            PageSupply::supplySoon(arena->m_start, length);
     }
     return arena;
 }
@@ -191,7 +140,8 @@ PictureArena::~PictureArena()
 {
     if (!m_start)
         return;
-    const Stretch stretch {m_start, m_length, roundUp(std::max(m_used, m_written), smallPageSize())};
+    const Stretch stretch {
+        m_start, m_length, roundUp(std::max(m_used, m_written), PageSupply::smallPageSize())};
     QList<Stretch> &kept = spares();
     if (m_use == Use::Batches && kept.size() < sparesKept
         && writtenBytes(kept) + stretch.written <= spareBytesKept) {

@@ -6,6 +6,7 @@
 #include "platform/DevelopmentPreview.h"
 #include "platform/UserDefaults.h"
 #include "session/DistributedNotifications.h"
+#include "session/WindowBackingStore.h"
 #include "session/WindowOpacity.h"
 #include "session/X11StackingGuard.h"
 #include "session/X11WindowHints.h"
@@ -24,6 +25,7 @@
 #include "views/LauncherWindow.h"
 #include "views/ModelSync.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -209,6 +211,8 @@ void AppDelegate::createLauncherWindow()
     m_window->setMouseTracking(true);
     m_window->setWindowTitle(m_configuration.developmentPreview ? previewLauncherTitle() : launcherTitle());
     m_window->winId();
+    if (QBackingStore *store = m_window->backingStore())
+        WindowBackingStore::prepare(*store, m_window->size());
     m_launcherCover = new WindowCover(m_window.get());
     // The name the first show's question needs, asked while the windows are made.
     WindowOpacity::askAhead();

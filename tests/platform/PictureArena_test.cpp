@@ -1,5 +1,6 @@
 #include "platform/BackgroundTask.h"
 #include "platform/PictureArena.h"
+#include "support/ResidentPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -34,15 +31,7 @@ bool isTransparent(const QImage &image)
 // How many of the small pages under `image` the system has supplied.
 std::size_t suppliedPages(const QImage &image)
 {
-    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(image.constBits()) / pageSize * pageSize;
-    const auto end
-        = reinterpret_cast<std::uintptr_t>(image.constBits()) + std::uintptr_t(image.sizeInBytes());
-    std::vector<unsigned char> resident((end - start + pageSize - 1) / pageSize);
-    if (::mincore(reinterpret_cast<void *>(start), end - start, resident.data()) != 0)
-        return 0;
-    return std::size_t(
-        std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }));
+    return ResidentPages::supplied(image.constBits(), std::size_t(image.sizeInBytes()));
 }
 
 class PictureArenaTest : public testing::Test
@@ -141,10 +130,7 @@ TEST_F(PictureArenaTest, OnlyBatchStretchesAreKeptAndOnlyForAMoment)
 
 TEST_F(PictureArenaTest, AFilledStretchIsSuppliedBeforeItsPicturesAreWritten)
 {
-    void *probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    const bool populates = ::madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
-    ::munmap(probe, 4096);
-    if (!populates)
+    if (!ResidentPages::suppliedOnRequest())
         GTEST_SKIP() << "this kernel does not supply pages on request";
 
     const auto filled = PictureArena::reserve(pageBytes, PictureArena::Use::Filled);
@@ -152,9 +138,7 @@ TEST_F(PictureArenaTest, AFilledStretchIsSuppliedBeforeItsPicturesAreWritten)
     const QImage whole = filled->imageToOverwrite(QSize(640, 400));
     const QImage part = batch->imageToOverwrite(QSize(640, 400));
     BackgroundTask::pool()->waitForDone();
-    const std::size_t pages
-        = (pageBytes + std::size_t(::sysconf(_SC_PAGESIZE)) - 1) / std::size_t(::sysconf(_SC_PAGESIZE));
-    EXPECT_EQ(suppliedPages(whole), pages);
+    EXPECT_EQ(suppliedPages(whole), ResidentPages::spanned(whole.constBits(), pageBytes));
     EXPECT_EQ(suppliedPages(part), 0u) << "a batch may end early: its pages come as it writes them";
 }
 
