@@ -119,8 +119,10 @@ LauncherView::LauncherView(LauncherModel &model, ModelSync &sync, QWidget *paren
     auto *pagerHolder = new QWidget;
     auto *pagerLayout = new QVBoxLayout(pagerHolder);
     pagerLayout->setContentsMargins(0, 0, 0, 0);
-    m_pagingSurface
-        = LauncherPager {model, m_gridMetrics.iconSize, m_gridMetrics.tileWidth}.makeView(*m_tiles);
+    // Made inside its holder: a surface without a parent would be a window of its own when it
+    // shows itself, made and mapped on the display only to be taken down when it is placed.
+    m_pagingSurface = LauncherPager {model, m_gridMetrics.iconSize, m_gridMetrics.tileWidth}.makeView(
+        *m_tiles, pagerHolder);
     pagerLayout->addWidget(m_pagingSurface);
     m_column->setPager(pagerHolder);
     connect(this, &LauncherView::gridMetricsChanged, this, &LauncherView::updatePager);

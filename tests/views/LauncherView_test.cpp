@@ -120,6 +120,33 @@ TEST_F(LauncherViewTest, LayersAreMadeOnceInStackingOrderAndShownByTheModelsFlag
     EXPECT_EQ(after, made);
 }
 
+// Every window shown while the watcher lives, by its widget's class.
+class ShownWindows : public QObject
+{
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType())
+            names.append(watched->objectName());
+        return false;
+    }
+};
+
+// A part shown before it has its place in the view would be a window of its own for a
+// moment: made and mapped on the display, then taken down again.
+TEST_F(LauncherViewTest, MakingTheViewShowsNoWindowOfItsParts)
+{
+    setAppsWithFolder();
+    ShownWindows shown;
+    const LauncherView another(*model, sync, nullptr, &frameClock);
+    EXPECT_EQ(shown.names, QStringList());
+}
+
 TEST_F(LauncherViewTest, DimsCarryTheirOpacities)
 {
     const struct
