@@ -91,13 +91,22 @@ void WindowCover::rest()
 {
     if (m_mode == Mode::Off)
         return;
+    // A repaint asked for since the last picture and not yet carried out marks the picture
+    // stale here, while the cover still follows.
+    if (m_mode == Mode::Following)
+        QCoreApplication::sendPostedEvents(parentWidget(), QEvent::UpdateRequest);
+    const bool pictureWasStale = m_mode == Mode::Following && m_stale;
     // Stays in place, painting nothing and hiding nothing: hiding it would repaint every
-    // widget beneath, and the window shows them already.
+    // widget beneath, and the window shows them already as the last picture had them.
     m_mode = Mode::Resting;
     m_picture = QPixmap();
     m_opacity = 1;
     m_scale = 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Unless something beneath changed after it: a widget's repaint asked for while the cover
+    // lay over it was used up without painting the widget (the cover hid it).
+    if (pictureWasStale)
+        parentWidget()->update();
 }
 
 void WindowCover::end()

@@ -16,7 +16,8 @@ class QPainter;
 // first frame that shows any of it, and again before the next frame after any of them asked to
 // be repainted, so that what arrives during a fade shows in it. rest() hands the window back to
 // its live widgets at full opacity without painting them again: the last frame already showed
-// exactly them; the cover then stays in place, painting nothing. Hidden and empty until used.
+// exactly them, unless one asked to be repainted after the last picture (the window is then
+// painted anew); the cover then stays in place, painting nothing. Hidden and empty until used.
 class WindowCover : public QWidget
 {
     Q_OBJECT
@@ -40,7 +41,9 @@ public:
     // Takes the children's picture now where the next frame of a following cover would have to
     // (whatever the opacity), so that the frame only blends it.
     void prepare();
-    // Lets the live widgets show from now on, at full opacity; what shows does not change.
+    // Lets the live widgets show from now on, at full opacity; what shows does not change,
+    // unless a widget beneath asked to be repainted after the last picture: then the window
+    // is painted anew.
     void rest();
     // Hides the cover and lets the picture go.
     void end();

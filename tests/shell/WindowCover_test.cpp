@@ -113,4 +113,40 @@ TEST(WindowCover, APictureTakenAgainShowsOnlyWhatTheChildrenShowNow)
     }
 }
 
+// A child that counts its paints.
+class CountingChild : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A child that asks for a repaint while the cover lies over it, just before the fade's last
+// frames: the cover's frame uses the request up without painting the child (the cover hides
+// it), and once the cover rests the child must still be painted, or the window goes on
+// showing it as the last picture had it.
+TEST(WindowCover, AChildThatChangedUnderTheCoverIsPaintedOnceTheCoverRests)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(200, 100);
+    auto *child = new CountingChild(&window);
+    child->setGeometry(window.rect());
+    auto *cover = new WindowCover(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    cover->follow(0.5);
+    QCoreApplication::processEvents();
+
+    child->paints = 0;
+    child->update();
+    cover->setOpacity(0.9);
+    cover->setOpacity(1);
+    cover->rest();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->paints > 0; }, 1000));
+}
+
 } // namespace
