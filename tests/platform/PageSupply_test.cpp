@@ -10,14 +10,18 @@
 
 namespace {
 
-// A stretch of fresh memory, none of it supplied yet.
+// A stretch of fresh memory, none of it supplied yet. It comes in small pages: where the kernel
+// gives huge pages unasked, supplying one page would bring the pages around it too.
 class FreshMemory
 {
 public:
     explicit FreshMemory(std::size_t length)
         : m_length(length)
         , m_start(::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
-    { }
+    {
+        if (m_start != MAP_FAILED)
+            ::madvise(m_start, m_length, MADV_NOHUGEPAGE);
+    }
     ~FreshMemory()
     {
         if (m_start != MAP_FAILED)
