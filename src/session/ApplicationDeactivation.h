@@ -13,9 +13,10 @@
 // when the report arrives: the report is about the focus of the window as it was before it
 // was hidden, and is left out. The loss that follows the window being given the focus and
 // losing it again is reported as usual. A window counts as shown once the program asks for
-// it, since the display may report it mapped only after the late report. A keyboard grab takes the focus
-// without moving it to another window (a hot key held a moment, a window manager's switcher): the loss it
-// brings is left out, unless the focus then leaves for another window.
+// it, since the display may report it mapped only after the late report. A keyboard grab
+// takes the focus without moving it to another window (a hot key held a moment, a window
+// manager's switcher): the loss it brings is left out, unless the focus then leaves for
+// another window.
 class ApplicationDeactivation : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT

@@ -82,21 +82,21 @@ void paint(QPainter &painter, const QPainterPath &shape, const QColor &colour, q
     if (pixels.isEmpty())
         return;
     // Cards and panels of one size cast the same shadow wherever they lie: it is drawn once
-    // for a shape (relative to its box), colour, radius and pixel ratio.
-    // Shadows are painted on workers too.
+    // for a shape (relative to its box), colour, radius and pixel ratio. Shadows are painted
+    // on workers too, parts of one card's at once: the first to ask draws it under the lock,
+    // and the others wait for it rather than drawing it again.
     static QMutex drawnLock;
     static QCache<QByteArray, QImage> drawn(32);
     const QByteArray key = shadowKey(shape, area.topLeft(), colour, radius, ratio);
     QImage tinted;
     {
         const QMutexLocker locker(&drawnLock);
-        if (const QImage *known = drawn.object(key))
+        if (const QImage *known = drawn.object(key)) {
             tinted = *known;
-    }
-    if (tinted.isNull()) {
-        tinted = blurredSilhouette(shape, area, pixels, ratio, radius, colour);
-        const QMutexLocker locker(&drawnLock);
-        drawn.insert(key, new QImage(tinted));
+        } else {
+            tinted = blurredSilhouette(shape, area, pixels, ratio, radius, colour);
+            drawn.insert(key, new QImage(tinted));
+        }
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
