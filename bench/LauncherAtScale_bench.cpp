@@ -75,7 +75,10 @@ double median(QList<double> values)
     if (values.isEmpty())
         return -1;
     std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    const qsizetype middle = values.size() / 2;
+    // Of an even count, the upper of the two middle figures would make two tries read as the
+    // slower one.
+    return values.size() % 2 == 1 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 QString describe(const QList<double> &values, const QString &unit = QStringLiteral("ms"))
