@@ -107,7 +107,7 @@ xcb_atom_t CompositingManagerQuery::selection()
         m_naming = xcb_intern_atom(m_connection, false, uint16_t(m_name.size()), m_name.constData());
     const XcbReply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(m_connection, *std::exchange(m_naming, std::nullopt), nullptr));
-    m_selection = atom ? atom->atom : XCB_ATOM_NONE;
+    m_selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     return m_selection;
 }
 

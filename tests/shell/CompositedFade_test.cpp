@@ -1,3 +1,4 @@
+#include "session/XcbReply.h"
 #include "support/PretendCompositor.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDesktop.h"
@@ -7,8 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -42,11 +41,9 @@ protected:
     xcb_atom_t atom(const QByteArray &name) const
     {
         xcb_connection_t *connection = m_client->connection();
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection,
-                xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr),
-            &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection,
+            xcb_intern_atom(connection, false, uint16_t(name.size()), name.constData()), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // The opacity the launcher window asks of the compositor, 0xffffffff for fully opaque;
@@ -57,11 +54,9 @@ protected:
         if (!window)
             return std::nullopt;
         xcb_connection_t *connection = m_client->connection();
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection,
-                xcb_get_property(connection, false, window->id, m_opacityAtom, XCB_ATOM_CARDINAL, 0, 1),
-                nullptr),
-            &std::free);
+        const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
+            xcb_get_property(connection, false, window->id, m_opacityAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
         if (!reply)
             return std::nullopt;
         // A window without the property is opaque.
