@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal kBoxRadius = 14;
@@ -120,8 +122,11 @@ void DestructiveAlert::close(bool accepted)
 
 void DestructiveAlert::placeBox()
 {
-    m_box->adjustSize();
-    const QSize size = m_box->size();
+    // The box is as high as its words need at its fixed width. (Its size hint would lay the
+    // wrapped message out at a width of the label's own choosing, wider than the box, and
+    // cut off the lines beyond.)
+    const QSize size(kBoxWidth, std::max(m_box->layout()->totalHeightForWidth(kBoxWidth), 0));
+    m_box->resize(size);
     m_box->move((width() - size.width()) / 2, (height() - size.height()) / 2);
 }
 

@@ -26,6 +26,7 @@ public:
 
     QString title() const;
     QString message() const;
+    QLabel *messageLabel() const { return m_message; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *actionButton() const { return m_action; }
     // The button Return chooses.

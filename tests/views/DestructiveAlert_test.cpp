@@ -1,13 +1,17 @@
 #include "views/DestructiveAlert.h"
+#include "views/UninstallResultTexts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,6 +97,103 @@ TEST_F(AlertTest, TypedKeysAndTabStayInTheAlert)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), first);
     EXPECT_EQ(accepted->count() + cancelled->count(), 0);
+}
+
+// The lines `text` takes in `label`'s font at the label's width, as its word wrap lays them
+// out (Chinese wraps between any two characters).
+int linesOf(const QString &text, const QLabel &label)
+{
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The runs of rows of `picture` inside `area` that hold light pixels (the alert's text over
+// its dark glass): one per line of text shown.
+QList<std::pair<int, int>> textRows(const QImage &picture, const QRect &area)
+{
+    QList<std::pair<int, int>> runs;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    bool inRun = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool light = false;
+        for (int x = area.left(); x <= area.right() && !light; ++x)
+            light = qGray(image.pixel(x, y)) > 150;
+        if (light && !inRun)
+            runs.append({y, y});
+        if (light)
+            runs.last().second = y;
+        inRun = light;
+    }
+    return runs;
+}
+
+// The confirmations of the uninstall result with their long messages, on the two screen sizes
+// the launcher meets most: every line of the message is laid out and painted in the box,
+// above the buttons, and the box is on the screen.
+TEST(AlertLayout, TheWholeMessageShowsAtBothScreenSizes)
+{
+    RemovalReport report;
+    for (int i = 0; i < 12; ++i) {
+        RemovalEntry entry;
+        entry.url = QUrl::fromLocalFile(QStringLiteral("/home/u/.cache/app%1").arg(i));
+        entry.category = RemovalEntry::Category::Cache;
+        entry.selectable = true;
+        report.remaining.append(entry);
+        report.trashedItems.append(TrashedRemoval {entry.url, {}});
+    }
+    const struct
+    {
+        const char *title;
+        QString message;
+        const char *action;
+    } alerts[] = {
+        {"一次性永久删除全部残留？", UninstallResultTexts::residualDeletionMessage(report), "全部永久删除"},
+        {"彻底删除本次移入废纸篓的项目？", UninstallResultTexts::trashPurgeMessage(report), "彻底删除"},
+    };
+    for (const QSize screen : {QSize(1440, 900), QSize(2560, 1440)}) {
+        for (const auto &shown : alerts) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2×%3")
+                             .arg(QString::fromUtf8(shown.title))
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .toStdString());
+            QWidget window;
+            window.setStyleSheet(QStringLiteral("background: black"));
+            window.resize(screen);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            auto *alert = new DestructiveAlert(
+                QString::fromUtf8(shown.title), shown.message, QString::fromUtf8(shown.action), &window);
+            QCoreApplication::processEvents();
+            const QRect box = alert->boxGeometry();
+            EXPECT_TRUE(window.rect().contains(box));
+            const QLabel &label = *alert->messageLabel();
+            const int lines = linesOf(shown.message, label);
+            ASSERT_GE(lines, 2) << "the message is long enough to wrap";
+            EXPECT_GE(label.height(), label.heightForWidth(label.width()))
+                << "the label is as high as its lines";
+            EXPECT_LE(label.geometry().bottom(), alert->cancelButton()->geometry().top());
+
+            // Painted: one run of text rows per line, the last one above the buttons.
+            const QImage picture = window.grab(box).toImage();
+            const QRect message = label.geometry().adjusted(0, 0, 0, 6);
+            const QList<std::pair<int, int>> rows = textRows(picture, message);
+            EXPECT_EQ(rows.size(), lines);
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_LT(rows.last().second, alert->cancelButton()->geometry().top());
+            delete alert;
+        }
+    }
 }
 
 } // namespace
