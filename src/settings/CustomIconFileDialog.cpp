@@ -1,7 +1,9 @@
 #include "settings/CustomIconFileDialog.h"
 
+#include "views/KeyHolder.h"
 #include "views/NativeGlassPanel.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeDatabase>
 
 #include <utility>
@@ -81,7 +84,15 @@ bool CustomIconFileDialog::prepare()
     // Without a Downloads folder the dialog would start in the program's working folder.
     m_dialog->setDirectory(QFileInfo(downloads).isDir() ? downloads : home.path());
     connect(m_dialog, &QDialog::finished, this, &CustomIconFileDialog::finish);
+    m_dialog->installEventFilter(this);
     column->addWidget(m_dialog, 1);
+    // While up, the sheet holds the launcher window's keys, above the settings panel it was
+    // opened from: typing goes into the file name, Return opens it and Escape cancels.
+    KeyHolders::markAsSheet(*m_sheet);
+    if (auto *fileName = m_dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        m_sheet->setFocusProxy(fileName);
+    else
+        m_sheet->setFocusProxy(m_dialog);
     return true;
 }
 
@@ -105,12 +116,13 @@ void CustomIconFileDialog::pick(const QString &message, Completion done)
         return;
     }
     m_done = std::move(done);
+    m_focusBefore = QApplication::focusWidget();
     m_message->setText(message);
     place();
     m_sheet->show();
     m_sheet->raise();
     m_dialog->show();
-    m_dialog->setFocus(Qt::OtherFocusReason);
+    m_sheet->setFocus(Qt::OtherFocusReason);
 }
 
 void CustomIconFileDialog::finish(int result)
@@ -121,11 +133,24 @@ void CustomIconFileDialog::finish(int result)
         if (!files.isEmpty())
             chosen = files.first();
     }
+    giveFocusBack();
     m_sheet->hide();
     // The same dialog opens again next time; a finished QDialog hides itself.
     Completion done = std::exchange(m_done, {});
     if (done)
         done(chosen);
+}
+
+void CustomIconFileDialog::giveFocusBack()
+{
+    // Hidden with the focus, the sheet would pass it on to the next widget of the window,
+    // which may be the search field beneath the settings.
+    if (!m_sheet || !m_sheet->isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (m_focusBefore && m_focusBefore->isVisible() && !m_sheet->isAncestorOf(m_focusBefore))
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (m_host)
+        m_host->setFocus(Qt::OtherFocusReason);
 }
 
 void CustomIconFileDialog::place()
@@ -141,5 +166,9 @@ bool CustomIconFileDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         place();
+    // A finished dialog hides itself before it says so, and would hand the focus on as it
+    // goes: it goes back now, before Qt looks where it is.
+    if (watched == m_dialog && event->type() == QEvent::Hide)
+        giveFocusBack();
     return QObject::eventFilter(watched, event);
 }

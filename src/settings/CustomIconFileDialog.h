@@ -14,7 +14,9 @@ class QWidget;
 // Qt can read, starts in the Downloads folder of the home (the home itself when there is
 // none) and confirms with "使用图标". It is
 // laid over the launcher window's content as a sheet inside the window, never as a window of
-// its own, which a full-screen launcher kept on top would hide.
+// its own, which a full-screen launcher kept on top would hide. While it is up it holds the
+// window's keys (KeyHolders): typed text goes into its file name, Return opens what the name
+// says and Escape cancels; the keyboard focus goes back where it was when it closes.
 class CustomIconFileDialog : public QObject, public CustomIconPicker
 {
     Q_OBJECT
@@ -43,10 +45,14 @@ protected:
 private:
     void place();
     void finish(int result);
+    // Moves the keyboard focus out of the sheet, back where it was before.
+    void giveFocusBack();
 
     QPointer<QWidget> m_host;
     QPointer<NativeGlassPanel> m_sheet;
     QFileDialog *m_dialog = nullptr;
     QLabel *m_message = nullptr;
     Completion m_done;
+    // Where the keyboard focus was when the sheet came up; it goes back there.
+    QPointer<QWidget> m_focusBefore;
 };

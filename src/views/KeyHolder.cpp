@@ -23,6 +23,20 @@ constexpr std::pair<KeyHolder, LauncherLayer> kPanelHolders[] = {
     {KeyHolder::PageOverview, LauncherLayer::PageOverview},
 };
 
+// Marks a sheet among the window's children.
+constexpr char kSheetProperty[] = "tilvaneKeySheet";
+
+// A sheet lies over everything else in the window, alerts included.
+QWidget *shownSheet(const QWidget &window)
+{
+    const QList<QWidget *> children = window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (!(*child)->isHidden() && (*child)->property(kSheetProperty).toBool())
+            return *child;
+    }
+    return nullptr;
+}
+
 // An alert covers the window it was raised over; the one made last lies on top.
 DestructiveAlert *shownAlert(const QWidget &window)
 {
@@ -46,8 +60,15 @@ LauncherView *launcherView(const QWidget &window)
 
 namespace KeyHolders {
 
+void markAsSheet(QWidget &sheet)
+{
+    sheet.setProperty(kSheetProperty, true);
+}
+
 KeyHolder of(const LauncherModel &model, const QWidget &window)
 {
+    if (shownSheet(window))
+        return KeyHolder::Sheet;
     if (shownAlert(window))
         return KeyHolder::Alert;
     const LauncherPresence presence = LauncherPresence::of(model, false);
@@ -60,11 +81,13 @@ KeyHolder of(const LauncherModel &model, const QWidget &window)
 
 bool actsAsSheet(KeyHolder holder)
 {
-    return holder == KeyHolder::Alert || holder == KeyHolder::IconCrop;
+    return holder == KeyHolder::Sheet || holder == KeyHolder::Alert || holder == KeyHolder::IconCrop;
 }
 
 QWidget *widget(KeyHolder holder, const QWidget &window)
 {
+    if (holder == KeyHolder::Sheet)
+        return shownSheet(window);
     if (holder == KeyHolder::Alert)
         return shownAlert(window);
     LauncherView *view = launcherView(window);

@@ -7,6 +7,7 @@ class QWidget;
 // while something is up belongs to that and to nothing beneath it; only with nothing up do
 // the launcher's own rules (the Escape cascade, selection, type to search) have the keys.
 enum class KeyHolder {
+    Sheet, // a sheet laid over the whole window (the custom-icon picker)
     Alert, // a confirmation over a panel (DestructiveAlert)
     UninstallResult,
     UninstallPanel,
@@ -23,16 +24,21 @@ enum class KeyHolder {
 // key handling asks it before it acts on a key.
 namespace KeyHolders {
 
-// The holder now, from the model's flags at this moment (the view may show them a turn of
-// the event loop later) and the alerts up in `window`, the launcher window.
+// Makes `sheet`, a child of the launcher window laid over it, a sheet of that window: while
+// it is shown it holds every key of the window, whatever else is up beneath it. The keys go
+// to its focus proxy when the focus is outside it.
+void markAsSheet(QWidget &sheet);
+
+// The holder now, from the sheets and alerts up in `window`, the launcher window, and the
+// model's flags at this moment (the view may show them a turn of the event loop later).
 KeyHolder of(const LauncherModel &model, const QWidget &window);
 
 // Holders that keep every key to themselves, so that the launcher's own key handling stays
-// out as it does for a sheet: an alert over a panel, and the icon crop panel.
+// out: a sheet, an alert over a panel, and the icon crop panel.
 bool actsAsSheet(KeyHolder holder);
 
-// The widget that holds the keys for `holder` in `window`: the alert, or the panel of the
-// holder's layer; null for the launcher itself, or while the panel is not shown yet.
+// The widget that holds the keys for `holder` in `window`: the sheet, the alert, or the panel
+// of the holder's layer; null for the launcher itself, or while the panel is not shown yet.
 QWidget *widget(KeyHolder holder, const QWidget &window);
 
 // Decides the holder and sends the keys there: when the keyboard focus is outside the

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,7 +92,11 @@ TEST_F(CustomIconFileDialogTest, AChosenFileOrACancelComesBackOnceAfterTheSheetH
             CustomIconFileDialog::kSheetWidth, CustomIconFileDialog::kSheetHeight));
     const QString photo = m_folder.filePath(QStringLiteral("photo.png"));
     picker.fileDialog()->setDirectory(m_folder.path());
-    picker.fileDialog()->selectFile(photo);
+    // The file name field has the keys: the path is typed there.
+    auto *fileName = picker.fileDialog()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(fileName);
+    EXPECT_TRUE(fileName->hasFocus());
+    QTest::keyClicks(fileName, photo);
     QPushButton *use = picker.fileDialog()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
     ASSERT_NE(use, nullptr);
     EXPECT_EQ(use->text(), QStringLiteral("使用图标"));

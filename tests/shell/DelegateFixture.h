@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DesktopFilePanels.h"
 #include "model/LauncherModel.h"
 #include "model/UninstallEngine.h"
 #include "motion/FrameClock.h"
@@ -326,6 +327,7 @@ protected:
                 modelServices.workspace = workspace;
             if (uninstallEngine)
                 modelServices.uninstallEngine = *uninstallEngine;
+            modelServices.filePanels = filePanels;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
                 folder.filePath(QStringLiteral("icons")), modelServices);
         };
@@ -386,6 +388,8 @@ protected:
     std::shared_ptr<LaunchWorkspace> workspace;
     // What the model uninstalls with; the real engine when none is set.
     std::optional<UninstallEngine> uninstallEngine;
+    // The standalone open and save panels; none are shown when unset.
+    std::shared_ptr<DesktopFilePanels> filePanels;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;

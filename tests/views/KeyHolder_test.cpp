@@ -131,7 +131,38 @@ TEST_F(KeyHolderTest, TheTopMostThingUpHoldsTheKeys)
         EXPECT_EQ(KeyHolders::of(*fresh, *view), row.holder);
         EXPECT_EQ(KeyHolders::actsAsSheet(row.holder),
             row.holder == KeyHolder::Alert || row.holder == KeyHolder::IconCrop);
+
+        // A sheet over the window holds the keys over all of it; hidden, it holds none.
+        auto sheet = std::make_unique<QWidget>(view.get());
+        KeyHolders::markAsSheet(*sheet);
+        sheet->show();
+        EXPECT_EQ(KeyHolders::of(*fresh, *view), KeyHolder::Sheet);
+        EXPECT_TRUE(KeyHolders::actsAsSheet(KeyHolder::Sheet));
+        sheet->hide();
+        EXPECT_EQ(KeyHolders::of(*fresh, *view), row.holder);
     }
+}
+
+TEST_F(KeyHolderTest, ASheetTakesTheKeysFromThePanelItWasOpenedFrom)
+{
+    model->setShowSettings(true);
+    settle();
+    content(LauncherLayer::Settings)->setFocus();
+    // A sheet with a text field, which takes its keys.
+    auto *sheet = new QWidget(view.get());
+    auto *field = new QLineEdit(sheet);
+    sheet->setFocusProxy(field);
+    KeyHolders::markAsSheet(*sheet);
+    sheet->show();
+    EXPECT_EQ(KeyHolders::takeKeys(*model, *view), KeyHolder::Sheet);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(KeyHolders::widget(KeyHolder::Sheet, *view), sheet);
+
+    // Gone, it leaves the keys to the settings again.
+    sheet->hide();
+    EXPECT_EQ(KeyHolders::takeKeys(*model, *view), KeyHolder::Settings);
+    EXPECT_TRUE(content(LauncherLayer::Settings)->hasFocus());
+    delete sheet;
 }
 
 TEST_F(KeyHolderTest, TheFocusMovesIntoTheHolderAndNeverStaysInTheSearchFieldBeneath)
