@@ -56,7 +56,7 @@ void FolderGridContent::configure(const Fields &fields)
         AppTile::Fields values;
         values.item = LayoutItem::app(id);
         values.iconSize = fields.iconSize;
-        values.selected = m_model.selectedIndex() == fields.pageIndex * FolderGrid::pageSize + int(position);
+        values.selected = isSelected(m_model.selectedIndex(), position);
         values.parentFolderID = fields.folderID;
         values.revision = fields.revision;
         values.editing = fields.editing;
@@ -80,6 +80,24 @@ void FolderGridContent::configure(const Fields &fields)
         m_frames.wake();
     }
     step(now);
+}
+
+bool FolderGridContent::isSelected(std::optional<int> selectedIndex, qsizetype position) const
+{
+    return selectedIndex == m_fields.pageIndex * FolderGrid::pageSize + int(position);
+}
+
+void FolderGridContent::showSelection(std::optional<int> selectedIndex)
+{
+    for (qsizetype position = 0; position < m_fields.ids.size(); ++position) {
+        AppTile *tile = m_tiles.value(m_fields.ids.at(position));
+        if (!tile)
+            continue;
+        AppTile::Fields values = tile->fields();
+        values.selected = isSelected(selectedIndex, position);
+        if (values != tile->fields())
+            tile->configure(values);
+    }
 }
 
 bool FolderGridContent::step(double now)

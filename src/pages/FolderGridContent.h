@@ -44,8 +44,11 @@ public:
     explicit FolderGridContent(TileContext &context, QWidget *parent = nullptr);
 
     // Builds the tiles for `fields`: kept tiles move to their new places, new ones appear
-    // there, missing ones go.
+    // there, missing ones go. The selection is the model's.
     void configure(const Fields &fields);
+    // Marks the tile of the folder member at `selectedIndex` (of all the folder's shown
+    // members) as selected, and no other; none when it is on another page.
+    void showSelection(std::optional<int> selectedIndex);
     const Fields &fields() const { return m_fields; }
     // The tile of `id`, if shown.
     AppTile *tile(const QString &id) const { return m_tiles.value(id); }
@@ -58,6 +61,7 @@ protected:
 
 private:
     bool step(double now);
+    bool isSelected(std::optional<int> selectedIndex, qsizetype position) const;
 
     TileContext &m_context;
     LauncherModel &m_model;

@@ -47,8 +47,13 @@ void FolderGridSurface::configure(LauncherModel &model, const QString &folderID,
         + model.draggingID().value_or(QString()) + u'|'
         + (model.isEditing() ? QStringLiteral("true") : QStringLiteral("false")) + u'|'
         + QString::number(revision) + u'|' + QString::number(iconSize) + u'|' + QString::number(panelWidth);
-    if (key == m_renderKey)
+    if (key == m_renderKey) {
+        // The key leaves the selection out, which moves with every arrow key: the tiles
+        // follow it without being built again.
+        if (m_host)
+            m_host->showSelection(model.selectedIndex());
         return;
+    }
     m_renderKey = key;
 
     FolderGridContent::Fields fields;

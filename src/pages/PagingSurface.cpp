@@ -218,8 +218,9 @@ PagingSurface::RenderKey PagingSurface::launcherRenderKey(const LauncherModel &m
     for (const LayoutItem &item : items)
         key.itemIDs.append(item.id);
 
+    // While a folder is open the selection is among its members, which its own grid draws.
     const std::optional<int> selection = model.selectedIndex();
-    if (selection) {
+    if (selection && !model.openFolderID()) {
         const QList<LayoutItem> visible = model.visibleItems();
         if (*selection >= 0 && *selection < visible.size()) {
             const int selectedPage = ManualOrder::acceptsReordering(model)

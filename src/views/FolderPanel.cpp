@@ -153,7 +153,8 @@ void FolderPanel::refresh()
     m_metrics = FolderPanelMetrics::of(available, int(m_shown.size()));
     m_page = FolderPanelMetrics::clampedPage(m_view.folderPage(m_folder->id), m_metrics.pageCount);
     const bool editing = m_view.folderTitleEdit().folderID == m_folder->id;
-    const Seen seen {m_folder, m_shown, available, m_page, editing, m_model.contentRevision()};
+    const Seen seen {
+        m_folder, m_shown, available, m_page, editing, m_model.contentRevision(), m_model.selectedIndex()};
     if (m_seen != seen) {
         m_seen = seen;
         layOut();

@@ -76,6 +76,8 @@ private:
         int page = 0;
         bool editing = false;
         qint64 contentRevision = 0;
+        // The keyboard selection among the folder's members, which its grid draws.
+        std::optional<int> selected;
         bool operator==(const Seen &) const = default;
     };
 

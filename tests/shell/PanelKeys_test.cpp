@@ -1,7 +1,10 @@
 #include "DelegateFixture.h"
 #include "model/LayoutDocument.h"
+#include "pages/AppTile.h"
+#include "pages/FolderGridContent.h"
 #include "settings/StandaloneFilePanels.h"
 #include "support/TestFiles.h"
+#include "views/FolderPanel.h"
 #include "views/OverlayLayer.h"
 
 #include <QApplication>
@@ -23,6 +26,35 @@ const QString kFolderID = QStringLiteral("F0LDER-ID");
 QString appID(int number)
 {
     return QStringLiteral("/Applications/App %1.app").arg(number, 2, 10, QChar(u'0'));
+}
+
+// Records the applications the launcher starts.
+class RecordingWorkspace final : public LaunchWorkspace
+{
+public:
+    void openApplication(const QString &path) override { opened.append(path); }
+    void revealInFileManager(const QString &) override { }
+    QStringList opened;
+};
+
+// Every tile of the window whose selection plate is drawn.
+QList<AppTile *> selectedTiles(const QWidget &window)
+{
+    QList<AppTile *> selected;
+    for (AppTile *tile : window.findChildren<AppTile *>()) {
+        if (tile->fields().selected)
+            selected.append(tile);
+    }
+    return selected;
+}
+
+// How opaque the tile's own picture is at the left edge of its frame, beside its icon: the
+// selection plate there, or nothing.
+int plateAlpha(AppTile &tile)
+{
+    const QImage picture = tile.grab().toImage();
+    const QRectF frame = tile.frame().translated(-QPointF(tile.pos()));
+    return qAlpha(picture.pixel(QPointF(frame.left() + 4, frame.center().y()).toPoint()));
 }
 
 class PanelKeys : public DelegateFixture
@@ -226,6 +258,63 @@ TEST_F(PanelKeys, EachStandaloneFilePanelTakesItsKeys)
         EXPECT_EQ(terminations, 0);
         EXPECT_TRUE(searchUntouched());
     }
+}
+
+TEST_F(PanelKeys, ArrowsInAnOpenFolderSelectItsMembersTileAndNoTileBehindIt)
+{
+    const auto opened = std::make_shared<RecordingWorkspace>();
+    workspace = opened;
+    start();
+    model().setOpenFolderID(kFolderID);
+    settle();
+    finishAnimations();
+    auto *panel = qobject_cast<FolderPanel *>(layerContent(LauncherLayer::OpenFolder));
+    ASSERT_TRUE(panel && panel->isVisible());
+    // The tile behind the dim at the launcher's visible index 1 (App 12), which a selection
+    // read as one of the launcher's own would mark.
+    AppTile *behind = nullptr;
+    for (AppTile *tile : window().findChildren<AppTile *>()) {
+        if (!panel->isAncestorOf(tile) && tile->fields().item.id == appID(12))
+            behind = tile;
+    }
+    ASSERT_TRUE(behind);
+    ASSERT_EQ(plateAlpha(*behind), 0);
+
+    const struct
+    {
+        Qt::Key key;
+        int selected; // the member selected afterwards
+    } steps[] = {
+        {Qt::Key_Right, 0}, // the first press selects the first member
+        {Qt::Key_Right, 1},
+        {Qt::Key_Left, 0},
+        {Qt::Key_Down, 6}, // a row of the launcher's grid (six columns) further
+        {Qt::Key_Right, 7},
+        {Qt::Key_Right, 8},
+        {Qt::Key_Right, 9}, // the tenth member: the first tile of the folder's second page
+        {Qt::Key_Up, 3},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.selected);
+        QTest::keyClick(windowHandle(), step.key);
+        settle();
+        ASSERT_EQ(model().selectedIndex(), step.selected);
+        const QList<AppTile *> selected = selectedTiles(window());
+        ASSERT_EQ(selected.size(), 1);
+        AppTile *tile = selected.constFirst();
+        EXPECT_TRUE(panel->isAncestorOf(tile)) << "the selection is drawn inside the folder";
+        EXPECT_EQ(tile->fields().item.id, appID(step.selected));
+        auto *page = qobject_cast<FolderGridContent *>(tile->parentWidget());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->fields().pageIndex, step.selected / 9);
+        EXPECT_GT(plateAlpha(*tile), 20) << "the member's tile draws its plate";
+        EXPECT_EQ(plateAlpha(*behind), 0) << "nothing behind the dim is marked";
+    }
+
+    // Return opens the member the folder shows selected.
+    QTest::keyClick(windowHandle(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(opened->opened, QStringList {appID(3)});
 }
 
 } // namespace
