@@ -1,7 +1,10 @@
 #include "session/GnomeCustomKeybinding.h"
 
 #include "platform/GObjectPtr.h"
+#include "session/BusCall.h"
+#include "session/HotKeyTimeouts.h"
 
+#include <QDBusMessage>
 #include <QLoggingCategory>
 
 #define G_SETTINGS_ENABLE_BACKEND
@@ -94,9 +97,11 @@ QString GnomeCustomKeybinding::commandFor(const QString &program)
     return command;
 }
 
-GnomeCustomKeybinding::GnomeCustomKeybinding(const QString &program, QObject *parent)
+GnomeCustomKeybinding::GnomeCustomKeybinding(
+    const QString &program, const QDBusConnection &bus, QObject *parent)
     : HotKeyService(parent)
     , m_program(program)
+    , m_bus(bus)
 { }
 
 GnomeCustomKeybinding::~GnomeCustomKeybinding()
@@ -153,8 +158,24 @@ void GnomeCustomKeybinding::bind(const std::optional<HotKeyCombination> &combina
     qCDebug(gnomeKeybindingLog) << "GNOME custom keybinding"
                                 << (combination ? combination->gnomeAccelerator()
                                                 : QStringLiteral("removed"));
-    if (combination)
+    if (combination) {
         answer(std::nullopt);
+        checkDaemon();
+    }
+}
+
+void GnomeCustomKeybinding::checkDaemon()
+{
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
+    hasOwner << mediaKeysService();
+    BusCall::send(m_bus, hasOwner, HotKeyTimeouts().replyMs, this, [](const QDBusMessage &reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().value(0).toBool())
+            qCInfo(gnomeKeybindingLog)
+                << "gnome-settings-daemon's media keys are not on this session bus: GNOME "
+                   "takes the keybinding at the daemon's next start";
+    });
 }
 
 QStringList GnomeCustomKeybinding::entryPaths()

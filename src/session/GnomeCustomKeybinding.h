@@ -2,6 +2,7 @@
 
 #include "session/HotKeyService.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,9 @@
 //
 // gnome-settings-daemon's media keys take an entry written while they run at once (they watch
 // the list and every entry in it); the change reaches them as dconf's notice on the session
-// bus, so the daemon and the program have to share that bus and the settings database. Where
+// bus, so the daemon and the program have to share that bus and the settings database (one
+// written from another D-Bus session is taken only at the daemon's next start; the log says
+// so when the daemon is not on the program's bus). Where
 // GSettings only keeps the values in memory (no dconf module), nothing reaches the desktop
 // and the binding fails.
 class GnomeCustomKeybinding : public HotKeyService
@@ -43,8 +46,12 @@ public:
     // The command line of the entry: `program`, quoted for GNOME's command-line parsing.
     static QString commandFor(const QString &program);
 
-    // An entry that starts `program` (an absolute path).
-    explicit GnomeCustomKeybinding(const QString &program, QObject *parent = nullptr);
+    // The media keys of gnome-settings-daemon on the session bus.
+    static QString mediaKeysService() { return QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"); }
+
+    // An entry that starts `program` (an absolute path), for the session on `bus`.
+    explicit GnomeCustomKeybinding(const QString &program,
+        const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     // Waits until the writes reached the settings database: the program may end right after.
     ~GnomeCustomKeybinding() override;
 
@@ -62,6 +69,10 @@ public:
     static Entry entry();
 
 private:
+    // Logs when no gnome-settings-daemon on the program's bus takes the entry now.
+    void checkDaemon();
+
     QString m_program;
+    QDBusConnection m_bus;
     int m_generation = 0;
 };

@@ -265,6 +265,16 @@ void PortalGlobalShortcuts::call(
         [this, method, generation = m_generation, handler = std::move(handler)](const QDBusMessage &reply) {
             if (generation != m_generation)
                 return;
+            if (reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown") {
+                fail(QStringLiteral("no desktop portal runs or can be started"));
+                return;
+            }
+            if (reply.type() == QDBusMessage::ErrorMessage && method == u"Register") {
+                fail(QStringLiteral("the portal cannot take the program's id (no %1, which "
+                                    "xdg-desktop-portal has from 1.18 on): %2")
+                         .arg(registryInterfaceName(), reply.errorMessage()));
+                return;
+            }
             if (reply.type() == QDBusMessage::ErrorMessage) {
                 fail(QStringLiteral("the portal refused %1: %2").arg(method, reply.errorMessage()));
                 return;

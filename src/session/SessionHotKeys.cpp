@@ -82,7 +82,7 @@ HotKeyService &SessionHotKeys::service(int index)
         made = std::make_unique<KGlobalAccelShortcut>(m_appId, m_bus, m_timeouts);
         break;
     case Route::GnomeKeybinding:
-        made = std::make_unique<GnomeCustomKeybinding>(m_program);
+        made = std::make_unique<GnomeCustomKeybinding>(m_program, m_bus);
         break;
     }
     connect(made.get(), &HotKeyService::held, this, [this, index] { routeHeld(index); });

@@ -1,4 +1,5 @@
 #include "ChildRole.h"
+#include "session/BusCall.h"
 #include "session/GnomeCustomKeybinding.h"
 #include "session/KGlobalAccelShortcut.h"
 #include "session/PortalGlobalShortcuts.h"
@@ -344,6 +345,35 @@ TEST_F(SessionHotKeysTest, APortalThatLeavesAfterBindingHandsTheKeyToKGlobalAcce
         [&] { return kglobalaccel->calls().constLast().method == QStringLiteral("unregister"); },
         kDeadlineMs));
     EXPECT_EQ(hotKeys.holder(), std::nullopt);
+}
+
+// gnome-settings-daemon hears of a keybinding written on another bus only at its next start.
+TEST_F(SessionHotKeysTest, OnGnomeTheLogSaysWhenTheSettingsDaemonIsNotOnTheProgramsBus)
+{
+    if (!GnomeCustomKeybinding::isOffered())
+        GTEST_SKIP() << "GNOME's media-keys schemas are not installed (scripts/install-deps)";
+    const QString notHere = QStringLiteral("media keys are not on this session bus");
+    QDBusConnection daemon = bus.connect(QStringLiteral("settings-daemon"));
+    for (const bool daemonRuns : {false, true}) {
+        SCOPED_TRACE(daemonRuns ? "daemon on the bus" : "no daemon on the bus");
+        if (daemonRuns)
+            ASSERT_TRUE(daemon.registerService(GnomeCustomKeybinding::mediaKeysService()));
+        SessionHotKeys hotKeys(kAppId, kProgram, *program, QStringLiteral("GNOME"));
+        LogCapture log;
+        ASSERT_EQ(bind(hotKeys, "f4"), Route::GnomeKeybinding);
+        // Answers on one connection are handled in order: once a call sent after the
+        // program's question is answered, so is the question.
+        bool answered = false;
+        QObject context;
+        BusCall::send(*program,
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                QStringLiteral("Ping")),
+            kDeadlineMs, &context, [&](const QDBusMessage &) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kDeadlineMs));
+        EXPECT_EQ(log.contains(notHere), !daemonRuns) << log.messages().join(u'\n').toStdString();
+        hotKeys.bind(std::nullopt);
+    }
 }
 
 } // namespace
