@@ -8,7 +8,7 @@ export CCACHE_NOHASHDIR := true
 # Compilations that use the precompiled headers are cached too.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: run test sanitized-test bench build deps configure clean
+.PHONY: run test sanitized-test bench build program deps configure clean
 
 deps:
 	@scripts/install-deps
@@ -19,8 +19,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The program alone, with the artwork of its bundle: no test is built.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tilvane
+
 # Without a display (a server, a container) the program runs on a virtual X server.
-run: build
+run: program
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display: running Tilvane on a virtual X server (Xvfb)"; \
 	  exec xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/Tilvane.app/Contents/MacOS/tilvane; \

@@ -1,12 +1,18 @@
 #include "session/GnomeCustomKeybinding.h"
 
 #include "platform/GObjectPtr.h"
+#include "session/BusCall.h"
+#include "session/HotKeyTimeouts.h"
 
+#include <QDBusMessage>
 #include <QLoggingCategory>
 
+#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,6 +81,14 @@ bool GnomeCustomKeybinding::isOffered()
     return schemaInstalled(kSchema) && schemaInstalled(kEntrySchema);
 }
 
+bool GnomeCustomKeybinding::writesPersist()
+{
+    GSettingsBackend *backend = g_settings_backend_get_default();
+    const QByteArray type = G_OBJECT_TYPE_NAME(backend);
+    g_object_unref(backend);
+    return type != "GMemorySettingsBackend" && type != "GNullSettingsBackend";
+}
+
 QString GnomeCustomKeybinding::commandFor(const QString &program)
 {
     gchar *quoted = g_shell_quote(program.toUtf8().constData());
@@ -83,15 +97,45 @@ QString GnomeCustomKeybinding::commandFor(const QString &program)
     return command;
 }
 
-GnomeCustomKeybinding::GnomeCustomKeybinding(const QString &program, QObject *parent)
+GnomeCustomKeybinding::GnomeCustomKeybinding(
+    const QString &program, const QDBusConnection &bus, QObject *parent)
     : HotKeyService(parent)
     , m_program(program)
+    , m_bus(bus)
 { }
+
+GnomeCustomKeybinding::~GnomeCustomKeybinding()
+{
+    g_settings_sync();
+}
 
 void GnomeCustomKeybinding::bind(const std::optional<HotKeyCombination> &combination)
 {
-    if (!isOffered())
+    const int generation = ++m_generation;
+    // Answered from the event loop, as by the services on the bus.
+    const auto answer = [this, generation](std::optional<QString> failure) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, failure] {
+                if (generation != m_generation)
+                    return;
+                if (failure)
+                    Q_EMIT failed(*failure);
+                else
+                    Q_EMIT held();
+            },
+            Qt::QueuedConnection);
+    };
+    if (!isOffered()) {
+        if (combination)
+            answer(QStringLiteral("GNOME's media-keys settings are not installed"));
         return;
+    }
+    if (combination && !writesPersist()) {
+        answer(
+            QStringLiteral("GSettings keeps its values in memory here (no dconf): GNOME would not see them"));
+        return;
+    }
     const Settings list = listSettings();
     const Settings entry = entrySettings();
     QStringList paths = readList(list.get());
@@ -109,11 +153,29 @@ void GnomeCustomKeybinding::bind(const std::optional<HotKeyCombination> &combina
         for (const char *key : {"name", "command", "binding"})
             g_settings_reset(entry.get(), key);
     }
-    // The writes reach the settings daemon before the program might quit.
-    g_settings_sync();
+    // Written without waiting: dconf sends them from the event loop, and the destructor
+    // waits for what is left.
     qCDebug(gnomeKeybindingLog) << "GNOME custom keybinding"
                                 << (combination ? combination->gnomeAccelerator()
                                                 : QStringLiteral("removed"));
+    if (combination) {
+        answer(std::nullopt);
+        checkDaemon();
+    }
+}
+
+void GnomeCustomKeybinding::checkDaemon()
+{
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("NameHasOwner"));
+    hasOwner << mediaKeysService();
+    BusCall::send(m_bus, hasOwner, HotKeyTimeouts().replyMs, this, [](const QDBusMessage &reply) {
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().value(0).toBool())
+            qCInfo(gnomeKeybindingLog)
+                << "gnome-settings-daemon's media keys are not on this session bus: GNOME "
+                   "takes the keybinding at the daemon's next start";
+    });
 }
 
 QStringList GnomeCustomKeybinding::entryPaths()

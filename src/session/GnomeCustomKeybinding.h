@@ -2,6 +2,7 @@
 
 #include "session/HotKeyService.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,14 @@
 // combination is bound, rewritten when it changes and removed for none; the user's other
 // custom keybindings are never touched. The entry stays when the program quits, since GNOME
 // starts the program through it.
+//
+// gnome-settings-daemon's media keys take an entry written while they run at once (they watch
+// the list and every entry in it); the change reaches them as dconf's notice on the session
+// bus, so the daemon and the program have to share that bus and the settings database (one
+// written from another D-Bus session is taken only at the daemon's next start; the log says
+// so when the daemon is not on the program's bus). Where
+// GSettings only keeps the values in memory (no dconf module), nothing reaches the desktop
+// and the binding fails.
 class GnomeCustomKeybinding : public HotKeyService
 {
     Q_OBJECT
@@ -31,13 +40,22 @@ public:
 
     // Whether GNOME's media-keys schemas are installed (reading them otherwise aborts).
     static bool isOffered();
+    // Whether what GSettings writes outlives the program (not the memory backend).
+    static bool writesPersist();
 
     // The command line of the entry: `program`, quoted for GNOME's command-line parsing.
     static QString commandFor(const QString &program);
 
-    // An entry that starts `program` (an absolute path).
-    explicit GnomeCustomKeybinding(const QString &program, QObject *parent = nullptr);
+    // The media keys of gnome-settings-daemon on the session bus.
+    static QString mediaKeysService() { return QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"); }
 
+    // An entry that starts `program` (an absolute path), for the session on `bus`.
+    explicit GnomeCustomKeybinding(const QString &program,
+        const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    // Waits until the writes reached the settings database: the program may end right after.
+    ~GnomeCustomKeybinding() override;
+
+    QString name() const override { return QStringLiteral("GNOME's custom keybinding"); }
     void bind(const std::optional<HotKeyCombination> &combination) override;
 
     // What GNOME holds now: the list of custom keybinding paths and the entry's three keys.
@@ -51,5 +69,10 @@ public:
     static Entry entry();
 
 private:
+    // Logs when no gnome-settings-daemon on the program's bus takes the entry now.
+    void checkDaemon();
+
     QString m_program;
+    QDBusConnection m_bus;
+    int m_generation = 0;
 };

@@ -3,13 +3,14 @@
 #include "session/HotKeyCombination.h"
 
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
 // A desktop's own service that holds a global shortcut for the program, where the program
-// cannot take the keys itself (Wayland sessions). Binding may finish later (the desktop can
-// ask the user first); nothing that goes wrong there is the combination's fault, so nothing
-// is reported but the log.
+// cannot take the keys itself (Wayland sessions). Binding goes on over the bus, never waiting
+// on the GUI thread, and ends in held() or failed(); nothing that goes wrong there is the
+// combination's fault, so nothing is reported but the log.
 class HotKeyService : public QObject
 {
     Q_OBJECT
@@ -17,11 +18,20 @@ class HotKeyService : public QObject
 public:
     using QObject::QObject;
 
-    // Holds `combination` for the program from now on, replacing what was held; nullopt gives
-    // back what is held.
+    // What the log calls the service.
+    virtual QString name() const = 0;
+
+    // Holds `combination` for the program from now on, replacing what was held, and answers
+    // with held() or failed() once (a later bind() voids the answer still due); nullopt gives
+    // back what is held and answers nothing.
     virtual void bind(const std::optional<HotKeyCombination> &combination) = 0;
 
 Q_SIGNALS:
+    // The combination last bound is held now.
+    void held();
+    // The combination last bound is not held, or no longer: the service is missing, refused,
+    // did not answer in time or left the bus. `reason` is for the log.
+    void failed(const QString &reason);
     // The combination was pressed. Services that start the program instead (a second start
     // that the running copy answers) never emit it.
     void activated();

@@ -1,13 +1,14 @@
 #include "session/KGlobalAccelShortcut.h"
 
-#include <QDBusConnectionInterface>
+#include "session/BusCall.h"
+
+#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusReply>
-#include <QLoggingCategory>
+#include <QDBusServiceWatcher>
+
+#include <utility>
 
 namespace {
-
-Q_LOGGING_CATEGORY(kglobalaccelLog, "tilvane.hotkey.kglobalaccel")
 
 // The service's setShortcut flags: make the keys the present ones, without looking for
 // keys stored earlier.
@@ -15,16 +16,6 @@ constexpr uint kSetPresent = 2;
 constexpr uint kNoAutoloading = 4;
 
 } // namespace
-
-bool KGlobalAccelShortcut::isOffered(const QDBusConnection &bus)
-{
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    if (bus.interface()->isServiceRegistered(serviceName()))
-        return true;
-    const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(serviceName());
-}
 
 QString KGlobalAccelShortcut::componentPath(const QString &component)
 {
@@ -39,13 +30,18 @@ QString KGlobalAccelShortcut::componentPath(const QString &component)
     return QStringLiteral("/component/") + path;
 }
 
-KGlobalAccelShortcut::KGlobalAccelShortcut(const QString &appId, const QDBusConnection &bus, QObject *parent)
+KGlobalAccelShortcut::KGlobalAccelShortcut(
+    const QString &appId, const QDBusConnection &bus, HotKeyTimeouts timeouts, QObject *parent)
     : HotKeyService(parent)
     , m_appId(appId)
     , m_bus(bus)
+    , m_timeouts(timeouts)
 {
     m_bus.connect(serviceName(), componentPath(m_appId), QStringLiteral("org.kde.kglobalaccel.Component"),
         QStringLiteral("globalShortcutPressed"), this, SLOT(handlePressed(QString, QString, qlonglong)));
+    auto *watcher
+        = new QDBusServiceWatcher(serviceName(), m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &KGlobalAccelShortcut::leftTheBus);
 }
 
 QStringList KGlobalAccelShortcut::actionId() const
@@ -55,22 +51,61 @@ QStringList KGlobalAccelShortcut::actionId() const
 
 void KGlobalAccelShortcut::bind(const std::optional<HotKeyCombination> &combination)
 {
-    const auto call = [this](const QString &method, const QList<QVariant> &arguments) {
-        QDBusMessage message
-            = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(), method);
-        message.setArguments(arguments);
-        const QDBusMessage reply = m_bus.call(message, QDBus::Block, 3000);
-        if (reply.type() == QDBusMessage::ErrorMessage)
-            qCWarning(kglobalaccelLog) << "kglobalaccel refused" << method << reply.errorMessage();
-    };
+    ++m_generation;
+    m_engaged = combination.has_value();
     if (!combination) {
-        call(QStringLiteral("unregister"), {m_appId, actionName()});
+        call(QStringLiteral("unregister"), {m_appId, actionName()}, [](const QDBusMessage &) {});
         return;
     }
-    call(QStringLiteral("doRegister"), {actionId()});
-    call(QStringLiteral("setShortcut"),
-        {actionId(), QVariant::fromValue(QList<int> {combination->qtKeyCode()}),
-            kSetPresent | kNoAutoloading});
+    const int key = combination->qtKeyCode();
+    call(QStringLiteral("doRegister"), {actionId()}, [this, key](const QDBusMessage &) {
+        call(QStringLiteral("setShortcut"),
+            {actionId(), QVariant::fromValue(QList<int> {key}), kSetPresent | kNoAutoloading},
+            [this, key](const QDBusMessage &reply) {
+                // The keys the action holds now: none when another action holds the combination.
+                if (!qdbus_cast<QList<int>>(reply.arguments().value(0)).contains(key)) {
+                    fail(QStringLiteral("another shortcut holds the combination"));
+                    return;
+                }
+                Q_EMIT held();
+            });
+    });
+}
+
+void KGlobalAccelShortcut::call(const QString &method, const QList<QVariant> &arguments,
+    std::function<void(const QDBusMessage &)> handler)
+{
+    QDBusMessage message = BusCall::toRunningService(serviceName(), objectPath(), interfaceName(), method);
+    message.setArguments(arguments);
+    BusCall::send(m_bus, message, m_timeouts.replyMs, this,
+        [this, method, generation = m_generation, handler = std::move(handler)](const QDBusMessage &reply) {
+            if (generation != m_generation || !m_engaged)
+                return;
+            // What the bus answers for a name nobody owns, when it is not to start one.
+            if (reply.errorName() == u"org.freedesktop.DBus.Error.NameHasNoOwner"
+                || reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown") {
+                fail(QStringLiteral("kglobalaccel does not run"));
+                return;
+            }
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                fail(QStringLiteral("kglobalaccel refused %1: %2").arg(method, reply.errorMessage()));
+                return;
+            }
+            handler(reply);
+        });
+}
+
+void KGlobalAccelShortcut::fail(const QString &reason)
+{
+    ++m_generation;
+    m_engaged = false;
+    Q_EMIT failed(reason);
+}
+
+void KGlobalAccelShortcut::leftTheBus()
+{
+    if (m_engaged)
+        fail(QStringLiteral("kglobalaccel left the bus"));
 }
 
 void KGlobalAccelShortcut::handlePressed(const QString &component, const QString &action, qlonglong)

@@ -1,17 +1,19 @@
 #include "session/PortalGlobalShortcuts.h"
 
+#include "session/BusCall.h"
+
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QLoggingCategory>
+#include <QDBusServiceWatcher>
+#include <QFile>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
-
-Q_LOGGING_CATEGORY(portalShortcutsLog, "tilvane.hotkey.portal")
 
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
@@ -37,20 +39,23 @@ QString requestPath(const QDBusConnection &bus, const QString &token)
     return QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender + u'/' + token;
 }
 
-// Receives the Response signal of one portal request, once.
+// Receives the Response signal of one portal request, once, or nothing within its time.
 class PortalRequest : public QObject
 {
     Q_OBJECT
 
 public:
-    using Handler = std::function<void(uint, const QVariantMap &)>;
+    // Called with the response and its results, or with nullopt when none came in time.
+    using Handler = std::function<void(std::optional<uint>, const QVariantMap &)>;
 
-    PortalRequest(QDBusConnection bus, QString service, Handler handler, QObject *parent)
+    PortalRequest(QDBusConnection bus, QString service, Handler handler, int timeoutMs, QObject *parent)
         : QObject(parent)
         , m_bus(std::move(bus))
         , m_service(std::move(service))
         , m_handler(std::move(handler))
-    { }
+    {
+        QTimer::singleShot(timeoutMs, this, [this] { answer(std::nullopt, {}); });
+    }
 
     bool listen(const QString &path)
     {
@@ -61,8 +66,10 @@ public:
             SLOT(respond(uint, QVariantMap)));
     }
 
+    // Stops listening, without an answer.
     void finish()
     {
+        m_done = true;
         for (const QString &path : std::as_const(m_paths))
             m_bus.disconnect(m_service, path, kRequestInterface, QStringLiteral("Response"), this,
                 SLOT(respond(uint, QVariantMap)));
@@ -70,16 +77,17 @@ public:
     }
 
 public Q_SLOTS:
-    void respond(uint response, const QVariantMap &results)
+    void respond(uint response, const QVariantMap &results) { answer(response, results); }
+
+private:
+    void answer(std::optional<uint> response, const QVariantMap &results)
     {
         if (m_done)
             return;
-        m_done = true;
-        m_handler(response, results);
         finish();
+        m_handler(response, results);
     }
 
-private:
     QDBusConnection m_bus;
     QString m_service;
     Handler m_handler;
@@ -105,27 +113,26 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
     return argument;
 }
 
-bool PortalGlobalShortcuts::isOffered(const QDBusConnection &bus, const QString &service, int timeoutMs)
+bool PortalGlobalShortcuts::isSandboxed()
 {
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        service, objectPath(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << interfaceName() << QStringLiteral("version");
-    return bus.call(get, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
+    return QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
 }
 
-PortalGlobalShortcuts::PortalGlobalShortcuts(
-    const QString &appId, const QDBusConnection &bus, const QString &service, QObject *parent)
+PortalGlobalShortcuts::PortalGlobalShortcuts(const QString &appId, const QDBusConnection &bus,
+    const QString &service, HotKeyTimeouts timeouts, bool sandboxed, QObject *parent)
     : HotKeyService(parent)
     , m_appId(appId)
     , m_bus(bus)
     , m_service(service)
+    , m_timeouts(timeouts)
+    , m_sandboxed(sandboxed)
+    , m_watcher(new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this))
 {
     registerTypes();
     // Taken as the whole message: QtDBus connects no slot whose parameters hold an object path.
     m_bus.connect(m_service, objectPath(), interfaceName(), QStringLiteral("Activated"), this,
         SLOT(handleActivated(QDBusMessage)));
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &PortalGlobalShortcuts::leftTheBus);
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts()
@@ -137,87 +144,147 @@ void PortalGlobalShortcuts::bind(const std::optional<HotKeyCombination> &combina
 {
     m_wanted = combination;
     closeSession();
-    if (m_wanted)
-        openSession();
+    m_engaged = m_wanted.has_value();
+    if (!m_wanted)
+        return;
+    if (m_appId.isEmpty() && !m_sandboxed) {
+        // Answered from the event loop, as every other outcome.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = m_generation] {
+                if (generation == m_generation)
+                    fail(QStringLiteral("the program has no application id to bind under"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    registerApplication();
 }
 
 void PortalGlobalShortcuts::registerApplication()
 {
-    if (m_registered)
+    if (m_registered || m_sandboxed) {
+        openSession();
         return;
-    m_registered = true;
-    // Sent before every other call, which the bus delivers in order. A portal without the
-    // registry (older ones, or a sandboxed copy, whose id the portal knows) answers with an
-    // error that changes nothing.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        m_service, objectPath(), registryInterfaceName(), QStringLiteral("Register"));
-    call << m_appId << QVariantMap();
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *finished) {
-        if (finished->isError())
-            qCDebug(portalShortcutsLog)
-                << "the portal's registry did not take the app id:" << finished->error().message();
-        finished->deleteLater();
-    });
+    }
+    // Before every other call of this connection: the portal takes the id only then.
+    call(registryInterfaceName(), QStringLiteral("Register"), {m_appId, QVariantMap()},
+        [this](const QDBusMessage &) {
+            m_registered = true;
+            openSession();
+        });
 }
 
 void PortalGlobalShortcuts::openSession()
 {
-    registerApplication();
-    const QString sessionToken = QStringLiteral("tilvane_session_%1").arg(++m_nextToken);
-    QVariantMap options {{QStringLiteral("session_handle_token"), sessionToken}};
-    request(QStringLiteral("CreateSession"), {options}, [this](uint response, const QVariantMap &results) {
-        const QVariant handle = results.value(QStringLiteral("session_handle"));
-        // Its type is a string; some portals send an object path.
-        const QString session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
-            ? handle.value<QDBusObjectPath>().path()
-            : handle.toString();
-        if (response != 0 || session.isEmpty()) {
-            qCWarning(portalShortcutsLog) << "the portal opened no shortcut session, response" << response;
-            return;
-        }
-        m_session = session;
-        bindShortcuts();
-    });
+    // A portal without the interface answers the version with an error.
+    call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+        {interfaceName(), QStringLiteral("version")}, [this](const QDBusMessage &) {
+            const QString sessionToken = QStringLiteral("tilvane_session_%1").arg(++m_nextToken);
+            const QVariantMap options {{QStringLiteral("session_handle_token"), sessionToken}};
+            request(QStringLiteral("CreateSession"), {options}, m_timeouts.replyMs,
+                [this](uint response, const QVariantMap &results) {
+                    const QVariant handle = results.value(QStringLiteral("session_handle"));
+                    // Its type is a string; some portals send an object path.
+                    const QString session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
+                        ? handle.value<QDBusObjectPath>().path()
+                        : handle.toString();
+                    if (response != 0 || session.isEmpty()) {
+                        fail(QStringLiteral("the portal opened no session (response %1)").arg(response));
+                        return;
+                    }
+                    m_session = session;
+                    bindShortcuts();
+                });
+        });
 }
 
 void PortalGlobalShortcuts::bindShortcuts()
 {
-    if (!m_wanted || m_session.isEmpty())
-        return;
     const PortalShortcut shortcut {shortcutId(),
         {{QStringLiteral("description"), description()},
             {QStringLiteral("preferred_trigger"), m_wanted->portalTrigger()}}};
     request(QStringLiteral("BindShortcuts"),
         {QVariant::fromValue(QDBusObjectPath(m_session)),
             QVariant::fromValue(QList<PortalShortcut> {shortcut}), QString(), QVariantMap()},
-        [this](uint response, const QVariantMap &results) {
+        m_timeouts.bindingMs, [this](uint response, const QVariantMap &results) {
             m_bound.clear();
-            if (response == 0) {
-                const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
-                if (shortcuts.canConvert<QDBusArgument>())
-                    shortcuts.value<QDBusArgument>() >> m_bound;
-            } else {
-                qCWarning(portalShortcutsLog) << "the portal bound no shortcut, response" << response;
+            if (response != 0) {
+                fail(QStringLiteral("the portal bound nothing (response %1)").arg(response));
+                return;
             }
-            Q_EMIT bindingAnswered();
+            const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+            if (shortcuts.canConvert<QDBusArgument>())
+                shortcuts.value<QDBusArgument>() >> m_bound;
+            const bool ours = std::any_of(m_bound.cbegin(), m_bound.cend(),
+                [](const PortalShortcut &bound) { return bound.id == shortcutId(); });
+            if (!ours) {
+                fail(QStringLiteral("the portal answered the binding without the shortcut"));
+                return;
+            }
+            Q_EMIT held();
         });
 }
 
 void PortalGlobalShortcuts::closeSession()
 {
-    // Answers still on their way belong to the session closed here.
+    // Answers still on their way belong to the binding closed here.
     ++m_generation;
+    for (PortalRequest *pending : findChildren<PortalRequest *>(Qt::FindDirectChildrenOnly))
+        pending->finish();
     m_bound.clear();
+    m_engaged = false;
     if (m_session.isEmpty())
         return;
-    QDBusMessage close
-        = QDBusMessage::createMethodCall(m_service, m_session, kSessionInterface, QStringLiteral("Close"));
-    m_bus.call(close, QDBus::NoBlock);
+    m_bus.send(
+        QDBusMessage::createMethodCall(m_service, m_session, kSessionInterface, QStringLiteral("Close")));
     m_session.clear();
 }
 
-void PortalGlobalShortcuts::request(const QString &method, QList<QVariant> arguments, ResponseHandler handler)
+void PortalGlobalShortcuts::fail(const QString &reason)
+{
+    closeSession();
+    Q_EMIT failed(reason);
+}
+
+void PortalGlobalShortcuts::leftTheBus()
+{
+    if (!m_engaged)
+        return;
+    // Its sessions went with it.
+    m_session.clear();
+    fail(QStringLiteral("the portal left the bus"));
+}
+
+void PortalGlobalShortcuts::call(
+    const QString &interface, const QString &method, const QList<QVariant> &arguments, ReplyHandler handler)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, objectPath(), interface, method);
+    message.setArguments(arguments);
+    BusCall::send(m_bus, message, m_timeouts.replyMs, this,
+        [this, method, generation = m_generation, handler = std::move(handler)](const QDBusMessage &reply) {
+            if (generation != m_generation)
+                return;
+            if (reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown") {
+                fail(QStringLiteral("no desktop portal runs or can be started"));
+                return;
+            }
+            if (reply.type() == QDBusMessage::ErrorMessage && method == u"Register") {
+                fail(QStringLiteral("the portal cannot take the program's id (no %1, which "
+                                    "xdg-desktop-portal has from 1.18 on): %2")
+                         .arg(registryInterfaceName(), reply.errorMessage()));
+                return;
+            }
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                fail(QStringLiteral("the portal refused %1: %2").arg(method, reply.errorMessage()));
+                return;
+            }
+            handler(reply);
+        });
+}
+
+void PortalGlobalShortcuts::request(
+    const QString &method, QList<QVariant> arguments, int timeoutMs, ResponseHandler handler)
 {
     const QString token = QStringLiteral("tilvane_%1").arg(++m_nextToken);
     QVariantMap options = arguments.takeLast().toMap();
@@ -225,33 +292,27 @@ void PortalGlobalShortcuts::request(const QString &method, QList<QVariant> argum
     arguments.append(options);
 
     const int generation = m_generation;
-    QPointer<PortalGlobalShortcuts> self(this);
     auto *pending = new PortalRequest(
         m_bus, m_service,
-        [self, generation, handler = std::move(handler)](uint response, const QVariantMap &results) {
-            if (self && self->m_generation == generation)
-                handler(response, results);
+        [this, generation, method, handler = std::move(handler)](
+            std::optional<uint> response, const QVariantMap &results) {
+            if (generation != m_generation)
+                return;
+            if (!response)
+                fail(QStringLiteral("the portal did not answer %1").arg(method));
+            else
+                handler(*response, results);
         },
-        this);
+        timeoutMs, this);
     // Listening before the call: the answer may come before the call's own reply.
     pending->listen(requestPath(m_bus, token));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, objectPath(), interfaceName(), method);
-    call.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [pending = QPointer<PortalRequest>(pending), method](QDBusPendingCallWatcher *finished) {
-            const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-            finished->deleteLater();
-            if (!pending)
-                return;
-            if (reply.isError()) {
-                qCWarning(portalShortcutsLog) << "the portal refused" << method << reply.error().message();
-                pending->finish();
-                return;
-            }
+    call(interfaceName(), method, arguments,
+        [pending = QPointer<PortalRequest>(pending)](const QDBusMessage &reply) {
             // Portals older than the handle tokens put the request elsewhere.
-            pending->listen(reply.value().path());
+            const QVariant handle = reply.arguments().value(0);
+            if (pending && handle.canConvert<QDBusObjectPath>())
+                pending->listen(handle.value<QDBusObjectPath>().path());
         });
 }
 

@@ -8,34 +8,136 @@
 
 #include <algorithm>
 
-namespace SessionHotKeys {
-
 namespace {
 
 Q_LOGGING_CATEGORY(sessionHotKeysLog, "tilvane.hotkey")
 
-} // namespace
-
-bool isGnome(const QString &currentDesktop)
+bool names(const QString &currentDesktop, QLatin1String desktop)
 {
     const QStringList names = currentDesktop.split(u':', Qt::SkipEmptyParts);
     return std::any_of(names.cbegin(), names.cend(),
-        [](const QString &name) { return name.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0; });
+        [desktop](const QString &name) { return name.compare(desktop, Qt::CaseInsensitive) == 0; });
 }
 
-std::unique_ptr<HotKeyService> find(
-    const QString &appId, const QString &program, const QDBusConnection &bus, const QString &currentDesktop)
+} // namespace
+
+bool SessionHotKeys::isGnome(const QString &currentDesktop)
 {
-    if (PortalGlobalShortcuts::isOffered(bus))
-        return std::make_unique<PortalGlobalShortcuts>(appId, bus);
-    if (KGlobalAccelShortcut::isOffered(bus))
-        return std::make_unique<KGlobalAccelShortcut>(appId, bus);
-    if (isGnome(currentDesktop) && GnomeCustomKeybinding::isOffered())
-        return std::make_unique<GnomeCustomKeybinding>(program);
-    qCInfo(sessionHotKeysLog)
-        << "No global-shortcut service in this session: bind the desktop's own shortcut to" << program
-        << "(a second start shows or hides the launcher)";
-    return nullptr;
+    return names(currentDesktop, QLatin1String("GNOME"));
 }
 
-} // namespace SessionHotKeys
+bool SessionHotKeys::isKde(const QString &currentDesktop)
+{
+    return names(currentDesktop, QLatin1String("KDE"));
+}
+
+QList<SessionHotKeys::Route> SessionHotKeys::routesFor(const QString &currentDesktop)
+{
+    if (isKde(currentDesktop))
+        return {Route::Portal, Route::KGlobalAccel};
+    if (isGnome(currentDesktop))
+        return {Route::Portal, Route::GnomeKeybinding};
+    return {Route::Portal};
+}
+
+SessionHotKeys::SessionHotKeys(const QString &appId, const QString &program, const QDBusConnection &bus,
+    const QString &currentDesktop, HotKeyTimeouts timeouts, QObject *parent)
+    : HotKeyService(parent)
+    , m_appId(appId)
+    , m_program(program)
+    , m_bus(bus)
+    , m_timeouts(timeouts)
+    , m_routes(routesFor(currentDesktop))
+{
+    m_services.resize(m_routes.size());
+}
+
+SessionHotKeys::~SessionHotKeys() = default;
+
+QString SessionHotKeys::name() const
+{
+    if (m_current < 0 || !m_services[m_current])
+        return QStringLiteral("no service");
+    return m_services[m_current]->name();
+}
+
+std::optional<SessionHotKeys::Route> SessionHotKeys::holder() const
+{
+    if (!m_holding)
+        return std::nullopt;
+    return m_routes.at(m_current);
+}
+
+HotKeyService &SessionHotKeys::service(int index)
+{
+    std::unique_ptr<HotKeyService> &made = m_services[index];
+    if (made)
+        return *made;
+    switch (m_routes.at(index)) {
+    case Route::Portal:
+        made = std::make_unique<PortalGlobalShortcuts>(
+            m_appId, m_bus, PortalGlobalShortcuts::serviceName(), m_timeouts);
+        break;
+    case Route::KGlobalAccel:
+        made = std::make_unique<KGlobalAccelShortcut>(m_appId, m_bus, m_timeouts);
+        break;
+    case Route::GnomeKeybinding:
+        made = std::make_unique<GnomeCustomKeybinding>(m_program, m_bus);
+        break;
+    }
+    connect(made.get(), &HotKeyService::held, this, [this, index] { routeHeld(index); });
+    connect(made.get(), &HotKeyService::failed, this,
+        [this, index](const QString &reason) { routeFailed(index, reason); });
+    connect(made.get(), &HotKeyService::activated, this, [this, index] {
+        if (index == m_current && m_holding)
+            Q_EMIT activated();
+    });
+    return *made;
+}
+
+void SessionHotKeys::bind(const std::optional<HotKeyCombination> &combination)
+{
+    m_wanted = combination;
+    m_holding = false;
+    if (!m_wanted) {
+        if (m_current >= 0)
+            service(m_current).bind(std::nullopt);
+        return;
+    }
+    tryRoute(std::max(m_current, 0));
+}
+
+void SessionHotKeys::tryRoute(int index)
+{
+    if (index >= m_routes.size()) {
+        m_current = -1;
+        qCInfo(sessionHotKeysLog).noquote()
+            << "No service of this desktop holds the hot key: bind the desktop's own shortcut to" << m_program
+            << "(a second start shows or hides the launcher)";
+        Q_EMIT failed(QStringLiteral("no service of this desktop holds the hot key"));
+        return;
+    }
+    m_current = index;
+    service(index).bind(m_wanted);
+}
+
+void SessionHotKeys::routeHeld(int index)
+{
+    if (index != m_current || !m_wanted)
+        return;
+    m_holding = true;
+    qCInfo(sessionHotKeysLog).noquote()
+        << "The hot key" << m_wanted->portalTrigger() << "is held by" << service(index).name();
+    Q_EMIT held();
+}
+
+void SessionHotKeys::routeFailed(int index, const QString &reason)
+{
+    if (index != m_current || !m_wanted)
+        return;
+    m_holding = false;
+    qCInfo(sessionHotKeysLog).noquote() << service(index).name() << "does not hold the hot key:" << reason;
+    // Whatever it took on the way is given back.
+    service(index).bind(std::nullopt);
+    tryRoute(index + 1);
+}

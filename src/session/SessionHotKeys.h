@@ -1,26 +1,74 @@
 #pragma once
 
 #include "session/HotKeyService.h"
+#include "session/HotKeyTimeouts.h"
 
 #include <QDBusConnection>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // The desktop service that holds the hot key in a session where the program cannot take keys
-// itself (Wayland): the GlobalShortcuts portal where it answers, else KDE's kglobalaccel,
-// else on GNOME (before 48, which has the portal) one custom keybinding that runs the
-// program. None: the desktop's own shortcut settings can run the program, whose second
-// start shows or hides the launcher.
-namespace SessionHotKeys {
+// itself (Wayland), chosen by the desktop that XDG_CURRENT_DESKTOP names:
+//
+//   KDE Plasma    the GlobalShortcuts portal where it binds under the program's id, else
+//                 kglobalaccel;
+//   GNOME         the portal where it binds (GNOME 48 and later), else one custom keybinding
+//                 of GNOME's own that runs the program;
+//   any other     the portal where it binds, else nothing.
+//
+// Another desktop's service is never a route, even where its packages are installed and the
+// bus could start it. A route that fails (see each service) hands the combination to the next
+// one, also when it fails after it held the key (its service crashed); the log says which
+// route holds the key, or that none does: the desktop's own shortcut settings can then run
+// the program, whose second start shows or hides the launcher. All of it goes on over the bus
+// without waiting.
+class SessionHotKeys : public HotKeyService
+{
+    Q_OBJECT
 
-// Whether XDG_CURRENT_DESKTOP's value (a colon-separated list) names GNOME.
-bool isGnome(const QString &currentDesktop);
+public:
+    enum class Route { Portal, KGlobalAccel, GnomeKeybinding };
 
-// The service for the program with desktop-file id `appId` whose executable is `program`;
-// null when none answers.
-std::unique_ptr<HotKeyService> find(const QString &appId, const QString &program,
-    const QDBusConnection &bus = QDBusConnection::sessionBus(),
-    const QString &currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    // Whether XDG_CURRENT_DESKTOP's value (a colon-separated list) names GNOME, or KDE.
+    static bool isGnome(const QString &currentDesktop);
+    static bool isKde(const QString &currentDesktop);
+    // The routes to try, in order, on the desktop `currentDesktop` names.
+    static QList<Route> routesFor(const QString &currentDesktop);
 
-} // namespace SessionHotKeys
+    // For the program with desktop-file id `appId` whose executable is `program`, on `bus`.
+    SessionHotKeys(const QString &appId, const QString &program,
+        const QDBusConnection &bus = QDBusConnection::sessionBus(),
+        const QString &currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+        HotKeyTimeouts timeouts = {}, QObject *parent = nullptr);
+    ~SessionHotKeys() override;
+
+    // The name of the service that holds the key, else of the one being tried.
+    QString name() const override;
+    // Tries the routes from the one that held the key last (those before it failed), or from
+    // the first; answers held() once one holds it, failed() once none does.
+    void bind(const std::optional<HotKeyCombination> &combination) override;
+
+    // The route that holds the key now, if any.
+    std::optional<Route> holder() const;
+
+private:
+    HotKeyService &service(int index);
+    void tryRoute(int index);
+    void routeHeld(int index);
+    void routeFailed(int index, const QString &reason);
+
+    QString m_appId;
+    QString m_program;
+    QDBusConnection m_bus;
+    HotKeyTimeouts m_timeouts;
+    QList<Route> m_routes;
+    // Made when first tried, one for each route.
+    std::vector<std::unique_ptr<HotKeyService>> m_services;
+    std::optional<HotKeyCombination> m_wanted;
+    // The route being tried or holding; -1 before the first and after all failed.
+    int m_current = -1;
+    bool m_holding = false;
+};

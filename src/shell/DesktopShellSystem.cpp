@@ -94,15 +94,12 @@ std::optional<QString> DesktopShellSystem::registerHotKey(const QString &shortcu
     if (GlobalHotKey::sessionDisplayName().isEmpty()) {
         // No X server sees every key of this session: the desktop's service holds the key, or
         // nothing does, which no other combination could mend, so no toast either way.
-        if (!m_sessionHotKeySought) {
-            m_sessionHotKeySought = true;
-            m_sessionHotKey = SessionHotKeys::find(m_appId, m_program);
-            if (m_sessionHotKey)
-                connect(m_sessionHotKey.get(), &HotKeyService::activated, this,
-                    &DesktopShellSystem::hotKeyPressed, Qt::QueuedConnection);
+        if (!m_sessionHotKey) {
+            m_sessionHotKey = std::make_unique<SessionHotKeys>(m_appId, m_program);
+            connect(m_sessionHotKey.get(), &HotKeyService::activated, this,
+                &DesktopShellSystem::hotKeyPressed, Qt::QueuedConnection);
         }
-        if (m_sessionHotKey)
-            m_sessionHotKey->bind(HotKeyCombination::forShortcut(shortcut));
+        m_sessionHotKey->bind(HotKeyCombination::forShortcut(shortcut));
         return std::nullopt;
     }
     if (!m_hotKey) {

@@ -9,7 +9,7 @@
 
 class DistributedNotifications;
 class GlobalHotKey;
-class HotKeyService;
+class SessionHotKeys;
 class QSystemTrayIcon;
 class QTimer;
 class SignalPipe;
@@ -62,9 +62,8 @@ private:
     QString m_appId;
     QString m_program;
     std::unique_ptr<GlobalHotKey> m_hotKey;
-    // Looked for once, at the first registration outside X11; null when none answered.
-    std::unique_ptr<HotKeyService> m_sessionHotKey;
-    bool m_sessionHotKeySought = false;
+    // Made at the first registration outside X11.
+    std::unique_ptr<SessionHotKeys> m_sessionHotKey;
     Callback m_hotKeyPressed;
     std::unique_ptr<SignalPipe> m_signals;
     QHash<int, QTimer *> m_polls;

@@ -1,7 +1,9 @@
+#include "ChildRole.h"
 #include "session/GnomeCustomKeybinding.h"
-#include "session/SessionHotKeys.h"
+#include "support/KeyfileSettings.h"
 
-#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +13,7 @@
 
 namespace {
 
-// GSettings in memory: nothing of the machine's own settings is read or written. Set before
-// the first use of GSettings in this process, which fixes the backend for good.
-const bool kMemoryBackend = [] {
-    qputenv("GSETTINGS_BACKEND", "memory");
-    return true;
-}();
+constexpr int kDeadlineMs = 30000;
 
 const QString kListPrefix
     = QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/");
@@ -26,7 +23,7 @@ class GnomeCustomKeybindingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kMemoryBackend);
+        ASSERT_TRUE(kKeyfileSettings);
         if (!GnomeCustomKeybinding::isOffered())
             GTEST_SKIP() << "GNOME's media-keys schemas are not installed (scripts/install-deps)";
     }
@@ -88,9 +85,14 @@ TEST_F(GnomeCustomKeybindingTest, WritesRewritesAndRemovesItsOwnEntryAndNoOther)
         {"none", {users}, nullptr},
         {"commandShiftSpace", {users, mine}, "<Control><Shift>space"},
     };
+    QSignalSpy held(&keybinding, &HotKeyService::held);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.shortcut);
+        held.clear();
         keybinding.bind(HotKeyCombination::forShortcut(QString::fromLatin1(row.shortcut)));
+        // A combination is answered as held; none is answered with nothing.
+        if (row.binding)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
         EXPECT_EQ(GnomeCustomKeybinding::entryPaths(), row.paths);
         const GnomeCustomKeybinding::Entry entry = GnomeCustomKeybinding::entry();
         if (row.binding) {
@@ -118,40 +120,29 @@ TEST_F(GnomeCustomKeybindingTest, TheCommandSurvivesQuotesInThePath)
     g_strfreev(argv);
 }
 
-TEST(SessionHotKeys, TheDesktopNameListDecidesWhetherThisIsGnome)
-{
-    const struct
-    {
-        const char *desktop;
-        bool gnome;
-    } rows[] = {
-        {"GNOME", true},
-        {"ubuntu:GNOME", true},
-        {"gnome", true},
-        {"KDE", false},
-        {"GNOME-Flashback-ish", false},
-        {"", false},
-    };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.desktop);
-        EXPECT_EQ(SessionHotKeys::isGnome(QString::fromLatin1(row.desktop)), row.gnome);
-    }
-}
+// A program whose GSettings keeps values in memory (no dconf module) writes nothing GNOME sees.
+[[maybe_unused]] const auto *const roles = ChildRoles::install({
+    {QStringLiteral("keybinding-in-memory"),
+        [] {
+            qputenv("GSETTINGS_BACKEND", "memory");
+            if (!GnomeCustomKeybinding::isOffered() || GnomeCustomKeybinding::writesPersist())
+                return false;
+            GnomeCustomKeybinding keybinding(QStringLiteral("/bin/tilvane"));
+            QSignalSpy held(&keybinding, &HotKeyService::held);
+            QSignalSpy failed(&keybinding, &HotKeyService::failed);
+            keybinding.bind(HotKeyCombination::forShortcut(QStringLiteral("f4")));
+            return QTest::qWaitFor([&] { return !failed.isEmpty(); }, kDeadlineMs) && held.isEmpty()
+                && GnomeCustomKeybinding::entryPaths().isEmpty();
+        }},
+});
 
-TEST(SessionHotKeys, WithoutAnyServiceNothingIsChosenAndOnGnomeTheKeybindingIs)
+TEST_F(GnomeCustomKeybindingTest, SettingsKeptOnlyInMemoryFailTheBinding)
 {
-    ASSERT_TRUE(kMemoryBackend);
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus (run the suite with scripts/run-tests)";
-    // The run's bus has no portal and no kglobalaccel.
-    EXPECT_EQ(SessionHotKeys::find(QStringLiteral("local.vantor.tilvane"), QStringLiteral("/bin/tilvane"),
-                  QDBusConnection::sessionBus(), QStringLiteral("KDE")),
-        nullptr);
-    if (!GnomeCustomKeybinding::isOffered())
-        GTEST_SKIP() << "GNOME's media-keys schemas are not installed (scripts/install-deps)";
-    const auto service = SessionHotKeys::find(QStringLiteral("local.vantor.tilvane"),
-        QStringLiteral("/bin/tilvane"), QDBusConnection::sessionBus(), QStringLiteral("ubuntu:GNOME"));
-    EXPECT_NE(qobject_cast<GnomeCustomKeybinding *>(service.get()), nullptr);
+    EXPECT_TRUE(GnomeCustomKeybinding::writesPersist());
+    const auto child = ChildRoles::start(QStringLiteral("keybinding-in-memory"));
+    ASSERT_TRUE(child->waitForFinished(kDeadlineMs)) << child->readAllStandardOutput().toStdString();
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "session/KGlobalAccelShortcut.h"
+#include "support/FakeKGlobalAccel.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QMutex>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,93 +19,39 @@ namespace {
 constexpr int kDeadlineMs = 30000;
 const QString kAppId = QStringLiteral("local.vantor.tilvane");
 
-// KDE's global-shortcut service on the test bus: it records the calls it gets and answers
-// them as the service does, on a thread of its own (the program waits for its answers).
-class FakeKGlobalAccel : public QDBusVirtualObject
-{
-public:
-    struct Call
-    {
-        QString method;
-        QList<QVariant> arguments;
-    };
-
-    FakeKGlobalAccel()
-    {
-        m_thread.start();
-        moveToThread(&m_thread);
-    }
-    ~FakeKGlobalAccel() override
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QList<Call> calls() const
-    {
-        const QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        {
-            const QMutexLocker lock(&m_mutex);
-            m_calls.append({message.member(), message.arguments()});
-        }
-        if (message.member() == u"setShortcut")
-            connection.send(message.createReply(QVariant::fromValue(QList<int>())));
-        else if (message.member() == u"unregister")
-            connection.send(message.createReply(true));
-        else
-            connection.send(message.createReply());
-        return true;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<Call> m_calls;
-    QThread m_thread;
-};
-
+// The program and the service on a bus of the test's own.
 class KGlobalAccelShortcutTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus (run the suite with scripts/run-tests)";
-        serviceBus.emplace(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-kglobalaccel")));
-        ASSERT_TRUE(serviceBus->registerVirtualObject(KGlobalAccelShortcut::objectPath(), &service));
-        if (!serviceBus->registerService(KGlobalAccelShortcut::serviceName()))
-            GTEST_SKIP() << "kglobalaccel already runs on this bus";
+        ASSERT_TRUE(bus.isReady()) << bus.error().toStdString();
+        program.emplace(bus.connect(QStringLiteral("kglobalaccel-program")));
     }
 
-    void TearDown() override
+    void startService(bool takesCombinations = true)
     {
-        if (!serviceBus)
-            return;
-        serviceBus->unregisterService(KGlobalAccelShortcut::serviceName());
-        serviceBus->unregisterObject(KGlobalAccelShortcut::objectPath());
-        serviceBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-kglobalaccel"));
+        service = std::make_unique<FakeKGlobalAccel>(
+            bus.connect(QStringLiteral("fake-kglobalaccel")), takesCombinations);
+        ASSERT_TRUE(service->isExported());
     }
 
-    std::optional<QDBusConnection> serviceBus;
-    FakeKGlobalAccel service;
+    PrivateBus bus;
+    std::optional<QDBusConnection> program;
+    std::unique_ptr<FakeKGlobalAccel> service;
 };
 
 TEST_F(KGlobalAccelShortcutTest, GivesTheProgramsActionTheCombinationAndTakesItBackForNone)
 {
-    EXPECT_TRUE(KGlobalAccelShortcut::isOffered());
-    KGlobalAccelShortcut shortcut(kAppId);
+    startService();
+    KGlobalAccelShortcut shortcut(kAppId, *program);
+    QSignalSpy held(&shortcut, &HotKeyService::held);
     const QStringList actionId {kAppId, QStringLiteral("toggle-launcher"), QStringLiteral("Tilvane"),
         QStringLiteral("显示或隐藏Tilvane")};
 
     shortcut.bind(HotKeyCombination::forShortcut(QStringLiteral("controlOptionSpace")));
-    QList<FakeKGlobalAccel::Call> calls = service.calls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
+    QList<FakeKGlobalAccel::Call> calls = service->calls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls.at(0).method, QStringLiteral("doRegister"));
     EXPECT_EQ(qdbus_cast<QStringList>(calls.at(0).arguments.value(0)), actionId);
@@ -115,29 +61,61 @@ TEST_F(KGlobalAccelShortcutTest, GivesTheProgramsActionTheCombinationAndTakesItB
         QList<int> {int(Qt::CTRL | Qt::ALT | Qt::Key_Space)});
 
     shortcut.bind(std::nullopt);
-    calls = service.calls();
-    ASSERT_EQ(calls.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->calls().size() == 3; }, kDeadlineMs));
+    calls = service->calls();
     EXPECT_EQ(calls.at(2).method, QStringLiteral("unregister"));
     EXPECT_EQ(calls.at(2).arguments, (QList<QVariant> {kAppId, QStringLiteral("toggle-launcher")}));
 }
 
 TEST_F(KGlobalAccelShortcutTest, APressOfItsActionIsAPressAndOthersAreNot)
 {
-    KGlobalAccelShortcut shortcut(kAppId);
+    startService();
+    KGlobalAccelShortcut shortcut(kAppId, *program);
     QSignalSpy pressed(&shortcut, &HotKeyService::activated);
     EXPECT_EQ(KGlobalAccelShortcut::componentPath(kAppId), QStringLiteral("/component/local_vantor_tilvane"));
-    const auto press = [&](const QString &component, const QString &action) {
-        QDBusMessage signal = QDBusMessage::createSignal(KGlobalAccelShortcut::componentPath(kAppId),
-            QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("globalShortcutPressed"));
-        signal << component << action << qlonglong(0);
-        serviceBus->send(signal);
-    };
-    press(kAppId, QStringLiteral("something-else"));
-    press(QStringLiteral("org.kde.other"), QStringLiteral("toggle-launcher"));
-    press(kAppId, QStringLiteral("toggle-launcher"));
+    service->press(kAppId, QStringLiteral("something-else"));
+    service->press(QStringLiteral("org.kde.other"), QStringLiteral("toggle-launcher"));
+    service->press(kAppId, QStringLiteral("toggle-launcher"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); }, kDeadlineMs));
     // The service's signals arrive in order: the two before were judged first.
     EXPECT_EQ(pressed.size(), 1);
+}
+
+TEST_F(KGlobalAccelShortcutTest, FailsWhereTheServiceDoesNotRunOrGivesTheCombinationToAnotherAction)
+{
+    // Startable on this bus, but not running: it is not started.
+    const QString marker = QDir::home().filePath(QStringLiteral("kglobalaccel-started"));
+    ASSERT_TRUE(
+        bus.addStartableService(KGlobalAccelShortcut::serviceName(), QStringLiteral("/bin/touch ") + marker));
+    {
+        KGlobalAccelShortcut shortcut(kAppId, *program);
+        QSignalSpy failed(&shortcut, &HotKeyService::failed);
+        shortcut.bind(HotKeyCombination::forShortcut(QStringLiteral("f4")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs));
+        EXPECT_EQ(failed.constFirst().constFirst().toString().toStdString(), "kglobalaccel does not run");
+        EXPECT_FALSE(QFile::exists(marker));
+    }
+
+    startService(false);
+    KGlobalAccelShortcut shortcut(kAppId, *program);
+    QSignalSpy held(&shortcut, &HotKeyService::held);
+    QSignalSpy failed(&shortcut, &HotKeyService::failed);
+    shortcut.bind(HotKeyCombination::forShortcut(QStringLiteral("f4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs));
+    EXPECT_TRUE(held.isEmpty());
+}
+
+TEST_F(KGlobalAccelShortcutTest, TheServiceLeavingTheBusFailsTheKeyItHeld)
+{
+    startService();
+    KGlobalAccelShortcut shortcut(kAppId, *program);
+    QSignalSpy held(&shortcut, &HotKeyService::held);
+    QSignalSpy failed(&shortcut, &HotKeyService::failed);
+    shortcut.bind(HotKeyCombination::forShortcut(QStringLiteral("commandShiftSpace")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
+    service.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs));
+    EXPECT_EQ(failed.constFirst().constFirst().toString().toStdString(), "kglobalaccel left the bus");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "session/PortalGlobalShortcuts.h"
 #include "support/FakeGlobalShortcutsPortal.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -15,28 +16,24 @@
 namespace {
 
 constexpr int kDeadlineMs = 30000;
-const QString kService = QStringLiteral("local.vantor.tilvane.test.GlobalShortcutsPortal");
+const QString kService = PortalGlobalShortcuts::serviceName();
 const QString kAppId = QStringLiteral("local.vantor.tilvane");
 
-// A fake portal on a connection of its own on the run's session bus.
+// The program and a fake portal on a bus of the test's own.
 class PortalGlobalShortcutsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus (run the suite with scripts/run-tests)";
-        portalBus.emplace(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-shortcuts")));
-        portal = std::make_unique<FakeGlobalShortcutsPortal>(*portalBus, kService);
-        ASSERT_TRUE(portal->isExported());
+        ASSERT_TRUE(bus.isReady()) << bus.error().toStdString();
+        program.emplace(bus.connect(QStringLiteral("portal-program")));
     }
 
-    void TearDown() override
+    void startPortal(FakeGlobalShortcutsPortal::Behaviour behaviour = {})
     {
-        portal.reset();
-        portalBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-shortcuts"));
+        portal = std::make_unique<FakeGlobalShortcutsPortal>(
+            bus.connect(QStringLiteral("fake-shortcuts")), kService, behaviour);
+        ASSERT_TRUE(portal->isExported());
     }
 
     static std::optional<HotKeyCombination> combination(const char *shortcut)
@@ -46,12 +43,12 @@ protected:
 
     // Lets every signal the portal sent so far arrive: the portal answers a ping only after
     // sending them, and the bus keeps their order.
-    static void settle()
+    void settle()
     {
         const QDBusMessage ping
             = QDBusMessage::createMethodCall(kService, FakeGlobalShortcutsPortal::objectPath(),
                 QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-        QDBusConnection::sessionBus().call(ping, QDBus::Block, kDeadlineMs);
+        program->call(ping, QDBus::Block, kDeadlineMs);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -61,17 +58,19 @@ protected:
         return QTest::qWaitFor([&] { return portal->record().bindings.size() >= count; }, kDeadlineMs);
     }
 
-    std::optional<QDBusConnection> portalBus;
+    PrivateBus bus;
+    std::optional<QDBusConnection> program;
     std::unique_ptr<FakeGlobalShortcutsPortal> portal;
 };
 
 TEST_F(PortalGlobalShortcutsTest, BindsTheCombinationUnderTheProgramsIdAndRebindsOnEveryChange)
 {
-    EXPECT_TRUE(PortalGlobalShortcuts::isOffered(QDBusConnection::sessionBus(), kService));
-    PortalGlobalShortcuts shortcuts(kAppId, QDBusConnection::sessionBus(), kService);
+    startPortal();
+    PortalGlobalShortcuts shortcuts(kAppId, *program);
+    QSignalSpy held(&shortcuts, &HotKeyService::held);
 
     shortcuts.bind(combination("commandShiftSpace"));
-    ASSERT_TRUE(waitForBindings(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
     // The id is made known before anything else, so the session is the program's.
     EXPECT_EQ(portal->record().calls.mid(0, 3),
         (QStringList {
@@ -82,11 +81,14 @@ TEST_F(PortalGlobalShortcutsTest, BindsTheCombinationUnderTheProgramsIdAndRebind
     EXPECT_EQ(first.properties.value(QStringLiteral("preferred_trigger")).toString(),
         QStringLiteral("CTRL+SHIFT+space"));
     EXPECT_FALSE(first.properties.value(QStringLiteral("description")).toString().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shortcuts.sessionHandle() == first.session; }, kDeadlineMs));
+    EXPECT_EQ(shortcuts.sessionHandle(), first.session);
+    ASSERT_EQ(shortcuts.boundShortcuts().size(), 1);
+    EXPECT_EQ(shortcuts.boundShortcuts().constFirst().id, QStringLiteral("toggle-launcher"));
 
     // A changed preference: the old session goes, a new one holds the new combination.
     shortcuts.bind(combination("controlOptionSpace"));
-    ASSERT_TRUE(waitForBindings(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, kDeadlineMs));
+    ASSERT_EQ(portal->record().bindings.size(), 2);
     EXPECT_EQ(
         portal->record().bindings.at(1).properties.value(QStringLiteral("preferred_trigger")).toString(),
         QStringLiteral("CTRL+ALT+space"));
@@ -106,12 +108,13 @@ TEST_F(PortalGlobalShortcutsTest, BindsTheCombinationUnderTheProgramsIdAndRebind
 
 TEST_F(PortalGlobalShortcutsTest, TheSessionsActivationOfItsShortcutIsAPressAndNothingElseIs)
 {
-    PortalGlobalShortcuts shortcuts(kAppId, QDBusConnection::sessionBus(), kService);
+    startPortal();
+    PortalGlobalShortcuts shortcuts(kAppId, *program);
+    QSignalSpy held(&shortcuts, &HotKeyService::held);
     QSignalSpy pressed(&shortcuts, &HotKeyService::activated);
     shortcuts.bind(combination("f4"));
-    ASSERT_TRUE(waitForBindings(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
     const QString session = portal->record().bindings.constFirst().session;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts.sessionHandle() == session; }, kDeadlineMs));
 
     portal->activate(session, QStringLiteral("toggle-launcher"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.size() == 1; }, kDeadlineMs));
@@ -129,9 +132,8 @@ TEST_F(PortalGlobalShortcutsTest, TheSessionsActivationOfItsShortcutIsAPressAndN
     // A closed session's shortcut no longer counts; the new session's does.
     shortcuts.bind(std::nullopt);
     shortcuts.bind(combination("f4"));
-    ASSERT_TRUE(waitForBindings(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, kDeadlineMs));
     const QString next = portal->record().bindings.at(1).session;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts.sessionHandle() == next; }, kDeadlineMs));
     portal->activate(session, QStringLiteral("toggle-launcher"));
     portal->activate(next, QStringLiteral("toggle-launcher"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.size() >= 3; }, kDeadlineMs));
@@ -139,13 +141,73 @@ TEST_F(PortalGlobalShortcutsTest, TheSessionsActivationOfItsShortcutIsAPressAndN
     EXPECT_EQ(pressed.size(), 3);
 }
 
-TEST(PortalGlobalShortcutsOffered, APortalWithoutTheInterfaceOrNoPortalIsNotOffered)
+// Each way a portal cannot hold the key for the program fails the binding, and nothing stays
+// bound under an empty id.
+TEST_F(PortalGlobalShortcutsTest, APortalThatCannotBindUnderTheProgramsIdFails)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus (run the suite with scripts/run-tests)";
-    EXPECT_FALSE(PortalGlobalShortcuts::isOffered(
-        QDBusConnection::sessionBus(), QStringLiteral("local.vantor.tilvane.test.NoPortal")));
-    EXPECT_FALSE(PortalGlobalShortcuts::isOffered(QDBusConnection(QStringLiteral("never-connected"))));
+    struct Row
+    {
+        const char *name;
+        bool portalRuns;
+        FakeGlobalShortcutsPortal::Behaviour behaviour;
+        QString appId;
+        bool sandboxed;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"a portal with the registry", true, {}, kAppId, false, true},
+        // xdg-desktop-portal before 1.18 (Debian 12): it would bind under an empty id.
+        {"no registry", true, {.hasRegistry = false}, kAppId, false, false},
+        // A sandbox's id is known to the portal without the registry.
+        {"no registry, sandboxed", true, {.hasRegistry = false}, kAppId, true, true},
+        {"bound without shortcuts", true, {.answersWithShortcuts = false}, kAppId, false, false},
+        {"no app id", true, {}, QString(), false, false},
+        {"no portal", false, {}, kAppId, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.portalRuns)
+            startPortal(row.behaviour);
+        PortalGlobalShortcuts shortcuts(row.appId, *program, kService, {}, row.sandboxed);
+        QSignalSpy held(&shortcuts, &HotKeyService::held);
+        QSignalSpy failed(&shortcuts, &HotKeyService::failed);
+        shortcuts.bind(combination("commandShiftSpace"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty() || !failed.isEmpty(); }, kDeadlineMs));
+        EXPECT_EQ(held.size(), row.holds ? 1 : 0);
+        EXPECT_EQ(failed.size(), row.holds ? 0 : 1);
+        if (portal) {
+            const FakeGlobalShortcutsPortal::Record record = portal->record();
+            if (!row.behaviour.hasRegistry && !row.sandboxed)
+                EXPECT_FALSE(record.calls.contains(QStringLiteral("BindShortcuts")));
+            // A failed binding leaves no session open.
+            if (!row.holds)
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return portal->record().openSessions.isEmpty(); }, kDeadlineMs));
+        }
+        portal.reset();
+    }
+}
+
+TEST_F(PortalGlobalShortcutsTest, APortalThatDoesNotAnswerInTimeOrLeavesTheBusFails)
+{
+    startPortal({.holdsAnswers = true});
+    {
+        PortalGlobalShortcuts shortcuts(kAppId, *program, kService, {.replyMs = 200, .bindingMs = 200});
+        QSignalSpy failed(&shortcuts, &HotKeyService::failed);
+        shortcuts.bind(combination("commandShiftSpace"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs));
+        EXPECT_GE(portal->heldCalls(), 1);
+    }
+    portal->answerHeld();
+
+    PortalGlobalShortcuts shortcuts(kAppId, *program);
+    QSignalSpy held(&shortcuts, &HotKeyService::held);
+    QSignalSpy failed(&shortcuts, &HotKeyService::failed);
+    shortcuts.bind(combination("commandShiftSpace"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kDeadlineMs));
+    portal.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs));
+    EXPECT_EQ(failed.constFirst().constFirst().toString().toStdString(), "the portal left the bus");
 }
 
 } // namespace

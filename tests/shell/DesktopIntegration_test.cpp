@@ -1,5 +1,6 @@
 #include "SampleApps.h"
 #include "support/FakeGlobalShortcutsPortal.h"
+#include "support/FakeKGlobalAccel.h"
 #include "support/TestDesktop.h"
 
 #include <QBuffer>
@@ -185,42 +186,103 @@ TEST_F(WithNothingReserved, TheIconsOfASixByFiveGridAre94PointsAndTheLastRowShow
     EXPECT_NEAR(height, 94, 1);
 }
 
-// A Wayland session whose desktop offers the GlobalShortcuts portal (a fake on the desktop's
-// bus). The program runs through XWayland here, as X11 programs do in such a session: an X
-// grab would see only the keys typed into X windows, so the portal holds the hot key.
-using OnAWaylandSessionWithTheShortcutsPortal = DesktopTest;
-
-TEST_F(OnAWaylandSessionWithTheShortcutsPortal, ThePortalBindsTheHotKeyForTheProgramAndItsActivationToggles)
+// A Plasma session on Wayland whose services are fakes on the desktop's bus. The program runs
+// through XWayland here, as X11 programs do in such a session: an X grab would see only the
+// keys typed into X windows, so the desktop's services hold the hot key.
+class OnAWaylandSessionWithTheShortcutsPortal : public DesktopTest
 {
-    const QString connectionName = QStringLiteral("desktop-portal");
-    QDBusConnection bus = QDBusConnection::connectToBus(desktop().busAddress(), connectionName);
-    ASSERT_TRUE(bus.isConnected());
+protected:
+    void TearDown() override
     {
-        FakeGlobalShortcutsPortal portal(bus, QStringLiteral("org.freedesktop.portal.Desktop"));
-        ASSERT_TRUE(portal.isExported());
+        for (const QString &name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+    }
+
+    // A connection of the desktop's own on its bus, for one fake service; closed at the end.
+    QDBusConnection connectService(const QString &name)
+    {
+        m_connections.append(name);
+        return QDBusConnection::connectToBus(desktop().busAddress(), name);
+    }
+
+    std::unique_ptr<TestDesktop::Program> startOnPlasma()
+    {
         QProcessEnvironment wayland;
         wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         wayland.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-        auto program = desktop().start({}, wayland);
-        ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle))
-            << program->output().toStdString();
-
-        ASSERT_TRUE(TestDesktop::waitUntil([&] { return portal.record().bindings.size() == 1; }))
-            << program->output().toStdString();
-        const FakeGlobalShortcutsPortal::Record record = portal.record();
-        EXPECT_EQ(record.registeredAppId, QStringLiteral("local.vantor.tilvane"));
-        EXPECT_EQ(record.bindings.constFirst().properties.value(QStringLiteral("preferred_trigger")),
-            QStringLiteral("CTRL+SHIFT+space"));
-
-        const QString session = record.bindings.constFirst().session;
-        portal.activate(session, QStringLiteral("toggle-launcher"));
-        EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle))
-            << program->output().toStdString();
-        portal.activate(session, QStringLiteral("toggle-launcher"));
-        EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle))
-            << program->output().toStdString();
+        return desktop().start({}, wayland);
     }
-    QDBusConnection::disconnectFromBus(connectionName);
+
+    static inline const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+    static inline const QString kAppId = QStringLiteral("local.vantor.tilvane");
+
+private:
+    QStringList m_connections;
+};
+
+TEST_F(OnAWaylandSessionWithTheShortcutsPortal, ThePortalBindsTheHotKeyForTheProgramAndItsActivationToggles)
+{
+    FakeGlobalShortcutsPortal portal(connectService(QStringLiteral("desktop-portal")), kPortal);
+    ASSERT_TRUE(portal.isExported());
+    auto program = startOnPlasma();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+
+    ASSERT_TRUE(TestDesktop::waitUntil([&] { return portal.record().bindings.size() == 1; }))
+        << program->output().toStdString();
+    const FakeGlobalShortcutsPortal::Record record = portal.record();
+    EXPECT_EQ(record.registeredAppId, kAppId);
+    EXPECT_EQ(record.bindings.constFirst().properties.value(QStringLiteral("preferred_trigger")),
+        QStringLiteral("CTRL+SHIFT+space"));
+
+    const QString session = record.bindings.constFirst().session;
+    portal.activate(session, QStringLiteral("toggle-launcher"));
+    EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    portal.activate(session, QStringLiteral("toggle-launcher"));
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+}
+
+// A portal still starting when the program starts (it answers nothing yet): the launcher shows
+// at once, and the key is bound as soon as the portal answers.
+TEST_F(OnAWaylandSessionWithTheShortcutsPortal, APortalSlowToAnswerDelaysNeitherTheFirstShowNorTheBinding)
+{
+    FakeGlobalShortcutsPortal portal(
+        connectService(QStringLiteral("desktop-portal")), kPortal, {.holdsAnswers = true});
+    ASSERT_TRUE(portal.isExported());
+    auto program = startOnPlasma();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    // Shown while the portal still keeps its answer to the program's first call.
+    EXPECT_GE(portal.heldCalls(), 1);
+    EXPECT_TRUE(portal.record().bindings.isEmpty());
+
+    portal.answerHeld();
+    ASSERT_TRUE(TestDesktop::waitUntil([&] { return portal.record().bindings.size() == 1; }))
+        << program->output().toStdString();
+    EXPECT_TRUE(TestDesktop::waitUntil([&] {
+        return program->output().contains(QStringLiteral("is held by the GlobalShortcuts portal"));
+    })) << program->output().toStdString();
+}
+
+// Plasma on Debian 12: its portal (1.16) has no registry for the program's id, so kglobalaccel
+// holds the key, and its press toggles the launcher.
+TEST_F(OnAWaylandSessionWithTheShortcutsPortal,
+    OnPlasmaWhosePortalCannotTakeTheProgramsIdKGlobalAccelHoldsTheKey)
+{
+    FakeGlobalShortcutsPortal portal(
+        connectService(QStringLiteral("desktop-portal")), kPortal, {.hasRegistry = false});
+    ASSERT_TRUE(portal.isExported());
+    FakeKGlobalAccel kglobalaccel(connectService(QStringLiteral("desktop-kglobalaccel")));
+    ASSERT_TRUE(kglobalaccel.isExported());
+    auto program = startOnPlasma();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        return program->output().contains(QStringLiteral("is held by kglobalaccel"));
+    })) << program->output().toStdString();
+    EXPECT_FALSE(portal.record().calls.contains(QStringLiteral("BindShortcuts")));
+    kglobalaccel.press(kAppId, QStringLiteral("toggle-launcher"));
+    EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    kglobalaccel.press(kAppId, QStringLiteral("toggle-launcher"));
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
 }
 
 } // namespace

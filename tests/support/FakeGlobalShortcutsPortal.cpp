@@ -1,7 +1,10 @@
 #include "support/FakeGlobalShortcutsPortal.h"
 
+#include "session/PortalGlobalShortcuts.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
@@ -27,10 +30,14 @@ QVariantMap optionsOf(const QDBusMessage &message)
 
 } // namespace
 
-FakeGlobalShortcutsPortal::FakeGlobalShortcutsPortal(QDBusConnection bus, const QString &service)
+FakeGlobalShortcutsPortal::FakeGlobalShortcutsPortal(
+    QDBusConnection bus, const QString &service, Behaviour behaviour)
     : m_bus(std::move(bus))
     , m_service(service)
+    , m_behaviour(behaviour)
 {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
     m_thread.start();
     moveToThread(&m_thread);
     m_exported = m_bus.registerVirtualObject(objectPath(), this, QDBusConnection::SubPath)
@@ -66,9 +73,37 @@ QString FakeGlobalShortcutsPortal::introspect(const QString &) const
     return QString();
 }
 
+int FakeGlobalShortcutsPortal::heldCalls() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return int(m_held.size());
+}
+
+void FakeGlobalShortcutsPortal::answerHeld()
+{
+    // On the portal's own thread, in the order the calls came.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QList<std::pair<QDBusMessage, QDBusConnection>> held;
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_behaviour.holdsAnswers = false;
+                held = std::exchange(m_held, {});
+            }
+            for (const auto &[message, connection] : std::as_const(held))
+                handleMessage(message, connection);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
     const QMutexLocker lock(&m_mutex);
+    if (m_behaviour.holdsAnswers) {
+        m_held.append({message, connection});
+        return true;
+    }
     Record &record = m_record;
     const QString interface = message.interface();
     const QString member = message.member();
@@ -78,7 +113,8 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
         return true;
     }
-    if (interface == u"org.freedesktop.host.portal.Registry" && member == u"Register") {
+    if (interface == u"org.freedesktop.host.portal.Registry" && member == u"Register"
+        && m_behaviour.hasRegistry) {
         record.calls.append(member);
         record.registeredAppId = arguments.value(0).toString();
         connection.send(message.createReply());
@@ -97,23 +133,29 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
             + senderElement(message) + u'/'
             + optionsOf(message).value(QStringLiteral("session_handle_token")).toString();
         record.openSessions.append(session);
-        respond(message, connection, {{QStringLiteral("session_handle"), session}});
+        respond(message, connection, QVariantMap {{QStringLiteral("session_handle"), session}});
         return true;
     }
     if (interface == kShortcutsInterface && member == u"BindShortcuts") {
         record.calls.append(member);
         const QString session = arguments.value(0).value<QDBusObjectPath>().path();
-        const QDBusArgument shortcuts = arguments.value(1).value<QDBusArgument>();
-        shortcuts.beginArray();
-        while (!shortcuts.atEnd()) {
-            Binding binding {session, {}, {}};
-            shortcuts.beginStructure();
-            shortcuts >> binding.id >> binding.properties;
-            shortcuts.endStructure();
-            record.bindings.append(binding);
+        QList<PortalShortcut> shortcuts;
+        arguments.value(1).value<QDBusArgument>() >> shortcuts;
+        QList<PortalShortcut> bound;
+        for (const PortalShortcut &shortcut : std::as_const(shortcuts)) {
+            record.bindings.append({session, shortcut.id, shortcut.properties});
+            bound.append({shortcut.id,
+                {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
+                    {QStringLiteral("trigger_description"),
+                        shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
         }
-        shortcuts.endArray();
-        respond(message, connection, {});
+        if (!m_behaviour.answersWithShortcuts)
+            bound.clear();
+        if (m_behaviour.answersBindings)
+            respond(
+                message, connection, QVariantMap {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
+        else
+            respond(message, connection, std::nullopt);
         return true;
     }
     connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
@@ -122,13 +164,15 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
 }
 
 void FakeGlobalShortcutsPortal::respond(
-    const QDBusMessage &call, const QDBusConnection &connection, const QVariantMap &results)
+    const QDBusMessage &call, const QDBusConnection &connection, const std::optional<QVariantMap> &results)
 {
     const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/") + senderElement(call)
         + u'/' + optionsOf(call).value(QStringLiteral("handle_token")).toString();
     connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+    if (!results)
+        return;
     QDBusMessage response = QDBusMessage::createSignal(
         request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-    response << uint(0) << results;
+    response << uint(0) << *results;
     connection.send(response);
 }

@@ -9,12 +9,16 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <optional>
+#include <utility>
+
 // A desktop portal's GlobalShortcuts interface (and the host registry beside it) on a test
-// bus: it opens sessions, takes bindings and answers every request at once with success, and
-// records what it was asked. Everything else sent to it is answered with an error, as by a
-// portal without that interface. It answers on a thread of its own, so that the program may
-// wait for it on the test's thread, as it waits for a real portal. A test exports it on a
-// connection of its own, which owns the portal's name there:
+// bus: it opens sessions, takes bindings and answers every request with success and the
+// shortcuts bound, and records what it was asked. Everything else sent to it is answered with
+// an error, as by a portal without that interface. Its behaviour can be that of the portals
+// that fail the program (see Behaviour). It answers on a thread of its own, so that the
+// program may wait for it on the test's thread, as it could wait for a real portal. A test
+// exports it on a connection of its own, which owns the portal's name there:
 //
 //     FakeGlobalShortcutsPortal portal(bus, name);
 //     ASSERT_TRUE(portal.isExported());
@@ -32,8 +36,25 @@ public:
         QVariantMap properties;
     };
 
+    struct Behaviour
+    {
+        // The host registry that takes a program's id (xdg-desktop-portal 1.18 and later).
+        bool hasRegistry = true;
+        // Answers a binding with the shortcuts bound; KDE's portal, given an empty app id,
+        // answers success with none.
+        bool answersWithShortcuts = true;
+        // Takes a binding but never sends its request's answer, as a hung backend or a
+        // question to the user that nobody answers.
+        bool answersBindings = true;
+        // Keeps every answer until answerHeld(), as a portal still starting at login.
+        bool holdsAnswers = false;
+    };
+
     // Exports the portal at objectPath() on `bus` and takes the name `service` there.
-    FakeGlobalShortcutsPortal(QDBusConnection bus, const QString &service);
+    FakeGlobalShortcutsPortal(QDBusConnection bus, const QString &service, Behaviour behaviour);
+    FakeGlobalShortcutsPortal(QDBusConnection bus, const QString &service)
+        : FakeGlobalShortcutsPortal(std::move(bus), service, Behaviour())
+    { }
     ~FakeGlobalShortcutsPortal() override;
 
     bool isExported() const { return m_exported; }
@@ -56,15 +77,24 @@ public:
     // The portal's Activated signal for `shortcut` of `session`, sent on the portal's bus.
     void activate(const QString &session, const QString &shortcut);
 
+    // The calls held so far (Behaviour::holdsAnswers).
+    int heldCalls() const;
+    // Answers the calls held, and every call from now on at once.
+    void answerHeld();
+
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    // Answers `call` with a request handle and sends the request's Response with `results`.
-    void respond(const QDBusMessage &call, const QDBusConnection &connection, const QVariantMap &results);
+    // Answers `call` with a request handle and sends the request's Response with `results`
+    // (none when nullopt).
+    void respond(const QDBusMessage &call, const QDBusConnection &connection,
+        const std::optional<QVariantMap> &results);
 
     QDBusConnection m_bus;
     QString m_service;
+    Behaviour m_behaviour;
+    QList<std::pair<QDBusMessage, QDBusConnection>> m_held;
     bool m_exported = false;
     mutable QMutex m_mutex;
     Record m_record;

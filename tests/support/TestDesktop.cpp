@@ -3,6 +3,7 @@
 #include "FixtureFiles.h"
 #include "SampleApps.h"
 #include "TestPrograms.h"
+#include "support/PrivateBus.h"
 
 #include <QColor>
 #include <QDir>
@@ -25,27 +26,6 @@ namespace {
 
 // The program's data folder inside XDG_DATA_HOME.
 const QString kDataFolderName = QStringLiteral("Tilvane-Corvel版");
-
-// A session bus that only routes messages: no service is started on demand, so nothing of
-// the machine's desktop (portals, keyrings) joins the test's bus.
-QByteArray busConfiguration(const QString &socketFolder)
-{
-    return QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-        .arg(socketFolder)
-        .toUtf8();
-}
 
 // Reads one line a starting helper writes on its standard output.
 QString readFirstLine(QProcess &process, int deadlineMs)
@@ -205,8 +185,11 @@ bool TestDesktop::startServer(const Options &options)
 
 bool TestDesktop::startBus()
 {
+    // A bus that only routes messages: no service is started on demand, so nothing of the
+    // machine's desktop (portals, keyrings) joins the test's bus.
     const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
-    if (!writeFixtureFile(configuration, busConfiguration(m_folder.filePath(QStringLiteral("bus"))))) {
+    if (!writeFixtureFile(
+            configuration, PrivateBus::configuration(m_folder.filePath(QStringLiteral("bus"))))) {
         m_error = QStringLiteral("cannot write the bus configuration");
         return false;
     }
