@@ -1,4 +1,4 @@
-#include "support/TestDesktop.h"
+#include "SettingsOnScreen.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr QSize kScreen {1440, 900};
 // What of the settings panel is visible on the screen: its scrolling content.
 const QRect kSettingsContent(420, 300, 600, 410);
 // The middle of the picker's file list, which the sheet lays over the settings.
@@ -41,18 +40,6 @@ bool isPickedGreen(QRgb pixel)
     return qGreen(pixel) > 200 && qRed(pixel) < 60 && qBlue(pixel) < 60;
 }
 
-int countOf(const QImage &screen, const QRect &area, bool (*test)(QRgb))
-{
-    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    }
-    return count;
-}
-
 // The box of the chosen application icon ("Corvel版") among the settings' choices: the
 // chosen tint's box, wider than high (a chosen transition card is higher).
 std::optional<QRect> chosenIconBox(const QImage &screen)
@@ -70,20 +57,14 @@ std::optional<QRect> chosenIconBox(const QImage &screen)
     return box;
 }
 
-class CustomIconPickerKeys : public DesktopTest
+class CustomIconPickerKeys : public SettingsOnScreen
 {
 protected:
     // Opens the settings and scrolls their appearance tab until the icon choices are on the
     // screen; answers where "自定义" is: right of and below the chosen "Corvel版".
     std::optional<QPoint> openSettingsAtTheIconChoices()
     {
-        const QPoint beside(20, 450);
-        if (!desktop().waitForPixel(beside, [](QColor c) { return c.value() > 0; }))
-            return std::nullopt;
-        const QColor before = desktop().screenshot().pixelColor(beside);
-        desktop().key(QStringLiteral("ctrl+comma"));
-        // The settings layer's dim darkens the launcher.
-        if (!desktop().waitForPixel(beside, [&](QColor c) { return c.value() < before.value() * 0.7; }))
+        if (!openSettings())
             return std::nullopt;
         std::optional<QPoint> custom;
         const auto found = [&] {
@@ -151,44 +132,11 @@ protected:
     }
 };
 
-class BareX : public CustomIconPickerKeys
+TEST_P(CustomIconPickerKeys, TakesTypedPathsReturnAndEscape)
 {
-protected:
-    TestDesktop::Options desktopOptions() const override
-    {
-        TestDesktop::Options options;
-        options.screen = kScreen;
-        return options;
-    }
-};
-
-class WithWindowManager : public CustomIconPickerKeys
-{
-protected:
-    void SetUp() override
-    {
-        if (const auto reason = TestDesktop::windowManagerSkipReason())
-            GTEST_SKIP() << reason->toStdString();
-        CustomIconPickerKeys::SetUp();
-    }
-    TestDesktop::Options desktopOptions() const override
-    {
-        TestDesktop::Options options;
-        options.screen = kScreen;
-        options.topPanelHeight = 28;
-        options.xfceDesktop = true;
-        return options;
-    }
-};
-
-TEST_F(BareX, TheCustomIconPickerTakesTypedPathsReturnAndEscape)
-{
-    typeIntoThePickerAndReachTheCropPanel(QStringLiteral("picker-bare"));
+    typeIntoThePickerAndReachTheCropPanel(QStringLiteral("picker-") + desktopName());
 }
 
-TEST_F(WithWindowManager, TheCustomIconPickerTakesTypedPathsReturnAndEscape)
-{
-    typeIntoThePickerAndReachTheCropPanel(QStringLiteral("picker-xfwm4"));
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, CustomIconPickerKeys, ::testing::Bool(), SettingsOnScreen::desktopOf);
 
 } // namespace

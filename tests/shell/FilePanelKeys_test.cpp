@@ -1,4 +1,4 @@
-#include "support/TestDesktop.h"
+#include "SettingsOnScreen.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr QSize kScreen {1440, 900};
 const QString kSaveTitle = QStringLiteral("选择布局备份的保存位置");
 // The tab "数据与关于" in the settings' tab bar, and the row of "导出布局…" and "导入布局…"
 // at the top of that tab.
@@ -51,18 +50,13 @@ std::optional<QRect> firstButton(const QImage &screen, const QRect &area)
     return button;
 }
 
-class FilePanelKeys : public DesktopTest
+class FilePanelKeys : public SettingsOnScreen
 {
 protected:
     // Opens the settings on their data tab; answers where "导出布局…" is.
     std::optional<QPoint> openTheDataTab()
     {
-        const QPoint beside(20, 450);
-        if (!desktop().waitForPixel(beside, [](QColor c) { return c.value() > 0; }))
-            return std::nullopt;
-        const QColor before = desktop().screenshot().pixelColor(beside);
-        desktop().key(QStringLiteral("ctrl+comma"));
-        if (!desktop().waitForPixel(beside, [&](QColor c) { return c.value() < before.value() * 0.7; }))
+        if (!openSettings())
             return std::nullopt;
         desktop().click(kDataTab);
         std::optional<QRect> button;
@@ -118,44 +112,11 @@ protected:
     }
 };
 
-class FilePanelKeysOnBareX : public FilePanelKeys
+TEST_P(FilePanelKeys, TheExportPanelTakesTypedPathsReturnAndEscape)
 {
-protected:
-    TestDesktop::Options desktopOptions() const override
-    {
-        TestDesktop::Options options;
-        options.screen = kScreen;
-        return options;
-    }
-};
-
-class FilePanelKeysUnderAWindowManager : public FilePanelKeys
-{
-protected:
-    void SetUp() override
-    {
-        if (const auto reason = TestDesktop::windowManagerSkipReason())
-            GTEST_SKIP() << reason->toStdString();
-        FilePanelKeys::SetUp();
-    }
-    TestDesktop::Options desktopOptions() const override
-    {
-        TestDesktop::Options options;
-        options.screen = kScreen;
-        options.topPanelHeight = 28;
-        options.xfceDesktop = true;
-        return options;
-    }
-};
-
-TEST_F(FilePanelKeysOnBareX, TheExportPanelTakesTypedPathsReturnAndEscape)
-{
-    exportThroughThePanelsKeys(QStringLiteral("export-bare"));
+    exportThroughThePanelsKeys(QStringLiteral("export-") + desktopName());
 }
 
-TEST_F(FilePanelKeysUnderAWindowManager, TheExportPanelTakesTypedPathsReturnAndEscape)
-{
-    exportThroughThePanelsKeys(QStringLiteral("export-xfwm4"));
-}
+INSTANTIATE_TEST_SUITE_P(Desktops, FilePanelKeys, ::testing::Bool(), SettingsOnScreen::desktopOf);
 
 } // namespace
