@@ -168,7 +168,10 @@ TEST(AlertLayout, TheWholeMessageShowsAtBothScreenSizes)
                              .arg(screen.height())
                              .toStdString());
             QWidget window;
-            window.setStyleSheet(QStringLiteral("background: black"));
+            QPalette black = window.palette();
+            black.setColor(QPalette::Window, Qt::black);
+            window.setPalette(black);
+            window.setAutoFillBackground(true);
             window.resize(screen);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

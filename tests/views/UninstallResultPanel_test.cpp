@@ -1,4 +1,5 @@
 #include "UninstallPanelTestSupport.h"
+#include "ViewTestSupport.h"
 #include "views/BundleDragTile.h"
 #include "views/DestructiveAlert.h"
 #include "views/UninstallControls.h"
@@ -197,6 +198,39 @@ TEST_F(UninstallResultPanelTest, CleaningAllAfterAPermanentDeletionAsksFirst)
     click(panel->cleanAllButton());
     click(panel->alert()->actionButton());
     EXPECT_TRUE(model->isUninstalling());
+}
+
+TEST_F(UninstallResultPanelTest, TheCleanAllAlertShowsItsWholeMessageOnBothScreens)
+{
+    openPanel();
+    for (const QSize screen : {QSize(1440, 900), QSize(2560, 1440)}) {
+        SCOPED_TRACE(screen.width());
+        QPalette dark = host.palette();
+        dark.setColor(QPalette::Window, QColor(32, 32, 40));
+        host.setPalette(dark);
+        host.setAutoFillBackground(true);
+        host.resize(screen);
+        show(report({entry(kCache), entry(kPaint, Category::Application)}, {}, {}, true));
+        panel->move((screen.width() - panel->width()) / 2, (screen.height() - panel->height()) / 2);
+        click(panel->cleanAllButton());
+        DestructiveAlert *alert = panel->alert();
+        ASSERT_TRUE(alert);
+        QCoreApplication::processEvents();
+        viewtest::keepScreenshot(
+            host.grab().toImage(), QStringLiteral("clean-all-alert-%1").arg(screen.width()));
+
+        // The message's last line lies inside the box, above its buttons, on the screen.
+        const QLabel *message = alert->messageLabel();
+        const QRect box = alert->boxGeometry();
+        const QRect onScreen = message->geometry().translated(box.topLeft());
+        EXPECT_TRUE(host.rect().contains(box));
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_LE(onScreen.bottom(), alert->cancelButton()->geometry().translated(box.topLeft()).top());
+        EXPECT_TRUE(box.contains(onScreen));
+        click(alert->cancelButton());
+        delete panel;
+        panel = nullptr;
+    }
 }
 
 TEST_F(UninstallResultPanelTest, ThePurgeAsksFirstThenDeletesThisUninstallsTrashItems)
