@@ -1,5 +1,6 @@
 #include "views/UninstallControls.h"
 
+#include "views/GlassMaterial.h"
 #include "views/LauncherInk.h"
 #include "views/StyleSheetText.h"
 #include "views/SymbolGlyph.h"
@@ -105,6 +106,9 @@ QCheckBox *checkBox(const QString &text, int fontSize, int weight, QWidget *pare
     auto *box = new QCheckBox(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     box->setFont(SystemFont::of(fontSize, QFont::Weight(weight)));
     box->setFocusPolicy(Qt::NoFocus);
+    // Its own: the panels' lists lie in scroll areas with style sheets, under which a widget
+    // takes the application's palette instead of the glass's.
+    box->setPalette(GlassMaterial::darkPalette());
     return box;
 }
 
