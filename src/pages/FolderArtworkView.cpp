@@ -25,13 +25,18 @@ constexpr double kResizeDuration = 0.18;
 constexpr double kRevealDuration = 0.18;
 constexpr TimingFunction kStateChangeCurve {0.22, 0.75, 0.2, 1.0};
 
-// The dark translucent material of the launcher's panels, which a folder shares.
-const QColor kMaterial(28, 28, 30, 214);
 // The tint laid over it while an item is about to be dropped in.
 const QColor kMergeTint(0, 0, 0, qRound(0.18 * 255));
 constexpr qreal kCornerRatio = 0.23;
 
 } // namespace
+
+QColor FolderArtworkView::material()
+{
+    // A dark tint through which the blurred wallpaper shows, lighter than black so that the
+    // container reads as glass over the darkest picture too.
+    return QColor(40, 40, 44, 112);
+}
 
 FolderArtworkView::FolderArtworkView(QWidget *parent)
     : FolderArtworkView(FrameClock::shared(), parent)
@@ -228,7 +233,7 @@ void FolderArtworkView::paint(QPainter &painter, double now) const
                 = {bounds.size(), deviceScale, BandedFill::engineOutline(container, deviceScale)};
         BandedFill::fill(painter, m_containerOutline.points, colour);
     };
-    fillContainer(kMaterial);
+    fillContainer(material());
     if (m_mergePreviewActive)
         fillContainer(kMergeTint);
 

@@ -4,6 +4,7 @@
 #include "motion/Transform3D.h"
 #include "pages/LayerProperty.h"
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QPolygonF>
@@ -33,6 +34,8 @@ public:
     static constexpr int kMaxImages = 9;
     // Scale of a hovered folder.
     static constexpr double kHoverScale = 1.08;
+    // The container's translucent material: the wallpaper beneath shows through it.
+    static QColor material();
 
     // Animations live on `clock`, which must outlive the view.
     explicit FolderArtworkView(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "settings/ApplicationsTab.h"
 
 #include "model/LauncherModel.h"
+#include "settings/IconPanelStyle.h"
 #include "settings/SettingsPanelMetrics.h"
 #include "settings/SettingsSymbols.h"
 #include "settings/SettingsText.h"
@@ -108,7 +109,7 @@ ApplicationsTab::ApplicationsTab(LauncherModel &model, ModelSync &sync, QWidget 
     QWidget *sources = row();
     sources->layout()->addWidget(SettingsText::heading(QStringLiteral("应用来源")));
     static_cast<QHBoxLayout *>(sources->layout())->addStretch(1);
-    m_addFolder = new QPushButton(QStringLiteral("添加文件夹…"));
+    m_addFolder = IconPanelStyle::button(QStringLiteral("添加文件夹…"), IconPanelStyle::ButtonLook::Standard);
     connect(m_addFolder, &QPushButton::clicked, this, [this] { m_model.addDirectory(); });
     sources->layout()->addWidget(m_addFolder);
     stack->addWidget(sources);
@@ -128,7 +129,7 @@ ApplicationsTab::ApplicationsTab(LauncherModel &model, ModelSync &sync, QWidget 
     m_hiddenTitle = SettingsText::heading(hiddenTitle(0));
     hiddenHeader->layout()->addWidget(m_hiddenTitle);
     static_cast<QHBoxLayout *>(hiddenHeader->layout())->addStretch(1);
-    m_refresh = new QPushButton(QStringLiteral("立即刷新"));
+    m_refresh = IconPanelStyle::button(QStringLiteral("立即刷新"), IconPanelStyle::ButtonLook::Standard);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_model.scanApps(); });
     hiddenHeader->layout()->addWidget(m_refresh);
     stack->addWidget(hiddenHeader);
@@ -199,7 +200,7 @@ QWidget *ApplicationsTab::hiddenRow(const HiddenRow &hidden)
     layout->addWidget(icon);
     layout->addWidget(SettingsText::label(hidden.name, SettingsText::body()));
     layout->addStretch(1);
-    auto *show = new QPushButton(QStringLiteral("显示"));
+    auto *show = IconPanelStyle::button(QStringLiteral("显示"), IconPanelStyle::ButtonLook::Standard);
     show->setAccessibleName(QStringLiteral("显示") + hidden.name);
     connect(show, &QPushButton::clicked, this, [this, id = hidden.id] { m_model.unhide(id); });
     layout->addWidget(show);

@@ -5,6 +5,7 @@
 #include "model/StateStore.h"
 #include "platform/HomeDirectory.h"
 #include "platform/MainBundle.h"
+#include "settings/IconPanelStyle.h"
 #include "settings/SettingsPanelMetrics.h"
 #include "settings/SettingsText.h"
 
@@ -38,7 +39,7 @@ DataTab::DataTab(LauncherModel &model, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(int(kListSpacing));
     const auto button = [stack](const QString &title) {
-        auto *button = new QPushButton(title);
+        auto *button = IconPanelStyle::button(title, IconPanelStyle::ButtonLook::Standard);
         stack->addWidget(button, 0, Qt::AlignLeft);
         return button;
     };
@@ -48,8 +49,8 @@ DataTab::DataTab(LauncherModel &model, QWidget *parent)
         SettingsText::caption(QStringLiteral("导出或导入应用排序、文件夹、别名、隐藏列表和设置。")));
     auto *backup = new QHBoxLayout;
     backup->setContentsMargins(0, 0, 0, 0);
-    m_export = new QPushButton(QStringLiteral("导出布局…"));
-    m_import = new QPushButton(QStringLiteral("导入布局…"));
+    m_export = IconPanelStyle::button(QStringLiteral("导出布局…"), IconPanelStyle::ButtonLook::Standard);
+    m_import = IconPanelStyle::button(QStringLiteral("导入布局…"), IconPanelStyle::ButtonLook::Standard);
     connect(m_export, &QPushButton::clicked, this, [this] { m_model.exportLayout(); });
     connect(m_import, &QPushButton::clicked, this, [this] { m_model.importLayout(); });
     backup->addWidget(m_export);

@@ -3,8 +3,8 @@
 #include "model/LauncherModel.h"
 #include "settings/PermissionCenterMessage.h"
 #include "settings/SettingsText.h"
+#include "views/AlertBox.h"
 #include "views/ModelSync.h"
-#include "views/NativeGlassPanel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,31 +34,25 @@ PermissionCenterPanel::PermissionCenterPanel(LauncherModel &model, ModelSync &sy
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *centre = new QVBoxLayout(this);
     centre->setContentsMargins(0, 0, 0, 0);
-    m_alert = new NativeGlassPanel(kAlertRadius, NativeGlassPanelStyle::regular);
+    m_alert = new AlertBox(kAlertRadius);
     m_alert->setFixedWidth(kAlertWidth);
     centre->addWidget(m_alert, 0, Qt::AlignCenter);
 
     auto *column = new QVBoxLayout(m_alert);
     column->setContentsMargins(kAlertPadding, kAlertPadding, kAlertPadding, kAlertPadding);
     column->setSpacing(12);
-    QLabel *title
-        = SettingsText::label(PermissionCenterMessage::kTitle, SettingsText::font(kTitleSize, QFont::Bold));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    m_message = SettingsText::label(QString(), SettingsText::font(kMessageSize));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
+    column->addWidget(
+        m_alert->label(PermissionCenterMessage::kTitle, SettingsText::font(kTitleSize, QFont::Bold)));
+    m_message = m_alert->label(QString(), SettingsText::font(kMessageSize));
     column->addWidget(m_message);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(kButtonSpacing);
-    m_request = new QPushButton(QStringLiteral("请求 / 检查权限"));
-    m_fullDiskAccess = new QPushButton(QStringLiteral("完全磁盘访问设置…"));
-    m_close = new QPushButton(QStringLiteral("关闭"));
-    for (QPushButton *button : {m_request, m_fullDiskAccess, m_close}) {
-        button->setFont(SettingsText::body());
+    m_request = m_alert->button(QStringLiteral("请求 / 检查权限"), AlertBox::ButtonLook::Standard);
+    m_fullDiskAccess = m_alert->button(QStringLiteral("完全磁盘访问设置…"), AlertBox::ButtonLook::Standard);
+    m_close = m_alert->button(QStringLiteral("关闭"), AlertBox::ButtonLook::Standard);
+    for (QPushButton *button : {m_request, m_fullDiskAccess, m_close})
         buttons->addWidget(button);
-    }
     column->addLayout(buttons);
 
     connect(m_request, &QPushButton::clicked, this, [this] {

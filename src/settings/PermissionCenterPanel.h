@@ -8,7 +8,7 @@
 
 class LauncherModel;
 class ModelSync;
-class NativeGlassPanel;
+class AlertBox;
 class QLabel;
 class QPushButton;
 
@@ -16,7 +16,9 @@ class QPushButton;
 // granted for other applications' data and offers to run the access probe again, to open the
 // system's full-disk-access settings, or to close. It lies over the whole launcher window
 // without dimming it and, like an alert, keeps clicks beside it from reaching the launcher;
-// Escape closes it. The root view shows it while the model's showPermissionCenter is true.
+// Escape closes it. A system alert, not a glass panel: it follows the application's colour
+// scheme on an opaque plate (AlertBox). The root view shows it while the model's showPermissionCenter is
+// true.
 class PermissionCenterPanel : public QWidget
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     PermissionCenterPanel(LauncherModel &model, ModelSync &sync, QWidget *parent = nullptr);
 
     // The parts, for tests and the shell's screenshots.
-    NativeGlassPanel *alert() const { return m_alert; }
+    AlertBox *alert() const { return m_alert; }
     QLabel *messageLabel() const { return m_message; }
     QPushButton *requestButton() const { return m_request; }
     QPushButton *fullDiskAccessButton() const { return m_fullDiskAccess; }
@@ -57,7 +59,7 @@ private:
     void sync();
 
     LauncherModel &m_model;
-    NativeGlassPanel *m_alert;
+    AlertBox *m_alert;
     QLabel *m_message;
     QPushButton *m_request;
     QPushButton *m_fullDiskAccess;

@@ -86,6 +86,9 @@ void setForegroundOpacity(QLabel *label, qreal opacity)
     QPalette palette;
     palette.setColor(QPalette::WindowText, primary(opacity));
     label->setPalette(palette);
+    // Inside a button (a transition card) a label takes the button's background role and so
+    // would write in the button text colour, the full primary colour.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 QLabel *label(const QString &text, const QFont &font, qreal opacity, QWidget *parent)

@@ -11,6 +11,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/DesktopShellSystem.h"
 #include "shell/ProgramShellServices.h"
+#include "shell/StockTranslations.h"
 #include "shell/UserThemeIcon.h"
 
 #include <QApplication>
@@ -54,6 +55,9 @@ int main(int argc, char **argv)
     HeapTuning::apply();
     QApplication app(argc, argv);
     loadImagePluginsAhead();
+    // Before any widget: Qt's own texts (stock buttons, the file dialog, text fields' context
+    // menus) speak the interface's Chinese too.
+    StockTranslations::install();
     QApplication::setApplicationName(QStringLiteral("Tilvane"));
     QApplication::setOrganizationName(UserDefaults::organizationName());
     QSettings::setDefaultFormat(QSettings::IniFormat);

@@ -22,10 +22,7 @@ QList<double> LauncherBackdrop::dimOpacities(const LauncherModel &model)
         {model.showPageOverview(), LauncherDim::pageOverview},
         {model.openFolderID().has_value(), LauncherDim::folder},
         {model.showSettings(), LauncherDim::settings},
-        {model.showPermissionCenter(), LauncherDim::permissions},
         {model.iconCropRequest().has_value(), LauncherDim::iconCrop},
-        {model.renameTarget().has_value() && model.renameTarget() != model.openFolderID(),
-            LauncherDim::rename},
         {model.pendingUninstallID().has_value(), LauncherDim::uninstall},
         {model.uninstallReport().has_value(), LauncherDim::uninstallResult},
     };

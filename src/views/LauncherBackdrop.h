@@ -13,8 +13,8 @@ class ModelSync;
 // The content of the backdrop window, which lies over the menu-bar strip of the launcher's
 // screen: the top `menuBarHeight` points of a screen-sized wallpaper (the part of the
 // picture above the launcher window's own copy of it), darkened by one black layer per open
-// panel or mode, like the screen below it. A click on the strip hides the launcher, except
-// while the permission centre is up.
+// panel or mode, exactly as the launcher window below it is darkened. A click on the strip hides the
+// launcher, except while the permission centre is up.
 class LauncherBackdrop : public QWidget
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
         // The opacities of the dims present, back to front.
         QList<double> dims;
 
-        // Reads the wallpaper, the screen geometry and the eight panel states of `model`.
+        // Reads the wallpaper, the screen geometry and the panel states of `model`.
         static State of(const LauncherModel &model);
         // The strip in the widget: the screen's width and the menu bar's height, at the
         // widget's top-left corner.
@@ -38,8 +38,8 @@ public:
     };
 
     // The opacities of the dims the model's panels call for, back to front: page overview,
-    // folder, settings, permission centre, icon crop, rename alert (not for the open
-    // folder, which is renamed in place), uninstall panel, uninstall result.
+    // folder, settings, icon crop, uninstall panel, uninstall result. They are the launcher
+    // window's own dims; the alerts (rename, permission centre) dim neither window.
     static QList<double> dimOpacities(const LauncherModel &model);
 
     // Paints `state`: the wallpaper laid out over the whole screen and clipped to the

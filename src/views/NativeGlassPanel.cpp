@@ -1,5 +1,6 @@
 #include "views/NativeGlassPanel.h"
 
+#include "views/DarkGlassScope.h"
 #include "views/GlassMaterial.h"
 #include "views/GlassMetrics.h"
 
@@ -13,7 +14,7 @@ NativeGlassPanel::NativeGlassPanel(qreal radius, NativeGlassPanelStyle style, QW
     , m_radius(radius)
     , m_style(style)
 {
-    setPalette(GlassMaterial::darkPalette());
+    DarkGlassScope::adopt(this);
     updateMask();
 }
 

@@ -13,7 +13,8 @@ enum class NativeGlassPanelStyle {
 // rectangle of the dark panel material with the panel's content as child widgets on top.
 // The rounded area is the panel: every click inside it, also on its empty parts, stops here
 // and never reaches the dim below, while a click outside the rounded corners goes to
-// whatever lies below. Everything inside is drawn for dark glass.
+// whatever lies below. Everything inside, and every popup opened from inside, is drawn for
+// dark glass (DarkGlassScope) in either colour scheme.
 class NativeGlassPanel : public QWidget
 {
     Q_OBJECT

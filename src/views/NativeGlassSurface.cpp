@@ -1,5 +1,6 @@
 #include "views/NativeGlassSurface.h"
 
+#include "views/DarkGlassScope.h"
 #include "views/GlassMaterial.h"
 #include "views/GlassMetrics.h"
 
@@ -16,8 +17,10 @@ NativeGlassSurface::NativeGlassSurface(Shape shape, bool forceDark, QWidget *par
 void NativeGlassSurface::setForceDark(bool forceDark)
 {
     m_forceDark = forceDark;
-    // An empty palette resolves nothing, so the content inherits from the parent again.
-    setPalette(forceDark ? GlassMaterial::darkPalette() : QPalette());
+    if (forceDark)
+        DarkGlassScope::adopt(this);
+    else
+        DarkGlassScope::release(this);
     update();
 }
 

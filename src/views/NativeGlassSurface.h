@@ -9,8 +9,8 @@
 // page overview's button): the regular material painted in a shape, with the control's
 // content as child widgets on top.
 //
-// Forced dark, the material is dark whatever the surroundings, the content gets the dark
-// palette, and the backing takes no clicks: a click on its empty parts goes on to the widget
+// Forced dark, the material is dark whatever the surroundings, the content is dark glass
+// (DarkGlassScope), and the backing takes no clicks: a click on its empty parts goes on to the widget
 // below it. Otherwise the material follows the surrounding palette, the content inherits
 // it, and the backing is part of the control: a click inside the shape stays here and is
 // reported by tapped().

@@ -1,6 +1,7 @@
 #include "views/PageReorderCard.h"
 
 #include "platform/PictureArena.h"
+#include "views/LauncherDim.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -186,7 +188,8 @@ QPixmap PageReorderCard::contentPicture() const
         QPainter painter(&picture);
         m_content(painter, QRectF(QPointF(0, 0), m_slot.size()));
     }
-    QPixmap solid = QPixmap::fromImage(solidEdges(picture.toImage()));
+    const QImage content = picture.toImage();
+    QPixmap solid = QPixmap::fromImage(solidEdges(content, surroundings(content)));
     solid.setDevicePixelRatio(ratio);
     return solid;
 }
@@ -212,21 +215,55 @@ QRegion PageReorderCard::shape(const QPixmap &picture)
     return ratio == 1 ? region : QTransform::fromScale(1 / ratio, 1 / ratio).map(region);
 }
 
-QImage PageReorderCard::solidEdges(const QImage &picture)
+QImage PageReorderCard::solidEdges(const QImage &picture, const QColor &backdrop)
 {
     // Without a compositor the drag window is shaped by every pixel that is not wholly
-    // transparent and filled with the application's base colour below the picture: a soft
-    // shadow would show as an opaque light box around the rounded card.
+    // transparent and shows each of them opaque: a soft shadow would show as a box around the
+    // rounded card, and an edge pixel made opaque as it is (premultiplied, so over black)
+    // as a dark fringe. A kept pixel is laid over the backdrop instead, which is what a
+    // compositor would show there.
+    constexpr int kFaintest = 64;
     QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb below = backdrop.rgb();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            // Premultiplied: making a kept pixel opaque lays it over black.
-            line[x] = qAlpha(pixel) < 128 ? 0 : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255);
+            const int alpha = qAlpha(pixel);
+            if (alpha < kFaintest) {
+                line[x] = 0;
+                continue;
+            }
+            const int rest = 255 - alpha;
+            const auto over
+                = [rest](int top, int bottom) { return std::min(255, top + (bottom * rest + 127) / 255); };
+            line[x] = qRgba(over(qRed(pixel), qRed(below)), over(qGreen(pixel), qGreen(below)),
+                over(qBlue(pixel), qBlue(below)), 255);
         }
     }
     return image;
+}
+
+QColor PageReorderCard::surroundings(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) < 255)
+                continue;
+            red += qRed(line[x]);
+            green += qGreen(line[x]);
+            blue += qBlue(line[x]);
+            ++count;
+        }
+    }
+    if (count == 0)
+        return Qt::black;
+    const double shown = (1 - LauncherDim::pageOverview) / double(count);
+    return QColor(
+        int(std::lround(red * shown)), int(std::lround(green * shown)), int(std::lround(blue * shown)));
 }
 
 bool PageReorderCard::accessibilityPress()

@@ -89,14 +89,19 @@ public:
     // How many times the content was rendered into the cached picture.
     int renderCount() const { return m_renderCount; }
     // The content alone at the card's size and the screen's pixel ratio, with solid edges
-    // (the picture a drag carries); null when the card has no size or no content.
+    // laid over the colour the overview shows around it (the picture a drag carries); null
+    // when the card has no size or no content.
     QPixmap contentPicture() const;
     // `picture` with every pixel either opaque or wholly transparent: faint pixels (a soft
-    // shadow, the outer edge of antialiasing) dropped, the others made opaque over black. A
-    // drag window without a compositor shows every pixel that is not wholly transparent
-    // opaque over a light fill; with these edges it shows the same picture with a compositor
-    // or without.
-    static QImage solidEdges(const QImage &picture);
+    // shadow, the outermost fringe of antialiasing) dropped, the others laid over `backdrop`,
+    // so that the antialiased edge of a rounded corner keeps its steps of coverage as blends
+    // toward the colour around it. A drag window without a compositor shows every pixel that
+    // is not wholly transparent opaque; with these edges it shows the same smooth picture
+    // with a compositor or without.
+    static QImage solidEdges(const QImage &picture, const QColor &backdrop);
+    // The colour around a card of `picture` in the overview: the mean of its opaque pixels
+    // (the page's miniature of the wallpaper) under the overview's dim.
+    static QColor surroundings(const QImage &picture);
     // The pixels of `picture` that are not wholly transparent, in device-independent pixels:
     // the shape its drag window takes without a compositor.
     static QRegion shape(const QPixmap &picture);

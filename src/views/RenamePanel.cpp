@@ -1,8 +1,7 @@
 #include "views/RenamePanel.h"
 
 #include "model/LauncherModel.h"
-#include "views/LauncherInk.h"
-#include "views/NativeGlassPanel.h"
+#include "views/AlertBox.h"
 #include "views/SystemFont.h"
 
 #include <QContextMenuEvent>
@@ -26,33 +25,6 @@ const QString kFieldLabel = QStringLiteral("文件夹名称");
 const QString kCancel = QStringLiteral("取消");
 const QString kSave = QStringLiteral("保存");
 
-QLabel *alertLabel(const QString &text, int size, QFont::Weight weight, QWidget *parent)
-{
-    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight));
-    label->setText(text);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *alertButton(const QString &text, bool prominent, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    // A button's text marks its shortcut with "&"; these fixed texts have none.
-    button->setText(text);
-    button->setFont(SystemFont::of(13, QFont::Medium));
-    button->setMinimumHeight(28);
-    button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet(prominent
-            ? QStringLiteral(
-                "QPushButton { color: white; background: #0a84ff; border: none; border-radius: 7px; "
-                "padding: 4px 12px; } QPushButton:pressed { background: #0060d0; }")
-            : QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 38); border: none; "
-                             "border-radius: 7px; padding: 4px 12px; } "
-                             "QPushButton:pressed { background: rgba(255, 255, 255, 70); }"));
-    return button;
-}
-
 } // namespace
 
 RenamePanel::RenamePanel(LauncherModel &model, QString id, QWidget *parent)
@@ -60,13 +32,13 @@ RenamePanel::RenamePanel(LauncherModel &model, QString id, QWidget *parent)
     , m_model(model)
     , m_id(std::move(id))
 {
-    auto *box = new NativeGlassPanel(kBoxRadius, NativeGlassPanelStyle::regular, this);
+    auto *box = new AlertBox(kBoxRadius, this);
     m_box = box;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding - 4);
     layout->setSpacing(8);
-    layout->addWidget(alertLabel(kTitle, 15, QFont::DemiBold, box));
-    layout->addWidget(alertLabel(kMessage, 12, QFont::Normal, box));
+    layout->addWidget(box->label(kTitle, SystemFont::of(15, QFont::DemiBold)));
+    layout->addWidget(box->label(kMessage, SystemFont::of(12)));
     layout->addSpacing(4);
 
     m_field = new QLineEdit(box);
@@ -74,16 +46,13 @@ RenamePanel::RenamePanel(LauncherModel &model, QString id, QWidget *parent)
     m_field->setPlaceholderText(kFieldLabel);
     m_field->setAccessibleName(kFieldLabel);
     m_field->setMinimumHeight(26);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(255, 255, 255, 20); "
-                                          "border: 1px solid rgba(255, 255, 255, 50); border-radius: 5px; "
-                                          "padding: 2px 6px; selection-background-color: #0a84ff; }"));
     layout->addWidget(m_field);
     layout->addSpacing(8);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_cancelButton = alertButton(kCancel, false, box);
-    m_saveButton = alertButton(kSave, true, box);
+    m_cancelButton = box->button(kCancel, AlertBox::ButtonLook::Standard);
+    m_saveButton = box->button(kSave, AlertBox::ButtonLook::Prominent);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_saveButton);
     layout->addLayout(buttons);

@@ -11,7 +11,8 @@ class QPushButton;
 // (an alias), drawn inside the launcher window. It covers the whole window and keeps every
 // click outside its box away from what lies below (it is modal for the window); it has no
 // dim of its own. It shows the folder texts for every item, and fills its field with the
-// folder's title or the application's display name each time it is shown.
+// folder's title or the application's display name each time it is shown. Like the desktop's
+// own alerts it follows the application's colour scheme, on an opaque plate (AlertBox).
 class RenamePanel : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "views/UninstallControls.h"
 
+#include "views/GlassMaterial.h"
 #include "views/LauncherInk.h"
+#include "views/StyleSheetText.h"
 #include "views/SymbolGlyph.h"
 #include "views/SystemFont.h"
 
@@ -38,19 +40,6 @@ QColor accent()
     return QColor(0x0a, 0x84, 0xff);
 }
 
-namespace {
-
-QString rgba(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
-} // namespace
-
 QPushButton *capsuleButton(const QString &text, const QColor &fill, const QColor &textColour, int horizontal,
     int vertical, int radius, int fontSize, QWidget *parent)
 {
@@ -70,11 +59,12 @@ QPushButton *capsuleButton(const QString &text, const QColor &fill, const QColor
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; "
                        "padding: %4px %5px; } QPushButton:pressed { background: %6; } "
                        "QPushButton:disabled { color: %7; background: %8; }")
-            .arg(rgba(textColour), rgba(fill))
+            .arg(StyleSheetText::colour(textColour), StyleSheetText::colour(fill))
             .arg(radius)
             .arg(vertical)
             .arg(horizontal)
-            .arg(rgba(pressed), rgba(disabledText), rgba(disabledFill)));
+            .arg(StyleSheetText::colour(pressed), StyleSheetText::colour(disabledText),
+                StyleSheetText::colour(disabledFill)));
     return button;
 }
 
@@ -116,8 +106,9 @@ QCheckBox *checkBox(const QString &text, int fontSize, int weight, QWidget *pare
     auto *box = new QCheckBox(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     box->setFont(SystemFont::of(fontSize, QFont::Weight(weight)));
     box->setFocusPolicy(Qt::NoFocus);
-    box->setStyleSheet(QStringLiteral("QCheckBox { color: white; spacing: 6px; } QCheckBox:disabled { color: "
-                                      "rgba(255, 255, 255, 100); }"));
+    // Its own: the panels' lists lie in scroll areas with style sheets, under which a widget
+    // takes the application's palette instead of the glass's.
+    box->setPalette(GlassMaterial::darkPalette());
     return box;
 }
 

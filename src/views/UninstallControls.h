@@ -37,7 +37,8 @@ QPushButton *capsuleButton(const QString &text, const QColor &fill, const QColor
 QScrollArea *listScrollArea(QWidget *parent);
 // A picture scaled to fit a square of `side` points, sharp at the screen's pixel ratio.
 QLabel *iconLabel(const QImage &image, int side, QWidget *parent);
-// A checkbox with a plain-text label in white.
+// A checkbox with a plain-text label, drawn as the dark glass it lies on draws it (the text
+// in the palette's white, the box by DarkGlassStyle), in either colour scheme.
 QCheckBox *checkBox(const QString &text, int fontSize, int weight, QWidget *parent);
 
 } // namespace UninstallControls

@@ -53,11 +53,11 @@ protected:
     FolderArtworkViewTest() { view.setFrame(QRectF(0, 0, 100, 100)); }
 
     // The view drawn over white at `ratio` device pixels per point.
-    QImage picture(qreal ratio)
+    QImage picture(qreal ratio, const QColor &below = Qt::white)
     {
         QImage image((QSizeF(100, 100) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
-        image.fill(Qt::white);
+        image.fill(below);
         view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     }
@@ -163,7 +163,7 @@ TEST_F(FolderArtworkViewTest, MergePreviewTintsTheContainerBlack)
     view.setMergePreview(true);
     const QColor tinted = picture(1).pixelColor(between);
     // The material over white, then 18 % black over that.
-    const QColor material(28, 28, 30, 214);
+    const QColor material = FolderArtworkView::material();
     const auto over
         = [](double top, double alpha, double below) { return top * alpha + below * (1 - alpha); };
     const double a = material.alphaF();
@@ -176,6 +176,35 @@ TEST_F(FolderArtworkViewTest, MergePreviewTintsTheContainerBlack)
     EXPECT_TRUE(near(tinted, expectedTinted)) << describe(tinted);
     // The rounded corner (radius 23) stays clear.
     EXPECT_EQ(picture(1).pixelColor(1, 1), QColor(Qt::white));
+}
+
+// The container is a translucent material: the wallpaper beneath shows through it, dark or
+// light, instead of a near-opaque dark square.
+TEST_F(FolderArtworkViewTest, TheWallpaperShowsThroughTheContainer)
+{
+    const QPoint between(5, 50); // inside the container, outside every mini-icon
+    const struct
+    {
+        const char *name;
+        QColor first;
+        QColor second;
+    } rows[] = {
+        {"dark and light wallpaper", QColor(20, 24, 40), QColor(220, 225, 235)},
+        {"red and blue wallpaper", QColor(200, 40, 40), QColor(40, 60, 200)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QColor first = picture(1, row.first).pixelColor(between);
+        const QColor second = picture(1, row.second).pixelColor(between);
+        const auto passed = [](int shownA, int shownB, int belowA, int belowB) {
+            return double(std::abs(shownA - shownB)) / std::abs(belowA - belowB);
+        };
+        // At least 45 % of any change of the wallpaper shows on the container.
+        EXPECT_GE(passed(first.red(), second.red(), row.first.red(), row.second.red()), 0.45);
+        EXPECT_GE(passed(first.blue(), second.blue(), row.first.blue(), row.second.blue()), 0.45);
+        // Yet it is a dark material: it darkens a light wallpaper.
+        EXPECT_LT(second.lightness(), row.second.lightness());
+    }
 }
 
 TEST_F(FolderArtworkViewTest, HoverScaleAnimatesAboutTheMiddle)
@@ -363,7 +392,7 @@ TEST_P(FolderContainerTurnedTest, ShowsTheRoundedSquareAsFilledWhole)
         painter.setTransform(view.contentsTransform(time.now()), true);
         QPainterPath container;
         container.addRoundedRect(QRectF(0, 0, 118, 118), 0.23 * 118, 0.23 * 118);
-        painter.fillPath(container, QColor(28, 28, 30, 214));
+        painter.fillPath(container, FolderArtworkView::material());
         if (row.mergePreview)
             painter.fillPath(container, QColor(0, 0, 0, qRound(0.18 * 255)));
     });

@@ -1,7 +1,8 @@
 #include "SettingsTestSupport.h"
 #include "settings/PermissionCenterMessage.h"
 #include "settings/PermissionCenterPanel.h"
-#include "views/NativeGlassPanel.h"
+#include "support/SchemeTesting.h"
+#include "views/AlertBox.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -66,6 +67,7 @@ protected:
         launcher.resize(800, 600);
         panel = new PermissionCenterPanel(model(), *counting->sync, &launcher);
         panel->setGeometry(launcher.rect());
+        panel->show();
         launcher.show();
         launcher.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
@@ -168,6 +170,35 @@ TEST_F(PermissionCenterPanelTest, Picture)
     const QString folder = qEnvironmentVariable("TILVANE_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         image.save(QDir(folder).filePath(QStringLiteral("permission-centre.png")));
+}
+
+// A system alert, not see-through glass: nothing of the page beneath (here a test pattern)
+// shows through its plate, message or buttons, and it is light in the light scheme and dark
+// in the dark one.
+TEST_F(PermissionCenterPanelTest, CoversThePageBeneathInTheSchemeOfTheDesktop)
+{
+    for (const auto &scheme : schemetest::kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        delete panel;
+        open({{"/Applications/A.app", AppRecord("/Applications/A.app", "A", "a.id", QDateTime())}});
+        schemetest::TestPattern pattern(&launcher);
+        pattern.setGeometry(launcher.rect());
+        pattern.lower();
+        pattern.show();
+        // The plate inside its rounded edge, whose outermost pixels are antialiased.
+        const QRect box = panel->alert()->geometry();
+        const int corner = 13;
+        for (const QRect &inside :
+            {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
+            EXPECT_EQ(schemetest::patternShowingThrough(launcher, pattern, inside), 0);
+        const QImage picture = launcher.grab().toImage();
+        const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
+        EXPECT_EQ(panel->alert()->isDark(), scheme.dark);
+        EXPECT_EQ(plate.lightness() < 128, scheme.dark);
+        EXPECT_GE(
+            schemetest::contrast(panel->messageLabel()->palette().color(QPalette::WindowText), plate), 7);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "SettingsTestSupport.h"
 #include "settings/PermissionCenterPanel.h"
 #include "settings/SettingsPanel.h"
+#include "views/AlertBox.h"
 #include "views/LauncherView.h"
-#include "views/NativeGlassPanel.h"
 #include "views/OverlayLayer.h"
 
 #include <QDir>

@@ -7,7 +7,6 @@
 #include "settings/TransitionCard.h"
 #include "settings/TransitionExampleView.h"
 #include "views/GlassMaterial.h"
-#include "views/LauncherDim.h"
 
 #include <QDir>
 #include <QPainter>
@@ -15,18 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The launcher behind the panel: a plain colour under the settings dim.
-class Backdrop : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(70, 100, 150));
-        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, LauncherDim::settings));
-    }
-};
 
 // Pictures of the panel as the launcher shows it. When TILVANE_SCREENSHOT_DIR names a folder,
 // each picture is also written there, for a person to look at.
@@ -59,7 +46,7 @@ protected:
     }
 
     std::unique_ptr<CountingModel> counting;
-    Backdrop window;
+    SettingsBackdrop window;
     SettingsPanel *panel = nullptr;
 };
 

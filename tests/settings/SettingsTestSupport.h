@@ -3,6 +3,7 @@
 #include "model/FakeDesktopFilePanels.h"
 #include "model/FakeLoginItem.h"
 #include "model/LauncherModel.h"
+#include "views/LauncherDim.h"
 #include "views/ModelSync.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -69,6 +71,18 @@ public:
 private:
     std::shared_ptr<int> m_saves;
     std::shared_ptr<std::atomic<int>> m_scans;
+};
+
+// The launcher behind the settings panel: a plain colour under the settings dim.
+class SettingsBackdrop : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(70, 100, 150));
+        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, LauncherDim::settings));
+    }
 };
 
 // Clicks a button as the user would: scrolled into view, pressed and released at its centre

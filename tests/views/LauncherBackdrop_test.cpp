@@ -1,7 +1,11 @@
 #include "ViewTestSupport.h"
+#include "motion/FrameClock.h"
+#include "platform/Clock.h"
+#include "support/SchemeTesting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/LauncherBackdrop.h"
 #include "views/LauncherDim.h"
+#include "views/LauncherView.h"
 #include "views/ModelSync.h"
 
 #include <QPainter>
@@ -57,7 +61,8 @@ TEST_F(LauncherBackdropTest, EachPanelAddsItsDimBackToFront)
         {"nothing open", [](LauncherModel &) {}, {}},
         {"page overview", [](LauncherModel &m) { m.setShowPageOverview(true); }, {LauncherDim::pageOverview}},
         {"folder", [&](LauncherModel &m) { m.setOpenFolderID(folder); }, {LauncherDim::folder}},
-        {"rename without a folder", [&](LauncherModel &m) { m.setRenameTarget(app); }, {LauncherDim::rename}},
+        // The alerts dim neither window.
+        {"rename without a folder", [&](LauncherModel &m) { m.setRenameTarget(app); }, {}},
         {"rename of the open folder is done in place",
             [&](LauncherModel &m) {
                 m.setOpenFolderID(folder);
@@ -69,14 +74,9 @@ TEST_F(LauncherBackdropTest, EachPanelAddsItsDimBackToFront)
                 m.setOpenFolderID(folder);
                 m.setRenameTarget(app);
             },
-            {LauncherDim::folder, LauncherDim::rename}},
-        {"settings with the permission centre",
-            [](LauncherModel &m) {
-                m.setShowPermissionCenter(true);
-                m.setShowSettings(true);
-            },
-            {LauncherDim::settings, LauncherDim::permissions}},
-        {"all eight",
+            {LauncherDim::folder}},
+        {"permission centre", [](LauncherModel &m) { m.setShowPermissionCenter(true); }, {}},
+        {"every panel and alert",
             [&](LauncherModel &m) {
                 m.setUninstallReport(RemovalReport());
                 m.setPendingUninstallID(app);
@@ -87,7 +87,7 @@ TEST_F(LauncherBackdropTest, EachPanelAddsItsDimBackToFront)
                 m.setOpenFolderID(folder);
                 m.setShowPageOverview(true);
             },
-            {0.12, 0.35, 0.52, 0.6, 0.48, 0.35, 0.4, 0.45}},
+            {0.12, 0.35, 0.52, 0.48, 0.4, 0.45}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,13 +104,13 @@ TEST_F(LauncherBackdropTest, TheStripShowsThePictureUnderTheVeilAndTheDims)
     EXPECT_TRUE(near(pixel(), expected)) << describe(pixel()) << " instead of " << describe(expected);
 
     model->setShowSettings(true);
-    model->setShowPermissionCenter(true);
+    model->setShowPageOverview(true);
     settle();
-    expected = underBlack(picture, {0.33, LauncherDim::settings, LauncherDim::permissions});
+    expected = underBlack(picture, {0.33, LauncherDim::pageOverview, LauncherDim::settings});
     EXPECT_TRUE(near(pixel(), expected)) << describe(pixel()) << " instead of " << describe(expected);
 
     model->setShowSettings(false);
-    model->setShowPermissionCenter(false);
+    model->setShowPageOverview(false);
     model->mutatePreferences([](Preferences &preferences) { preferences.useWallpaper = false; });
     settle();
     // The gradient's first colour sits in the screen's top-leading corner, which the
@@ -180,6 +180,80 @@ TEST_F(LauncherBackdropTest, AClickOnTheStripHidesUnlessThePermissionCentreIsUp)
     EXPECT_EQ(hides, 1);
     QTest::mouseClick(backdrop.get(), Qt::LeftButton, {}, QPoint(319, 23));
     EXPECT_EQ(hides, 2);
+}
+
+// Nothing marks where the strip meets the launcher window below it: whatever panels and
+// alerts are up, in either scheme, the strip's lowest row has the colour of the window's top
+// row.
+TEST_F(LauncherBackdropTest, TheStripMeetsTheLauncherWindowWithoutABand)
+{
+    ManualClock clock;
+    FrameClock frames {clock, 60};
+    LauncherView view(*model, sync, nullptr, &frames);
+    view.resize(320, 240);
+    const QString app = QStringLiteral("/Applications/Mail.app");
+    const LayoutItem folderItem = LayoutItem::folder({app});
+    const QString folder = folderItem.id;
+    model->setItems({folderItem, LayoutItem::app(QStringLiteral("/Applications/Notes.app"))});
+    const struct
+    {
+        const char *name;
+        std::function<void(LauncherModel &)> setUp;
+    } rows[] = {
+        {"nothing open", [](LauncherModel &) {}},
+        {"rename alert", [&](LauncherModel &m) { m.setRenameTarget(app); }},
+        {"permission centre", [](LauncherModel &m) { m.setShowPermissionCenter(true); }},
+        {"rename alert over a folder",
+            [&](LauncherModel &m) {
+                m.setOpenFolderID(folder);
+                m.setRenameTarget(app);
+            }},
+        {"permission centre over the settings",
+            [](LauncherModel &m) {
+                m.setShowSettings(true);
+                m.setShowPermissionCenter(true);
+            }},
+        {"folder", [&](LauncherModel &m) { m.setOpenFolderID(folder); }},
+        {"rename alert over a folder, for an application outside it",
+            [&](LauncherModel &m) {
+                m.setOpenFolderID(folder);
+                m.setRenameTarget(QStringLiteral("/Applications/Notes.app"));
+            }},
+        {"page overview", [](LauncherModel &m) { m.setShowPageOverview(true); }},
+        {"icon crop", [](LauncherModel &m) { m.setIconCropRequest(IconCropRequest()); }},
+        {"uninstall panel and result",
+            [&](LauncherModel &m) {
+                m.setPendingUninstallID(app);
+                m.setUninstallReport(RemovalReport());
+            }},
+    };
+    const auto reset = [](LauncherModel &m) {
+        m.setRenameTarget(std::nullopt);
+        m.setShowPermissionCenter(false);
+        m.setShowSettings(false);
+        m.setOpenFolderID(std::nullopt);
+        m.setShowPageOverview(false);
+        m.setIconCropRequest(std::nullopt);
+        m.setPendingUninstallID(std::nullopt);
+        m.setUninstallReport(std::nullopt);
+    };
+    for (const auto &scheme : schemetest::kSchemes) {
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(scheme.name) + ", " + row.name);
+            reset(*model);
+            row.setUp(*model);
+            settle();
+            const QImage strip = backdrop->grab().toImage();
+            const QImage window = view.grab().toImage();
+            for (const int x : {2, 160, 317}) {
+                const QColor above = strip.pixelColor(x, 23);
+                const QColor below = window.pixelColor(x, 0);
+                EXPECT_TRUE(near(above, below, 1))
+                    << x << ": strip " << describe(above) << ", window " << describe(below);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "motion/FrameClock.h"
 #include "motion/MotionPreferences.h"
 #include "views/GlassMetrics.h"
+#include "views/LauncherDim.h"
 #include "views/PageReorderCard.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageReorderSlots.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -212,7 +214,7 @@ TEST(PageReorderCard, TheDragPictureIsTheRoundedCardWithoutFaintPixels)
         SoftShadow::paint(painter, rounded, QColor::fromRgbF(0, 0, 0, 0.18f), 12, QPointF(0, 6));
         painter.fillPath(rounded, QColor(40, 90, 160));
     }
-    const QImage solid = PageReorderCard::solidEdges(card);
+    const QImage solid = PageReorderCard::solidEdges(card, QColor(30, 36, 52));
     ASSERT_EQ(solid.size(), card.size());
     for (int y = 0; y < solid.height(); ++y)
         for (int x = 0; x < solid.width(); ++x) {
@@ -234,6 +236,54 @@ TEST(PageReorderCard, TheDragPictureIsTheRoundedCardWithoutFaintPixels)
         EXPECT_FALSE(shape.contains(QPoint(20, 16) / ratio));
         EXPECT_NEAR(shape.boundingRect().width(), 160 / ratio, 2);
         EXPECT_NEAR(shape.boundingRect().height(), 100 / ratio, 2);
+    }
+}
+
+// Without a compositor the drag picture's rounded corners stay smooth: the edge pixels the
+// card covers in part blend from the card toward the colour around it, in steps, and none
+// is darker than both (no dark fringe of edge pixels made opaque over black).
+TEST(PageReorderCard, TheDragPictureKeepsItsCornersSmoothOverTheColourAroundIt)
+{
+    const struct
+    {
+        const char *name;
+        QColor card;
+        QColor around;
+    } rows[] = {
+        {"white ring over a dark wallpaper", QColor(245, 245, 245), QColor(28, 34, 50)},
+        {"blue page over a light wallpaper", QColor(40, 90, 160), QColor(190, 196, 205)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage card(200, 140, QImage::Format_ARGB32_Premultiplied);
+        card.fill(Qt::transparent);
+        {
+            QPainter painter(&card);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(GlassMetrics::roundedRect(QRectF(20, 16, 160, 100), 12), row.card);
+        }
+        const QImage solid = PageReorderCard::solidEdges(card, row.around);
+        const int darkest = std::min(row.card.lightness(), row.around.lightness());
+        QSet<QRgb> blends;
+        int fringe = 0;
+        for (int y = 0; y < solid.height(); ++y)
+            for (int x = 0; x < solid.width(); ++x) {
+                const QColor pixel = solid.pixelColor(x, y);
+                ASSERT_TRUE(pixel.alpha() == 0 || pixel.alpha() == 255) << x << "," << y;
+                if (pixel.alpha() == 0)
+                    continue;
+                fringe += pixel.lightness() < darkest - 2;
+                if (pixel.rgb() != row.card.rgb())
+                    blends.insert(pixel.rgb());
+            }
+        EXPECT_EQ(fringe, 0) << "edge pixels darker than the card and its surroundings";
+        // Many steps of coverage along the four corners' arcs, not a staircase of two.
+        EXPECT_GE(blends.size(), 6);
+        // The colour around a card is its wallpaper under the overview's dim.
+        QImage page(40, 30, QImage::Format_ARGB32_Premultiplied);
+        page.fill(row.around);
+        EXPECT_TRUE(viewtest::near(PageReorderCard::surroundings(page),
+            viewtest::underBlack(row.around, {LauncherDim::pageOverview})));
     }
 }
 

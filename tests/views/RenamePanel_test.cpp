@@ -1,4 +1,6 @@
 #include "PanelTestSupport.h"
+#include "ViewTestSupport.h"
+#include "support/SchemeTesting.h"
 #include "views/RenamePanel.h"
 
 #include <QLabel>
@@ -181,6 +183,34 @@ TEST_F(RenamePanelTest, ClicksBesideTheBoxNeverReachTheLauncherBehind)
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicksBelow, 0);
     EXPECT_EQ(model->renameTarget(), kFolderID) << "a click beside the alert does not dismiss it";
+}
+
+// The alert covers what lies beneath it: nothing of the page (here a test pattern) shows
+// through its plate, its texts or its controls, and it is light in the light scheme and
+// dark in the dark one, as the desktop's alerts are.
+TEST_F(RenamePanelTest, CoversThePageBeneathInTheSchemeOfTheDesktop)
+{
+    for (const auto &scheme : schemetest::kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        schemetest::TestPattern pattern(&window);
+        pattern.setGeometry(window.rect());
+        open(kFolderID);
+        // The plate inside its rounded edge, whose outermost pixels are antialiased.
+        const QRect box = panel->boxGeometry();
+        const int corner = 15;
+        for (const QRect &inside :
+            {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
+            EXPECT_EQ(schemetest::patternShowingThrough(window, pattern, inside), 0);
+        const QImage picture = window.grab().toImage();
+        const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
+        EXPECT_EQ(plate.lightness() < 128, scheme.dark) << viewtest::describe(plate);
+        // Its texts keep their contrast on the plate.
+        const QLabel *title = panel->findChild<QLabel *>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(schemetest::contrast(title->palette().color(QPalette::WindowText), plate), 7);
+        panel.reset();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "UninstallPanelTestSupport.h"
+#include "support/SchemeTesting.h"
 #include "uninstall/ByteCountText.h"
 #include "views/DestructiveAlert.h"
 #include "views/UninstallControls.h"
@@ -71,6 +72,33 @@ TEST_F(UninstallPanelTest, PresetsChooseEverythingSelectableOrOnlyTheApplication
     EXPECT_EQ(panel->removeButton()->text(), QStringLiteral("移到废纸篓"));
     EXPECT_TRUE(panel->entryBox(kPaint)->isChecked());
     EXPECT_FALSE(panel->entryBox(cache)->isChecked());
+}
+
+// Every check box of the panel, in its list too, writes its title white and stands out from
+// the glass by at least 3 : 1, in either scheme.
+TEST_F(UninstallPanelTest, CheckBoxesAreDrawnForTheGlassInEitherScheme)
+{
+    QList<QCheckBox *> boxes {panel->allBox(), panel->permanentBox(),
+        panel->categoryBox(Category::Application), panel->categoryBox(Category::Preferences),
+        panel->entryBox(cache)};
+    for (const auto &scheme : schemetest::kSchemes) {
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        syncNow();
+        for (QCheckBox *box : boxes) {
+            ASSERT_NE(box, nullptr);
+            SCOPED_TRACE(std::string(scheme.name) + ", " + box->text().toStdString());
+            EXPECT_GE(schemetest::checkBoxContrast(host, *box), 3.0);
+            if (box->text().isEmpty())
+                continue;
+            const QImage picture = host.grab().toImage();
+            const QRect title = QRect(box->mapTo(&host, QPoint(0, 0)), box->size()).adjusted(22, 0, 0, 0);
+            int lightest = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x)
+                    lightest = std::max(lightest, picture.pixelColor(x, y).lightness());
+            EXPECT_GT(lightest, 220) << "a title in white";
+        }
+    }
 }
 
 TEST_F(UninstallPanelTest, ABindingReadsTickedOnlyWhenAllItsIdsAreChosenAndWritesThemAll)
