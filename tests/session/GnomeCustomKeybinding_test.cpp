@@ -1,7 +1,14 @@
 #include "ChildRole.h"
 #include "session/GnomeCustomKeybinding.h"
+#include "support/FakeShellKeyGrabber.h"
 #include "support/KeyfileSettings.h"
+#include "support/PrivateBus.h"
 
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -143,6 +150,75 @@ TEST_F(GnomeCustomKeybindingTest, SettingsKeptOnlyInMemoryFailTheBinding)
     ASSERT_TRUE(child->waitForFinished(kDeadlineMs)) << child->readAllStandardOutput().toStdString();
     EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
+}
+
+// The program writing its keybinding while gnome-settings-daemon runs, as GNOME has them: the
+// settings in dconf, both on one session bus. Where the program stands in the child below.
+const char *const kKeybindingProgram = "TILVANE_TEST_KEYBINDING_PROGRAM";
+
+[[maybe_unused]] const auto *const writerRoles = ChildRoles::install({
+    {QStringLiteral("write-keybinding-to-dconf"),
+        [] {
+            qputenv("GSETTINGS_BACKEND", "dconf");
+            GnomeCustomKeybinding keybinding(qEnvironmentVariable(kKeybindingProgram));
+            QSignalSpy held(&keybinding, &HotKeyService::held);
+            keybinding.bind(HotKeyCombination::forShortcut(QStringLiteral("commandShiftSpace")));
+            // Leaving waits until dconf has the writes.
+            return QTest::qWaitFor([&] { return !held.isEmpty(); }, kDeadlineMs);
+        }},
+});
+
+TEST_F(GnomeCustomKeybindingTest, TheRunningSettingsDaemonTakesTheKeybindingAtOnceAndItsPressRunsTheProgram)
+{
+    const QString daemon = QStringLiteral("/usr/libexec/gsd-media-keys");
+    const QString dconf = QStringLiteral("/usr/libexec/dconf-service");
+    if (!QFileInfo::exists(daemon) || !QFileInfo::exists(dconf))
+        GTEST_SKIP() << "gnome-settings-daemon or dconf-service is not installed";
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display (run the suite with scripts/run-tests)";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isReady()) << bus.error().toStdString();
+    ASSERT_TRUE(bus.addStartableService(QStringLiteral("ca.desrt.dconf"), dconf));
+    FakeShellKeyGrabber shell(bus.connect(QStringLiteral("gnome-shell")));
+    ASSERT_TRUE(shell.isExported());
+
+    // The program: a script that leaves a marker.
+    const QString marker = QDir::home().filePath(QStringLiteral("started-by-gnome"));
+    const QString program = QDir::home().filePath(QStringLiteral("tilvane"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GSETTINGS_BACKEND"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    QProcess mediaKeys;
+    mediaKeys.setProcessEnvironment(environment);
+    mediaKeys.setProcessChannelMode(QProcess::MergedChannels);
+    mediaKeys.start(daemon, {});
+    // Up once it took its own keys.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.grabbed().isEmpty(); }, kDeadlineMs))
+        << mediaKeys.readAll().toStdString();
+
+    QProcessEnvironment writer;
+    writer.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    writer.insert(QString::fromLatin1(kKeybindingProgram), program);
+    const auto child = ChildRoles::start(QStringLiteral("write-keybinding-to-dconf"), writer);
+    ASSERT_TRUE(child->waitForFinished(kDeadlineMs));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
+
+    const QString accelerator = QStringLiteral("<Control><Shift>space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.held().contains(accelerator); }, kDeadlineMs))
+        << shell.grabbed().join(u' ').toStdString();
+    ASSERT_TRUE(shell.press(accelerator));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, kDeadlineMs))
+        << mediaKeys.readAll().toStdString();
+
+    mediaKeys.terminate();
+    EXPECT_TRUE(mediaKeys.waitForFinished(kDeadlineMs));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +286,38 @@ TEST_F(OnAWaylandSessionWithTheShortcutsPortal,
     EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
     kglobalaccel.press(kAppId, QStringLiteral("toggle-launcher"));
     EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+}
+
+// KDE's own kglobalaccel (KDE Frameworks 5, as Debian 12 ships it) on the desktop's bus and
+// display, no portal: it takes the program's action, and the combination typed on the display
+// toggles the launcher.
+TEST_F(OnAWaylandSessionWithTheShortcutsPortal, KdesOwnKGlobalAccelHoldsTheKeyAndTheTypedCombinationToggles)
+{
+    const QString service = QStringLiteral("/usr/bin/kglobalaccel5");
+    if (!QFileInfo::exists(service))
+        GTEST_SKIP() << "kglobalaccel is not installed (Debian package libkf5globalaccel-bin)";
+    QProcess kglobalaccel;
+    QProcessEnvironment environment = desktop().environment();
+    kglobalaccel.setProcessEnvironment(environment);
+    kglobalaccel.setProcessChannelMode(QProcess::MergedChannels);
+    kglobalaccel.start(service, {});
+    QDBusConnection bus = connectService(QStringLiteral("kglobalaccel-watch"));
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.kglobalaccel")).value();
+    })) << kglobalaccel.readAll().toStdString();
+
+    auto program = startOnPlasma();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(TestDesktop::waitUntil([&] {
+        return program->output().contains(QStringLiteral("is held by kglobalaccel"));
+    })) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
+    EXPECT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+    ASSERT_TRUE(desktop().key(QStringLiteral("ctrl+shift+space")));
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << program->output().toStdString();
+
+    kglobalaccel.terminate();
+    EXPECT_TRUE(kglobalaccel.waitForFinished(TestDesktop::kDeadlineMs));
 }
 
 } // namespace
