@@ -1,5 +1,6 @@
 #include "model/AppDataAccessProbe.h"
 
+#include "platform/FlatpakApplication.h"
 #include "platform/PlainPath.h"
 
 #include <QFile>
@@ -10,28 +11,31 @@
 
 namespace AppDataAccessProbe {
 
-QString applicationId(const QString &bundleIdentifier)
+int listFolder(const QString &folder)
 {
-    static const QLatin1String suffix(".desktop");
-    if (bundleIdentifier.size() > suffix.size() && bundleIdentifier.endsWith(suffix))
-        return bundleIdentifier.chopped(suffix.size());
-    return bundleIdentifier;
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return errno;
+    ::closedir(listing);
+    return 0;
 }
 
-AppDataAccessStatus check(const QStringList &bundleIdentifiers, const QString &home)
+AppDataAccessStatus check(const QStringList &bundleIdentifiers, const QString &home, const ListFolder &list)
 {
-    const QString applications = home + QStringLiteral("/.var/app/");
+    const QString applications = FlatpakApplication::applicationsFolder(home);
     for (const QString &identifier : bundleIdentifiers) {
-        const QString id = applicationId(identifier);
+        const QString id = FlatpakApplication::id(identifier);
         if (!isPlainFileName(id))
             continue;
-        const QByteArray folderPath = QFile::encodeName(applications + id);
-        if (DIR *folder = ::opendir(folderPath.constData())) {
-            ::closedir(folder);
+        switch (list(applications + u'/' + id)) {
+        case 0:
             return AppDataAccessStatus::Allowed;
-        }
-        if (errno != ENOENT)
+        case EACCES:
+        case EPERM:
             return AppDataAccessStatus::Denied;
+        default:
+            break;
+        }
     }
     return AppDataAccessStatus::NoContainer;
 }

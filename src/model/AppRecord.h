@@ -15,6 +15,11 @@ struct AppRecord
     AppRecord(QString id, QString name, QString bundleID, QDateTime added, QStringList categories = {});
 
     QString id; // bundle path, symbolic links resolved and standardised
+    // Where the scan found it when that is not `id`: the symbolic link (or the path through a
+    // linked folder) that leads there. A drag out of the launcher hands over this path, as
+    // the system lists the application: a link's target may be replaced (Flatpak puts a new
+    // one in place at every update). Empty when found as itself.
+    QString listedPath;
     QString name; // never empty
     QString bundleID; // empty when the bundle has none
     QDateTime added; // creation date, or distantPast() when unreadable

@@ -468,7 +468,10 @@ private:
             return std::nullopt;
         const QString bundleID
             = ApplicationBundle::stringValue(info, QStringLiteral("CFBundleIdentifier")).value_or(QString());
-        return AppRecord(id, name, bundleID, dateAdded(entry));
+        AppRecord record(id, name, bundleID, dateAdded(entry));
+        if (entry.path != id)
+            record.listedPath = entry.path;
+        return record;
     }
 
     // Only the first file with a desktop-file id comes here, shown or not, so a user's entry
@@ -499,6 +502,8 @@ private:
             const QDateTime added = FileBirthTime::read(found.path).value_or(AppRecord::distantPast());
             record = AppRecord(
                 id, desktopEntry->name, desktopEntry->desktopFileId, added, desktopEntry->categories);
+            if (!reachedAsItself)
+                record->listedPath = found.path;
         }
         Remembered read {files, stamps, record};
         read.inode = inode;

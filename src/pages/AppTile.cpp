@@ -149,6 +149,8 @@ void AppTile::build()
         values.image = m_context.pictures().folderPicture(item.id, shown, ratio);
     } else {
         m_pictureIDs = {item.id};
+        if (const auto record = model.records().constFind(item.id); record != model.records().cend())
+            values.listedFile = record->listedPath;
         values.image = m_context.pictures().picture(item.id, ratio).value_or(IconPicture());
         values.showRemoval = m_context.removal().mayRemove(item.id);
     }

@@ -657,12 +657,12 @@ bool IconSurface::isApplicationFile(const QString &itemID)
     return ApplicationLauncher::isBundlePath(itemID) || ApplicationLauncher::isDesktopEntryPath(itemID);
 }
 
-QMimeData *IconSurface::dragMimeData(const QString &itemID)
+QMimeData *IconSurface::dragMimeData(const QString &itemID, const QString &listedFile)
 {
     auto *data = new QMimeData;
     data->setText(itemID);
     if (isApplicationFile(itemID))
-        data->setUrls({QUrl::fromLocalFile(itemID)});
+        data->setUrls({QUrl::fromLocalFile(listedFile)});
     return data;
 }
 
@@ -688,7 +688,8 @@ void IconSurface::startDrag(const QMouseEvent &event)
     QPixmap pixmap
         = image().scaled((icon.size() * ratio).toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(ratio);
-    runSystemDrag(dragMimeData(m_itemID), pixmap, (event.position() - icon.topLeft()).toPoint());
+    runSystemDrag(
+        dragMimeData(m_itemID, listedFile()), pixmap, (event.position() - icon.topLeft()).toPoint());
 }
 
 bool IconSurface::beginExternalApplicationDrag(QPointF point)
@@ -707,7 +708,7 @@ bool IconSurface::beginExternalApplicationDrag(QPointF point)
         this,
         [this, pixmap, hotSpot] {
             auto *data = new QMimeData;
-            data->setUrls({QUrl::fromLocalFile(m_itemID)});
+            data->setUrls({QUrl::fromLocalFile(listedFile())});
             runSystemDrag(data, pixmap, hotSpot);
         },
         Qt::QueuedConnection);

@@ -66,6 +66,10 @@ public:
     // A new id clears the merge preview requested by a drag and the merge-drop settling.
     void setItemID(const QString &id);
     const QString &itemID() const { return m_itemID; }
+    // The application's file as the system lists it, which a drag out of the launcher
+    // hands over (a symbolic link stays a link); empty: the id.
+    void setListedFile(const QString &path) { m_listedFile = path; }
+    const QString &listedFile() const { return m_listedFile.isEmpty() ? m_itemID : m_listedFile; }
     // The caption under the icon, cut short with an ellipsis beyond 120 points.
     void setCaption(const QString &caption);
     const QString &caption() const { return m_caption; }
@@ -180,8 +184,8 @@ public:
     // from a drag: a bundle (".app" in any letter case) or a desktop entry (".desktop").
     static bool isApplicationFile(const QString &itemID);
     // What a drag of `itemID` carries: the id as plain text, and for an application file
-    // (isApplicationFile) also its file URL.
-    static QMimeData *dragMimeData(const QString &itemID);
+    // (isApplicationFile) also the file URL of `listedFile`, the path it is listed under.
+    static QMimeData *dragMimeData(const QString &itemID, const QString &listedFile);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -257,6 +261,7 @@ private:
     // The part of the picture that holds anything, found when it is first drawn.
     mutable std::optional<QRect> m_inkedPart;
     QString m_itemID;
+    QString m_listedFile;
     QString m_caption;
     qreal m_iconSize = 80;
     bool m_showName = true;

@@ -6,6 +6,7 @@ void LauncherIcon::update(IconSurface &surface) const
 {
     surface.setImage(image);
     surface.setItemID(id);
+    surface.setListedFile(listedFile);
     surface.setCaption(title);
     surface.setIconSize(iconSize);
     surface.setShowName(showName);

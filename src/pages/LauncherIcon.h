@@ -17,6 +17,7 @@ struct LauncherIcon
 {
     IconPicture image; // for a folder: its tile picture
     QString id; // the application's path or the folder's id
+    QString listedFile; // the application's file as listed (AppRecord::listedPath); empty: id
     QString title;
     qreal iconSize = 80;
     bool showName = true;
@@ -31,7 +32,7 @@ struct LauncherIcon
     std::function<void()> onDragBegin;
     std::function<void(bool moved)> onDragEnd;
 
-    // Copies every value and callback into `surface` (image, id, caption, size, flags,
+    // Copies every value and callback into `surface` (image, id, listed file, caption, size, flags,
     // folder images, merge preview, callbacks), then its edit mode, and marks it for
     // layout.
     void update(IconSurface &surface) const;

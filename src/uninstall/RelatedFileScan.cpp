@@ -1,6 +1,7 @@
 #include "uninstall/RelatedFileScan.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FlatpakApplication.h"
 #include "platform/FolderListing.h"
 #include "platform/NameOrder.h"
 #include "platform/PlainPath.h"
@@ -73,8 +74,10 @@ constexpr std::array<const char *, 8> kSystemLibraryFolders {
     "Library/StartupItems",
 };
 
-// What the top of the freedesktop base directories holds for many programs at once (lower
-// case): never an application's own, so neither matched nor searched.
+// What the freedesktop base directories hold for many programs at once (lower case): never
+// an application's own, so neither matched nor searched wherever a walk meets them. One base
+// directory may lie inside another (XDG_DATA_HOME=~/.local holds ~/.local/share), so these
+// are passed over at every level, not only at the top.
 const QSet<QString> kSharedBaseDirectoryItems {
     // $XDG_CONFIG_HOME
     QStringLiteral("autostart"),
@@ -124,6 +127,9 @@ const QSet<QString> kSharedBaseDirectoryItems {
     QStringLiteral("kservices5"),
     QStringLiteral("kservices6"),
     QStringLiteral("kxmlgui5"),
+    // ~/.local, when a base directory is set to it
+    QStringLiteral("bin"),
+    QStringLiteral("lib"),
     // $XDG_CACHE_HOME
     QStringLiteral("thumbnails"),
     QStringLiteral("mesa_shader_cache"),
@@ -259,6 +265,20 @@ struct MatchName
     bool isLong = false; // eight or more user-perceived characters
 };
 
+// What a walk of a freedesktop base directory passes over: the items many programs share,
+// and the folders walked on their own (another base directory, Flatpak's folder), which a
+// base directory around them must neither take whole nor walk a second time.
+struct BaseDirectoryExclusions
+{
+    const QSet<QString> &sharedNames; // folded
+    QSet<QString> places; // standardized paths
+
+    bool excludes(const QString &name, const QString &path) const
+    {
+        return sharedNames.contains(folded(name)) || places.contains(path);
+    }
+};
+
 struct Scan
 {
     QStringList identifiers; // folded, most specific first
@@ -329,20 +349,20 @@ struct Scan
             note, *identity});
     }
 
-    // Matches the children of `folder` and searches the unmatched folders among them down to
-    // `maxDepth`; children of the top level named in `shared` are passed over.
+    // Matches the children of `folder` and searches the unmatched folders among them, three
+    // levels of children in all; what `excluded` names is passed over at every level.
     void scanFolder(const Folder &folder, const QString &path, int depth, Category category, FolderScans how,
-        int maxDepth = kFolderScanMaxDepth, const QSet<QString> &shared = {})
+        const BaseDirectoryExclusions *excluded = nullptr)
     {
         const bool isSystem = how.testFlag(FolderScan::System);
         for (const Child &child : listChildren(folder)) {
-            if (depth == 0 && shared.contains(folded(child.name)))
+            const QString childPath = path + u'/' + child.name;
+            if (excluded && excluded->excludes(child.name, childPath))
                 continue;
             const QStringList candidates = candidateNames(child);
             const IdentifierMatch byIdentifier = identifierMatch(candidates);
             const NameMatch byName
                 = how.testFlag(FolderScan::ByName) ? nameMatch(candidates) : NameMatch::None;
-            const QString childPath = path + u'/' + child.name;
             if (byIdentifier != IdentifierMatch::None || byName != NameMatch::None) {
                 if (isSystem) {
                     if (byIdentifier != IdentifierMatch::None)
@@ -359,8 +379,8 @@ struct Scan
                 }
                 continue; // a matched item is taken whole, never looked into
             }
-            if (child.isDirectory && depth < maxDepth)
-                scanFolder(folder.child(child.name), childPath, depth + 1, category, how, maxDepth);
+            if (child.isDirectory && depth < kFolderScanMaxDepth)
+                scanFolder(folder.child(child.name), childPath, depth + 1, category, how, excluded);
         }
     }
 
@@ -375,6 +395,16 @@ struct Scan
             }
             if (child.isDirectory && depth != kGroupScanMaxDepth)
                 scanGroup(folder.child(child.name), childPath, depth + 1);
+        }
+    }
+
+    // Items whose whole name is one of `ownNames`, letter case included.
+    void scanExactNames(
+        const Folder &folder, const QString &path, const QSet<QString> &ownNames, Category category)
+    {
+        for (const Child &child : listChildren(folder)) {
+            if (ownNames.contains(child.name))
+                add(path + u'/' + child.name, path, category, EntryFlag::Selectable, std::nullopt);
         }
     }
 
@@ -445,7 +475,7 @@ ScanLocations ScanLocations::standard()
     locations.configHome = baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config"));
     locations.dataHome = baseDirectory("XDG_DATA_HOME", QStringLiteral(".local/share"));
     locations.stateHome = baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state"));
-    locations.flatpakApplications = QDir::homePath() + QStringLiteral("/.var/app");
+    locations.flatpakApplications = FlatpakApplication::applicationsFolder(QDir::homePath());
     return locations;
 }
 
@@ -472,12 +502,10 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
             scan.identifiers.append(text);
     };
     for (const QString &identifier : identifiers) {
-        const QString text = folded(identifier);
-        addIdentifier(text);
+        addIdentifier(folded(identifier));
         // A desktop entry's id: its program names its folders (and its Flatpak) without
         // the suffix.
-        if (text.endsWith(QLatin1String(".desktop")))
-            addIdentifier(text.chopped(int(qstrlen(".desktop"))));
+        addIdentifier(folded(FlatpakApplication::id(identifier)));
     }
     // The most specific identifier first, so that a name both identifiers begin with is
     // judged by the closer one.
@@ -543,30 +571,54 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
         }
     }
 
-    // 4b. Where Linux programs keep the same kinds of files, by the Library's rules; a base
+    // 4b. Where Linux programs keep the same kinds of files, by the Library's rules. A base
     // directory at or above the home folder would offer the user's own files, so it is left
-    // out.
-    const std::array<std::pair<const std::optional<QString> *, Category>, 4> baseDirectories {{
-        {&locations.configHome, Category::Preferences},
-        {&locations.userCacheFolder, Category::Cache},
-        {&locations.dataHome, Category::Support},
-        {&locations.stateHome, Category::State},
+    // out; one named twice is walked once, and one inside another is walked on its own only.
+    const auto linuxPlace = [&homePath](const std::optional<QString> &configured) -> std::optional<QString> {
+        if (!configured || !QDir::isAbsolutePath(*configured) || homePath.isEmpty())
+            return std::nullopt;
+        const QString folder = FileUrls::standardizedPath(*configured);
+        if (folder == u"/" || homePath == folder || homePath.startsWith(folder + u'/'))
+            return std::nullopt;
+        return folder;
+    };
+    const std::optional<QString> cacheFolder = linuxPlace(locations.userCacheFolder);
+    const std::array<std::pair<std::optional<QString>, Category>, 4> baseDirectories {{
+        {linuxPlace(locations.configHome), Category::Preferences},
+        {cacheFolder, Category::Cache},
+        {linuxPlace(locations.dataHome), Category::Support},
+        {linuxPlace(locations.stateHome), Category::State},
     }};
-    for (const auto &[configured, category] : baseDirectories) {
-        if (!*configured || !QDir::isAbsolutePath(**configured))
+    const std::optional<QString> flatpakFolder = linuxPlace(locations.flatpakApplications);
+    BaseDirectoryExclusions excluded {kSharedBaseDirectoryItems, {}};
+    for (const auto &[folder, category] : baseDirectories) {
+        if (folder)
+            excluded.places.insert(*folder);
+    }
+    if (flatpakFolder)
+        excluded.places.insert(*flatpakFolder);
+    // Flatpak's folder is searched by its own, stricter rule even when a base directory names it.
+    QSet<QString> walked;
+    if (flatpakFolder)
+        walked.insert(*flatpakFolder);
+    for (const auto &[folder, category] : baseDirectories) {
+        if (!folder || walked.contains(*folder))
             continue;
-        const QString folder = FileUrls::standardizedPath(**configured);
-        if (folder == u"/" || homePath.isEmpty() || homePath == folder || homePath.startsWith(folder + u'/'))
-            continue;
-        scan.scanFolder(openKeepingLast(folder), folder, 0, category, FolderScan::ByName, kFolderScanMaxDepth,
-            kSharedBaseDirectoryItems);
+        walked.insert(*folder);
+        scan.scanFolder(openKeepingLast(*folder), *folder, 0, category, FolderScan::ByName, &excluded);
     }
 
-    // 4c. Flatpak's application folders, named by the identifier alone: nothing below
-    // another application's folder is looked at.
-    if (locations.flatpakApplications && QDir::isAbsolutePath(*locations.flatpakApplications)) {
-        const QString folder = FileUrls::standardizedPath(*locations.flatpakApplications);
-        scan.scanFolder(openKeepingLast(folder), folder, 0, Category::Container, FolderScan::Plain, 0);
+    // 4c. Flatpak's application folders: each is named by one application's id, exactly, and
+    // belongs to that application alone ("org.example.App.Devel" is another application's).
+    if (flatpakFolder) {
+        QSet<QString> applicationIds;
+        for (const QString &identifier : identifiers) {
+            const QString id = FlatpakApplication::id(identifier);
+            if (isPlainFileName(id))
+                applicationIds.insert(id);
+        }
+        scan.scanExactNames(
+            openKeepingLast(*flatpakFolder), *flatpakFolder, applicationIds, Category::Container);
     }
 
     // 5. The system's Library folders: identifiers only.
@@ -583,12 +635,10 @@ QList<RemovalEntry> scanEntries(const QUrl &application, const QSet<QString> &na
     scan.scanByIdentifierPrefix(openBelow(systemRoot, receipts), systemPrefix + u'/' + receipts, {},
         Category::Receipts, EntryFlag::NeedsReview, kReceiptNote);
 
-    // 7. The per-user cache folder: identifiers only.
-    if (locations.userCacheFolder && !locations.userCacheFolder->isEmpty()) {
-        const QString cache = FileUrls::standardizedPath(*locations.userCacheFolder);
-        scan.scanFolder(openKeepingLast(cache), cache, 0, Category::Cache, FolderScan::Plain,
-            kFolderScanMaxDepth, kSharedBaseDirectoryItems);
-    }
+    // 7. The per-user cache folder: identifiers only, under the rules of 4b.
+    if (cacheFolder && cacheFolder != flatpakFolder)
+        scan.scanFolder(
+            openKeepingLast(*cacheFolder), *cacheFolder, 0, Category::Cache, FolderScan::Plain, &excluded);
 
     sortEntries(scan.entries);
     return scan.entries;

@@ -23,7 +23,8 @@ struct ScanLocations
     // Where Linux programs keep their settings ($XDG_CONFIG_HOME), data ($XDG_DATA_HOME) and
     // state ($XDG_STATE_HOME), scanned like the Library folders of those kinds, and the
     // folder of Flatpak's per-application folders (~/.var/app), the containers of Linux,
-    // scanned for identifiers; nullopt skips one.
+    // where only a folder named exactly by an identifier is taken; nullopt skips one. A
+    // folder at or above the home folder is never scanned.
     std::optional<QString> configHome;
     std::optional<QString> dataHome;
     std::optional<QString> stateHome;
@@ -44,9 +45,10 @@ struct ScanLocations
 // Finds what belongs to one application in the Library folders, the group containers,
 // the installer receipts, the user cache, the freedesktop base directories and Flatpak's
 // application folders. An identifier that names a desktop entry ("org.example.App.desktop")
-// also matches without that suffix, as the program's own folders are named. Folders that
-// many programs share at the top of a base directory ("autostart", "applications",
-// "mimeapps.list", ...) are neither matched nor searched. Never follows a symbolic link: links are
+// also matches without that suffix, as the program's own folders are named. Items that many
+// programs share in the base directories ("autostart", "applications", "mimeapps.list", ...)
+// are neither matched nor searched wherever a walk meets them, and a base directory inside
+// another is walked on its own only. Never follows a symbolic link: links are
 // left out of every listing, a linked folder on the way to a table folder makes that
 // folder contribute nothing, and size walks do not enter links. The standardised folder
 // in which each entry was found is added to `roots`. Entries come back sorted by category

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 using TestFiles::makeFolder;
@@ -15,9 +17,9 @@ using TestFiles::writeFile;
 
 // A home with the Flatpak folders of a few applications: "org.example.Empty" (an empty
 // folder), "org.example.Full" (with its settings in it), "org.example.Plain" (a file where
-// its folder should be) and "org.example.Locked" (a folder nobody but its owner may read).
-// The probe runs as nobody, so that the locked folder is refused as it would be to a user
-// without the right.
+// its folder should be), "org.example.Loop" (a link to itself) and "org.example.Locked" (a
+// folder nobody may read). The probe runs as nobody, so that the locked folder is refused as
+// it would be to a user without the right, also when the tests run as root.
 class AppDataAccessProbeTest : public ::testing::Test
 {
 protected:
@@ -28,12 +30,13 @@ protected:
         writeFile(application("org.example.Full") + "/config/full.conf");
         writeFile(application("org.example.Plain"));
         makeFolder(application("org.example.Locked"));
+        TestFiles::makeLink(application("org.example.Loop"), application("org.example.Loop"));
         // Nobody may walk to every folder; only the locked one stays closed.
         const QStringList open {
             "", "/.var", "/.var/app", "/.var/app/org.example.Empty", "/.var/app/org.example.Full"};
         for (const QString &folder : open)
             ::chmod(QFile::encodeName(m_home.path() + folder).constData(), 0755);
-        ::chmod(QFile::encodeName(application("org.example.Locked")).constData(), 0700);
+        ::chmod(QFile::encodeName(application("org.example.Locked")).constData(), 0);
     }
 
     QString application(const QString &id) const { return QString(m_home.path() + "/.var/app/" + id); }
@@ -68,7 +71,14 @@ TEST_F(AppDataAccessProbeTest, TheFirstApplicationFolderListedOrRefusedDecides)
             AppDataAccessStatus::Denied},
         {"readable before a refused one", {"org.example.Full", "org.example.Locked"},
             AppDataAccessStatus::Allowed},
+        // Failures that are no refusal say nothing about the launcher's rights.
         {"a file where the folder should be", {"org.example.Plain", "org.example.Full"},
+            AppDataAccessStatus::Allowed},
+        {"only a file where the folder should be", {"org.example.Plain"}, AppDataAccessStatus::NoContainer},
+        {"a link loop", {"org.example.Loop", "org.example.Empty"}, AppDataAccessStatus::Allowed},
+        {"a name too long for the file system", {QString(300, u'x'), "org.example.Full"},
+            AppDataAccessStatus::Allowed},
+        {"a file before a refused folder", {"org.example.Plain", "org.example.Locked"},
             AppDataAccessStatus::Denied},
         {"empty identifiers are passed over", {"", "", ".desktop", "org.example.Empty"},
             AppDataAccessStatus::Allowed},
@@ -81,6 +91,44 @@ TEST_F(AppDataAccessProbeTest, TheFirstApplicationFolderListedOrRefusedDecides)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(check(row.identifiers), row.status);
+    }
+}
+
+TEST(AppDataAccessProbe, OnlyARefusedListingCountsAsDenied)
+{
+    const struct
+    {
+        const char *name;
+        int error; // of the first application's folder; the second's lists
+        AppDataAccessStatus status;
+    } rows[] = {
+        {"listed", 0, AppDataAccessStatus::Allowed},
+        {"permission denied", EACCES, AppDataAccessStatus::Denied},
+        {"operation not permitted", EPERM, AppDataAccessStatus::Denied},
+        {"no such folder", ENOENT, AppDataAccessStatus::Allowed},
+        {"not a folder", ENOTDIR, AppDataAccessStatus::Allowed},
+        {"a link loop", ELOOP, AppDataAccessStatus::Allowed},
+        {"name too long", ENAMETOOLONG, AppDataAccessStatus::Allowed},
+        {"input/output error", EIO, AppDataAccessStatus::Allowed},
+        {"too many open files", EMFILE, AppDataAccessStatus::Allowed},
+        {"out of memory", ENOMEM, AppDataAccessStatus::Allowed},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList listed;
+        const auto list = [&](const QString &folder) {
+            listed.append(folder);
+            return folder.endsWith(QLatin1String("/first")) ? row.error : 0;
+        };
+        EXPECT_EQ(AppDataAccessProbe::check({"first.desktop", "second"}, "/home/u", list), row.status);
+        const QStringList both {"/home/u/.var/app/first", "/home/u/.var/app/second"};
+        const bool decided = row.status != AppDataAccessStatus::Allowed || row.error == 0;
+        EXPECT_EQ(listed, decided ? both.mid(0, 1) : both);
+        // Alone, a failure that is no refusal leaves the application without a folder.
+        if (!decided) {
+            EXPECT_EQ(
+                AppDataAccessProbe::check({"first"}, "/home/u", list), AppDataAccessStatus::NoContainer);
+        }
     }
 }
 

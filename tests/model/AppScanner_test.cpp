@@ -169,6 +169,42 @@ TEST_F(AppScannerTest, LinkedBundleIsFoundOnceUnderItsResolvedPath)
     EXPECT_EQ(records[0].name, "Again");
 }
 
+TEST_F(AppScannerTest, AnApplicationReachedThroughALinkIsListedUnderTheLinkItsIdFollowsTheTarget)
+{
+    // Flatpak's layout: the exported entry leads through "current" and "active" into the
+    // deployment, which every update of the application replaces by another.
+    const QString app = QStringLiteral("home/.local/share/flatpak/app/org.foo.App");
+    const QString inDeployment = QStringLiteral("/export/share/applications");
+    const QString exports = QStringLiteral("home/.local/share/flatpak/exports/share/applications");
+    const QString deployed
+        = write(app + "/x86_64/stable/5f1a" + inDeployment, entry("org.foo.App.desktop", "Foo"));
+    link(path(app + "/x86_64/stable"), app + "/current");
+    link(path(app + "/x86_64/stable/5f1a"), app + "/x86_64/stable/active");
+    link(path(app + "/current/active" + inDeployment + "/org.foo.App.desktop"),
+        exports + "/org.foo.App.desktop");
+    m_roots.desktopEntryFolders.insert(1, path(exports));
+    const QString plain = write("usr/share/applications", entry("org.example.Plain.desktop", "Plain"));
+    link(write("System/Applications", named("Real.app", "Real")), "Applications/Linked.app");
+
+    QList<AppRecord> records = scan();
+    ASSERT_EQ(names(records), (QStringList {"Foo", "Plain", "Real"}));
+    EXPECT_EQ(records[0].id, canonical(deployed));
+    EXPECT_EQ(records[0].listedPath, path(exports + "/org.foo.App.desktop"));
+    EXPECT_EQ(records[1].id, canonical(plain));
+    EXPECT_EQ(records[1].listedPath, QString()) << "found as itself";
+    EXPECT_EQ(records[2].listedPath, path("Applications/Linked.app"));
+
+    // The update: a new deployment becomes the active one.
+    const QString updated
+        = write(app + "/x86_64/stable/7c2b" + inDeployment, entry("org.foo.App.desktop", "Foo"));
+    ASSERT_TRUE(QFile::remove(path(app + "/x86_64/stable/active")));
+    link(path(app + "/x86_64/stable/7c2b"), app + "/x86_64/stable/active");
+    records = scan();
+    ASSERT_EQ(names(records), (QStringList {"Foo", "Plain", "Real"}));
+    EXPECT_EQ(records[0].id, canonical(updated));
+    EXPECT_EQ(records[0].listedPath, path(exports + "/org.foo.App.desktop"));
+}
+
 TEST_F(AppScannerTest, IdIsTheResolvedPathWhenTheRootItselfIsALink)
 {
     const QString real = write("real-apps", named("Mail.app", "Mail"));

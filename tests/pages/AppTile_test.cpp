@@ -133,6 +133,21 @@ TEST_F(AppTileTest, RemovalBadgeFollowsThePrecheckAskedOncePerCatalogue)
     EXPECT_EQ(prechecks, 3);
 }
 
+TEST_F(AppTileTest, AnApplicationFoundThroughALinkHandsTheLinkToItsCell)
+{
+    QHash<QString, AppRecord> records = model->records();
+    const QString link = QStringLiteral("/home/u/Applications/A1.app");
+    records[appID("A1")].listedPath = link;
+    model->setRecords(records);
+    build(appItem("A1"));
+    EXPECT_EQ(tile->icon()->listedFile(), link);
+    EXPECT_EQ(tile->icon()->itemID(), appID("A1"));
+    build(appItem("A2"));
+    EXPECT_EQ(tile->icon()->listedFile(), appID("A2")) << "found as itself";
+    build(folderItem(QStringLiteral("F"), QStringLiteral("Folder"), {"A1"}));
+    EXPECT_EQ(tile->icon()->listedFile(), QStringLiteral("F")) << "a folder is no file";
+}
+
 TEST_F(AppTileTest, DraggedTileIsTransparentButKeepsItsSelectionPlate)
 {
     window.show();

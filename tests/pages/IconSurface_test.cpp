@@ -543,25 +543,38 @@ TEST_F(IconSurfaceTest, KeepsAPictureOfItsContentOnlyWhileItWiggles)
     EXPECT_FALSE(cell->holdsContentPicture());
 }
 
-TEST(IconSurfaceDragDataTest, ApplicationFilesCarryTheirFileUrlFoldersOnlyTheirId)
+// A Flatpak's desktop entry as the launcher lists it, and the file its link leads to, which
+// the next update of the application replaces by another.
+const QString kExportedEntry
+    = QStringLiteral("/home/u/.local/share/flatpak/exports/share/applications/org.foo.App.desktop");
+const QString kDeployedEntry = QStringLiteral("/home/u/.local/share/flatpak/app/org.foo.App/x86_64/stable/"
+                                              "5f1a/export/share/applications/org.foo.App.desktop");
+
+TEST(IconSurfaceDragDataTest, ApplicationFilesCarryTheirListedFileUrlFoldersOnlyTheirId)
 {
     struct Row
     {
         QString id;
+        QString listedFile;
         QString url; // empty: none
     };
     const Row rows[] = {
-        {QStringLiteral("/Applications/Mail.app"), QStringLiteral("file:///Applications/Mail.app")},
-        {QStringLiteral("/opt/Beta.APP"), QStringLiteral("file:///opt/Beta.APP")},
+        {QStringLiteral("/Applications/Mail.app"), {}, QStringLiteral("file:///Applications/Mail.app")},
+        {QStringLiteral("/opt/Beta.APP"), {}, QStringLiteral("file:///opt/Beta.APP")},
         {QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"),
+            QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"),
             QStringLiteral("file:///usr/share/applications/org.gnome.Calculator.desktop")},
-        {QStringLiteral("FOLDER-ID"), {}},
-        {QStringLiteral("/home/me/notes.txt"), {}},
+        {kDeployedEntry, kExportedEntry, QUrl::fromLocalFile(kExportedEntry).toString()},
+        {QStringLiteral("/opt/Real/Linked.app"), QStringLiteral("/Applications/Linked.app"),
+            QStringLiteral("file:///Applications/Linked.app")},
+        {QStringLiteral("FOLDER-ID"), {}, {}},
+        {QStringLiteral("/home/me/notes.txt"), {}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(qPrintable(row.id));
-        const std::unique_ptr<QMimeData> data(IconSurface::dragMimeData(row.id));
-        EXPECT_EQ(data->text(), row.id);
+        const std::unique_ptr<QMimeData> data(
+            IconSurface::dragMimeData(row.id, row.listedFile.isEmpty() ? row.id : row.listedFile));
+        EXPECT_EQ(data->text(), row.id) << "the launcher's own drops know the item by its id";
         EXPECT_EQ(IconSurface::isApplicationFile(row.id), !row.url.isEmpty());
         if (row.url.isEmpty()) {
             EXPECT_FALSE(data->hasUrls());
@@ -573,22 +586,26 @@ TEST(IconSurfaceDragDataTest, ApplicationFilesCarryTheirFileUrlFoldersOnlyTheirI
     EXPECT_EQ(IconSurface::kSystemDragActions, Qt::CopyAction | Qt::LinkAction);
 }
 
-TEST_F(OwnDragTest, AnApplicationHandedToTheDockLeavesAsItsFileUrlADesktopEntryToo)
+TEST_F(OwnDragTest, AnApplicationHandedToTheDockLeavesAsItsListedFileUrlADesktopEntryToo)
 {
     showPage();
     struct Row
     {
         QString id;
+        QString listedFile;
         bool starts;
     };
     const Row rows[] = {
-        {QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"), true},
-        {QStringLiteral("/opt/Beta.APP"), true},
-        {QStringLiteral("FOLDER-ID"), false},
+        {QStringLiteral("/usr/share/applications/org.gnome.Calculator.desktop"), {}, true},
+        {QStringLiteral("/opt/Beta.APP"), {}, true},
+        {kDeployedEntry, kExportedEntry, true},
+        {QStringLiteral("FOLDER-ID"), {}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(qPrintable(row.id));
-        IconSurface *cell = addCell(iconFor(row.id, calls));
+        LauncherIcon icon = iconFor(row.id, calls);
+        icon.listedFile = row.listedFile;
+        IconSurface *cell = addCell(icon);
         QList<QUrl> carried;
         bool ended = false;
         // The drag object lives until the drag's end has been reported.
@@ -600,10 +617,34 @@ TEST_F(OwnDragTest, AnApplicationHandedToTheDockLeavesAsItsFileUrlADesktopEntryT
         ASSERT_EQ(cell->beginExternalApplicationDrag(cell->iconRect().center()), row.starts);
         if (row.starts) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
-            EXPECT_EQ(carried, QList<QUrl> {QUrl::fromLocalFile(row.id)});
+            EXPECT_EQ(carried,
+                QList<QUrl> {QUrl::fromLocalFile(row.listedFile.isEmpty() ? row.id : row.listedFile)});
         }
         delete cell;
     }
+}
+
+TEST_F(OwnDragTest, ALinkedEntryDraggedWithoutAHandlerLeavesAsItsLink)
+{
+    showPage();
+    LauncherIcon icon = iconFor(kDeployedEntry, calls);
+    icon.listedFile = kExportedEntry;
+    IconSurface *cell = addCell(icon);
+    QString text;
+    QList<QUrl> carried;
+    cell->onDragEnd = [&, cell](bool) {
+        if (const QDrag *drag = cell->findChild<QDrag *>()) {
+            text = drag->mimeData()->text();
+            carried = drag->mimeData()->urls();
+        }
+    };
+    const QPoint start = onPage(cell, cell->iconRect().center());
+    press(start);
+    moveTo(start + QPoint(10, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !carried.isEmpty(); }, 5000));
+    EXPECT_EQ(carried, QList<QUrl> {QUrl::fromLocalFile(kExportedEntry)});
+    EXPECT_EQ(text, kDeployedEntry);
+    release(start + QPoint(10, 0));
 }
 
 TEST_F(OwnDragTest, WithoutAHandlerTheCellRunsASystemDragAndReportsItsEnd)

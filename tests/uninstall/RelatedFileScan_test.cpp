@@ -72,6 +72,37 @@ protected:
         for (const char *path : paths)
             EXPECT_EQ(find(entries, QString::fromUtf8(path)), nullptr) << path;
     }
+
+    // Every entry as "<path relative to the root> <category>", marked "chosen" when the
+    // uninstall flow chooses it in advance, sorted, one a line.
+    std::string described(const QList<RemovalEntry> &entries) const
+    {
+        QStringList lines;
+        for (const RemovalEntry &entry : entries) {
+            lines.append(entry.id().mid(tree.root().size() + 1) + u' ' + toString(entry.category)
+                + (entry.selectable && !entry.needsReview ? QStringLiteral(" chosen") : QString()));
+        }
+        lines.sort();
+        return lines.join(u'\n').toStdString();
+    }
+
+    // The scan of the fixture's home with these Linux places, relative to the home folder.
+    QList<RemovalEntry> scanLinuxPlaces(const char *config, const char *cache, const char *data,
+        const char *state, const char *flatpak = ".var/app")
+    {
+        const auto place = [this](const char *relative) {
+            return tree.path(QStringLiteral("home/") + QString::fromUtf8(relative));
+        };
+        AppManagement::ScanLocations where;
+        where.systemRoot = tree.path(QStringLiteral("sys"));
+        where.configHome = place(config);
+        where.userCacheFolder = place(cache);
+        where.dataHome = place(data);
+        where.stateHome = place(state);
+        where.flatpakApplications = place(flatpak);
+        return AppManagement::scanEntries(QUrl(), names, identifiers, groups,
+            QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
+    }
 };
 
 const QString kByName = QStringLiteral("按应用名称匹配，请检查路径");
@@ -264,18 +295,145 @@ TEST_F(ScanTest, TheFreedesktopBaseDirectoriesAndFlatpakFoldersOfADesktopEntryAr
 TEST_F(ScanTest, ABaseDirectoryAtOrAboveTheHomeFolderIsNotSearched)
 {
     names = {QStringLiteral("Example Tool")};
+    // The user's own files, which no place of any application may offer.
     tree.folder("home/Example Tool");
     tree.folder("home/com.example.app");
-    const QString rows[] = {tree.path(QStringLiteral("home")), tree.root(), QStringLiteral("/")};
-    for (const QString &base : rows) {
-        SCOPED_TRACE(qPrintable(base));
-        AppManagement::ScanLocations where = locations();
-        where.configHome = base;
-        where.stateHome = base;
-        const QList<RemovalEntry> entries = AppManagement::scanEntries(
-            QUrl::fromLocalFile(tree.path(QStringLiteral("Applications/Example Tool.app"))), names,
-            identifiers, groups, QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
-        expectAbsent(entries, {"home/Example Tool", "home/com.example.app"});
+    tree.file("home/com.example.app.json", 2);
+    tree.file("home/com.example.app-export.csv", 2);
+    tree.file("home/Documents/com.example.app.txt", 2);
+    using Place = std::optional<QString> AppManagement::ScanLocations::*;
+    const std::pair<const char *, Place> places[] = {
+        {"config", &AppManagement::ScanLocations::configHome},
+        {"cache", &AppManagement::ScanLocations::userCacheFolder},
+        {"data", &AppManagement::ScanLocations::dataHome},
+        {"state", &AppManagement::ScanLocations::stateHome},
+        {"flatpak", &AppManagement::ScanLocations::flatpakApplications},
+    };
+    const QString bases[] = {tree.path(QStringLiteral("home")), tree.path(QStringLiteral("home/")),
+        tree.path(QStringLiteral("home/.cache/..")), tree.root(), QStringLiteral("/")};
+    for (const auto &[name, place] : places) {
+        for (const QString &base : bases) {
+            SCOPED_TRACE(qPrintable(QString(name + QStringLiteral(" at ") + base)));
+            AppManagement::ScanLocations where;
+            where.systemRoot = tree.path(QStringLiteral("sys"));
+            where.*place = base;
+            roots.clear();
+            const QList<RemovalEntry> entries = AppManagement::scanEntries(QUrl(), names, identifiers, groups,
+                QUrl::fromLocalFile(tree.path(QStringLiteral("home"))), roots, where);
+            EXPECT_EQ(described(entries), "");
+            EXPECT_TRUE(roots.isEmpty()) << "no folder of the user's becomes one a removal may enter";
+        }
+    }
+}
+
+TEST_F(ScanTest, AFlatpakFolderIsTakenOnlyWhenAnIdentifierNamesItExactly)
+{
+    names = {QStringLiteral("org.foo.App"), QStringLiteral("Foo")};
+    for (const char *folder : {"org.foo.App", "org.foo.App.Devel", "org.foo.App-beta", "org.foo.App_data",
+             "org.foo.app", "org.foo.Apple", "Foo"})
+        tree.file(
+            QStringLiteral("home/.var/app/") + QString::fromUtf8(folder) + QStringLiteral("/config/x"), 1);
+    const QString container = u' ' + toString(Category::Container) + QStringLiteral(" chosen");
+    const struct
+    {
+        const char *name;
+        QSet<QString> identifiers;
+        QStringList found; // below home/.var/app
+    } rows[] = {
+        {"a desktop entry's id", {"org.foo.App.desktop"}, {"org.foo.App"}},
+        {"a bundle's identifier", {"org.foo.App"}, {"org.foo.App"}},
+        {"the development build is another application", {"org.foo.App.Devel.desktop"},
+            {"org.foo.App.Devel"}},
+        {"an application with both ids", {"org.foo.App", "org.foo.App.Devel"},
+            {"org.foo.App", "org.foo.App.Devel"}},
+        {"ids differ in letter case", {"org.foo.APP.desktop"}, {}},
+        {"a shorter id is not a prefix", {"org.foo"}, {}},
+        {"nothing but the suffix", {".desktop"}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        identifiers = row.identifiers;
+        QStringList expected;
+        for (const QString &folder : row.found)
+            expected.append(QStringLiteral("home/.var/app/") + folder + container);
+        expected.sort();
+        const std::string lines = expected.join(u'\n').toStdString();
+        EXPECT_EQ(described(scanLinuxPlaces(".config", ".cache", ".local/share", ".local/state")), lines);
+        // A base directory that holds Flatpak's folder, or is it, leaves it to its own rule.
+        EXPECT_EQ(described(scanLinuxPlaces(".config", ".cache", ".var", ".local/state")), lines);
+        EXPECT_EQ(described(scanLinuxPlaces(".config", ".var/app", ".local/share", ".local/state")), lines);
+    }
+}
+
+TEST_F(ScanTest, SharedItemsStaySharedAndABaseDirectoryIsWalkedOnceWhereverItLies)
+{
+    identifiers = {QStringLiteral("org.example.Tool.desktop")};
+    names = {QStringLiteral("Example Tool"), QStringLiteral("Fonts")};
+    // Every program's: never offered, whichever base directory the walk began in.
+    for (const char *shared : {"home/.local/applications/org.example.Tool.desktop",
+             "home/.local/share/applications/org.example.Tool.desktop",
+             "home/.local/share/fonts/org.example.Tool.ttf", "home/.local/share/icons/org.example.Tool.png",
+             "home/.local/share/mime/packages/org.example.Tool.xml",
+             "home/.local/share/Trash/files/org.example.Tool", "home/.local/share/flatpak/org.example.Tool",
+             "home/.local/bin/org.example.Tool", "home/.config/autostart/org.example.Tool.desktop",
+             "home/.cache/thumbnails/org.example.Tool"})
+        tree.file(QString::fromUtf8(shared), 1);
+    tree.folder("home/.local/share/Fonts");
+    // The application's own.
+    tree.file("home/.config/org.example.Tool/settings.ini", 1);
+    tree.file("home/.local/share/org.example.Tool/data.db", 1);
+    tree.file("home/.local/share/cfg/org.example.Tool/settings.ini", 1);
+    tree.file("home/.local/state/org.example.Tool/history", 1);
+
+    const QString preferences = u' ' + toString(Category::Preferences) + QStringLiteral(" chosen");
+    const QString support = u' ' + toString(Category::Support) + QStringLiteral(" chosen");
+    const QString state = u' ' + toString(Category::State) + QStringLiteral(" chosen");
+    const struct
+    {
+        const char *name;
+        const char *config;
+        const char *data;
+        const char *state;
+        QStringList found;
+    } rows[] = {
+        {"the defaults", ".config", ".local/share", ".local/state",
+            {"home/.config/org.example.Tool" + preferences,
+                "home/.local/share/cfg/org.example.Tool" + support,
+                "home/.local/share/org.example.Tool" + support,
+                "home/.local/state/org.example.Tool" + state}},
+        // ~/.local/state is walked as the state home, not as data found in ~/.local.
+        {"data home ~/.local", ".config", ".local", ".local/state",
+            {"home/.config/org.example.Tool" + preferences,
+                "home/.local/share/cfg/org.example.Tool" + support,
+                "home/.local/share/org.example.Tool" + support,
+                "home/.local/state/org.example.Tool" + state}},
+        {"config home ~/.local", ".local", ".local/share", ".local/state",
+            {"home/.local/share/cfg/org.example.Tool" + support,
+                "home/.local/share/org.example.Tool" + support,
+                "home/.local/state/org.example.Tool" + state}},
+        {"config and data home both ~/.local", ".local", ".local", ".local/state",
+            {"home/.local/share/cfg/org.example.Tool" + preferences,
+                "home/.local/share/org.example.Tool" + preferences,
+                "home/.local/state/org.example.Tool" + state}},
+        {"config home inside the data home", ".local/share/cfg", ".local/share", ".local/state",
+            {"home/.local/share/cfg/org.example.Tool" + preferences,
+                "home/.local/share/org.example.Tool" + support,
+                "home/.local/state/org.example.Tool" + state}},
+        {"state home, spelled another way, inside the config home", ".local", ".local/share",
+            ".local/state/../state",
+            {"home/.local/share/cfg/org.example.Tool" + support,
+                "home/.local/share/org.example.Tool" + support,
+                "home/.local/state/org.example.Tool" + state}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        roots.clear();
+        const QList<RemovalEntry> entries = scanLinuxPlaces(row.config, ".cache", row.data, row.state);
+        QStringList expected = row.found;
+        expected.sort();
+        EXPECT_EQ(described(entries), expected.join(u'\n').toStdString());
+        for (const RemovalEntry &entry : entries)
+            EXPECT_TRUE(roots.contains(FileUrls::parentPath(entry.id()))) << qPrintable(entry.id());
     }
 }
 
