@@ -326,6 +326,10 @@ protected:
                 modelServices.workspace = workspace;
             if (uninstallEngine)
                 modelServices.uninstallEngine = *uninstallEngine;
+            if (desktopPicture)
+                modelServices.desktopPicture = desktopPicture;
+            if (renderWallpaper)
+                modelServices.renderWallpaper = renderWallpaper;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
                 folder.filePath(QStringLiteral("icons")), modelServices);
         };
@@ -386,6 +390,9 @@ protected:
     std::shared_ptr<LaunchWorkspace> workspace;
     // What the model uninstalls with; the real engine when none is set.
     std::optional<UninstallEngine> uninstallEngine;
+    // The desktop's picture and how it is blurred; the machine's and the real blur when unset.
+    LauncherModelServices::DesktopPictureSource desktopPicture;
+    LauncherModelServices::WallpaperRenderOperation renderWallpaper;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;
