@@ -468,11 +468,22 @@ public:
     // An application item's icon, or a folder's tile of up to nine shown members, cached
     // under "folder:" + folder id + every shown member id.
     QImage tileImage(const LayoutItem &item);
-    // Renders the blurred desktop picture of `screen` in the background and publishes it
-    // as wallpaper; a request identical to the last one does nothing.
+    // Renders the blurred desktop picture of `screen` and publishes it as wallpaper before
+    // it returns, so that a launcher shown next has its picture from the first frame: a
+    // render that no worker has begun runs here, one under way is waited for. A request
+    // identical to the last one does nothing.
     void refreshWallpaper(QScreen *screen);
-    // The same for a known picture (none: no desktop picture) and screen size in points.
+    // Starts rendering the desktop picture of `screen` in the background, for a refresh to
+    // come (at start-up, ahead of the first show); a request identical to the last one does
+    // nothing.
+    void prepareWallpaper(QScreen *screen);
+    // Starts rendering a known picture (none: no desktop picture) for a screen size in
+    // points in the background; its result is published in a later turn of the event loop,
+    // or by settleWallpaper().
     void refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize);
+    // Publishes the render under way now: runs it here when no worker has begun it, or
+    // waits for it.
+    void settleWallpaper();
 
     // ---------------------------------------------------------------------------------
     // Launching, reveal and keyboard selection

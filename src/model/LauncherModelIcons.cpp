@@ -133,11 +133,17 @@ QImage LauncherModel::tileImage(const LayoutItem &item)
     return tile;
 }
 
-void LauncherModel::refreshWallpaper(QScreen *screen)
+void LauncherModel::prepareWallpaper(QScreen *screen)
 {
     if (!screen)
         return;
     refreshWallpaper(d->m_services.desktopPicture(screen), QSizeF(screen->geometry().size()));
+}
+
+void LauncherModel::refreshWallpaper(QScreen *screen)
+{
+    prepareWallpaper(screen);
+    settleWallpaper();
 }
 
 void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, QSizeF screenSize)
@@ -148,6 +154,7 @@ void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, 
         // picture set again later must be rendered anew.
         d->m_wallpaperKey.clear();
         ++d->m_wallpaperGeneration;
+        d->m_pendingWallpaper.reset();
         return;
     }
     const QString key
@@ -157,13 +164,30 @@ void LauncherModel::refreshWallpaper(const std::optional<QString> &picturePath, 
     d->m_wallpaperKey = key;
     const int generation = ++d->m_wallpaperGeneration;
 
-    BackgroundTask::run(
-        this,
+    auto job = std::make_shared<WallpaperRendererJob>(
         [render = d->m_services.renderWallpaper, path = *picturePath, pixels = screenSize.toSize()] {
             return render(path, pixels);
-        },
-        [this, generation](const QImage &image) {
-            if (!image.isNull() && d->m_wallpaperGeneration == generation)
-                setWallpaper(image);
         });
+    d->m_pendingWallpaper = LauncherModelPrivate::PendingWallpaper {generation, job};
+    BackgroundTask::run(
+        this,
+        [job] {
+            job->runIfUnclaimed();
+            return true;
+        },
+        [this, generation](bool) {
+            if (d->m_pendingWallpaper && d->m_pendingWallpaper->generation == generation)
+                settleWallpaper();
+        });
+}
+
+void LauncherModel::settleWallpaper()
+{
+    if (!d->m_pendingWallpaper)
+        return;
+    const LauncherModelPrivate::PendingWallpaper pending
+        = *std::exchange(d->m_pendingWallpaper, std::nullopt);
+    const QImage image = pending.job->take();
+    if (!image.isNull() && pending.generation == d->m_wallpaperGeneration)
+        setWallpaper(image);
 }

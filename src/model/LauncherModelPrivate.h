@@ -9,6 +9,7 @@
 #include "model/SearchIndex.h"
 #include "model/SearchTerms.h"
 #include "model/UninstallSession.h"
+#include "model/WallpaperRendererJob.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -178,6 +179,13 @@ public:
     std::optional<RepairInputs> m_pagesDenseAt;
     QString m_wallpaperKey;
     int m_wallpaperGeneration = 0;
+    // The render of the current wallpaper request while its picture is not published yet.
+    struct PendingWallpaper
+    {
+        int generation = 0;
+        std::shared_ptr<WallpaperRendererJob> job;
+    };
+    std::optional<PendingWallpaper> m_pendingWallpaper;
     int m_scanGeneration = 0;
     bool m_initialAppScanCompleted = false;
     bool m_firstLaunchPermissionFlowPending = false;

@@ -1,8 +1,10 @@
 #include "platform/DesktopPicture.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/DesktopPictureSlideshow.h"
 #include "platform/GnomeSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,26 +39,40 @@ std::optional<QSize> sizeFromFileName(const QString &fileName)
 std::optional<QString> imageFromPackage(const QString &folder, QSize screenSize)
 {
     const QDir images(folder + QStringLiteral("/contents/images"));
-    std::optional<QString> best;
-    QSize bestSize;
+    QStringList names;
+    QList<QSize> sizes;
     for (const QString &name : images.entryList(QDir::Files, QDir::Name)) {
-        const auto size = sizeFromFileName(name);
-        if (!size)
-            continue;
-        // The smallest image that covers the screen; without one, the largest.
-        const bool covers = size->width() >= screenSize.width() && size->height() >= screenSize.height();
-        const bool bestCovers
-            = best && bestSize.width() >= screenSize.width() && bestSize.height() >= screenSize.height();
-        const qint64 area = qint64(size->width()) * size->height();
-        const qint64 bestArea = qint64(bestSize.width()) * bestSize.height();
-        const bool better = !best || (covers && !bestCovers)
-            || (covers == bestCovers && (covers ? area < bestArea : area > bestArea));
-        if (better) {
-            best = images.filePath(name);
-            bestSize = *size;
+        if (const auto size = sizeFromFileName(name)) {
+            names.append(name);
+            sizes.append(*size);
         }
     }
-    return best;
+    const std::optional<qsizetype> best = DesktopPictureSlideshow::bestCovering(sizes, screenSize);
+    if (!best)
+        return std::nullopt;
+    return images.filePath(names[*best]);
+}
+
+// A GNOME picture setting as a picture file: a URI or a plain path of a local file, or of a
+// timed background, which gives the picture it shows at `now`.
+std::optional<QString> gnomePicture(const QString &setting, QSize screenSize, const QDateTime &now)
+{
+    if (setting.isEmpty())
+        return std::nullopt;
+    const QUrl url(setting);
+    // GNOME stores URIs; a bare path is accepted as well, anything remote is not a picture here.
+    QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? setting : QString());
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    if (DesktopPictureSlideshow::isSlideshowPath(path)) {
+        const std::optional<QString> shown = DesktopPictureSlideshow::pictureAt(path, now, screenSize);
+        if (!shown)
+            return std::nullopt;
+        path = *shown;
+    }
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
 }
 
 } // namespace
@@ -80,30 +96,27 @@ std::optional<QString> resolveImage(const QString &value, QSize screenSize)
     return std::nullopt;
 }
 
-std::optional<QString> fromGnomeSettings(
-    const QString &pictureUri, const QString &pictureUriDark, const QString &colorScheme)
+std::optional<QString> fromGnomeSettings(const QString &pictureUri, const QString &pictureUriDark,
+    const QString &colorScheme, QSize screenSize, const QDateTime &now)
 {
-    const bool dark = colorScheme == QLatin1String("prefer-dark");
-    const QString chosen = dark && !pictureUriDark.isEmpty() ? pictureUriDark : pictureUri;
-    if (chosen.isEmpty())
-        return std::nullopt;
-    const QUrl url(chosen);
-    // GNOME stores URIs; a bare path is accepted as well, anything remote is not a picture here.
-    const QString path
-        = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? chosen : QString());
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || !QFileInfo(path).isFile())
-        return std::nullopt;
-    return path;
+    // A dark picture that is not there (a package removed, a file moved) leaves the light one,
+    // as GNOME's own background does.
+    if (colorScheme == QLatin1String("prefer-dark")) {
+        if (auto dark = gnomePicture(pictureUriDark, screenSize, now))
+            return dark;
+    }
+    return gnomePicture(pictureUri, screenSize, now);
 }
 
-std::optional<QString> fromGnome()
+std::optional<QString> fromGnome(QSize screenSize)
 {
     const auto uri = GnomeSettings::string("org.gnome.desktop.background", "picture-uri");
     if (!uri)
         return std::nullopt;
     const auto dark = GnomeSettings::string("org.gnome.desktop.background", "picture-uri-dark");
     const auto scheme = GnomeSettings::string("org.gnome.desktop.interface", "color-scheme");
-    return fromGnomeSettings(*uri, dark.value_or(QString()), scheme.value_or(QString()));
+    return fromGnomeSettings(
+        *uri, dark.value_or(QString()), scheme.value_or(QString()), screenSize, QDateTime::currentDateTime());
 }
 
 std::optional<QString> fromKdeAppletsrc(const QByteArray &contents, int screenNumber, QSize screenSize)
@@ -182,9 +195,9 @@ std::optional<QString> current(QSize screenSize, int screenNumber)
     if (kdeSession) {
         if (auto picture = fromKde(screenNumber, screenSize))
             return picture;
-        return fromGnome();
+        return fromGnome(screenSize);
     }
-    if (auto picture = fromGnome())
+    if (auto picture = fromGnome(screenSize))
         return picture;
     return fromKde(screenNumber, screenSize);
 }

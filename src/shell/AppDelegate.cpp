@@ -108,6 +108,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // 3. The saved state and the one model (its first scan and rescans start by themselves).
     m_iconPicker = std::make_shared<LauncherWindowIconPicker>();
     m_model = m_configuration.makeModel(m_iconPicker);
+    // Rendered while the windows are made, so that the first show has its picture at once.
+    m_model->prepareWallpaper(screenUnderPointer());
 
     // 4. – 6. The application icon, now and whenever the style or the appearance changes.
     m_model->onApplicationIconChanged = [self] {

@@ -17,13 +17,16 @@ qreal pixelRatioOf(const QPainter &painter)
 void CachedWallpaper::paint(
     QPainter &painter, const LauncherWallpaper &wallpaper, const QRectF &layout, const QRectF &visible)
 {
-    if (!m_keepsRendering) {
-        paintWithoutRendering(painter, wallpaper, layout, visible);
-        return;
-    }
     const QRectF shown = layout & visible;
     if (shown.isEmpty())
         return;
+    if (!m_keepsRendering) {
+        // Out of date, it would only stand beside the next one.
+        if (m_placement != Placement {wallpaper, layout, shown, pixelRatioOf(painter)})
+            clear();
+        paintWithoutRendering(painter, wallpaper, layout, visible);
+        return;
+    }
     prepare(wallpaper, layout, visible, pixelRatioOf(painter));
     painter.drawImage(shown.topLeft(), m_rendering);
 }
@@ -87,6 +90,4 @@ void CachedWallpaper::clear()
 void CachedWallpaper::setKeepsRendering(bool keeps)
 {
     m_keepsRendering = keeps;
-    if (!keeps)
-        clear();
 }

@@ -36,12 +36,16 @@ public:
     // Drops the rendering (the next paint renders again).
     void clear();
 
-    // Whether paint() keeps a rendering (the default). While not, the rendering is let go and
-    // paint() draws the wallpaper itself: for a window shown only through pictures taken of
-    // it now and then, where a rendering would add a second screen-sized picture to each one
-    // being taken and save nothing.
+    // Whether paint() makes a rendering when it has none that is up to date (the default).
+    // While not, paint() draws from a rendering that is up to date and otherwise lets it go
+    // and draws the wallpaper itself: for a window shown only through pictures taken of it
+    // now and then, where a fresh screen-sized rendering would cost those frames more than
+    // it saves. A rendering that stays up to date is kept either way: it is made once for
+    // a picture and a screen, not again for every show.
     void setKeepsRendering(bool keeps);
     bool keepsRendering() const { return m_keepsRendering; }
+    // Whether a rendering is held, up to date or not.
+    bool holdsRendering() const { return !m_rendering.isNull(); }
 
     // The number of renderings made so far.
     int renderCount() const { return m_renderCount; }

@@ -21,13 +21,19 @@ public:
 
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
-    // Whether the layer keeps its rendering (the default): see CachedWallpaper. Kept again,
-    // the rendering is made a quarter of a second later while the layer is visible, so that
-    // later frames that show the wallpaper only copy it; a paint before then draws the
-    // wallpaper itself, since the screen-sized rendering would cost that frame several times
-    // as much (the first frame of the launcher's start among them).
+    // Whether the layer makes a rendering when it has none that is up to date (the default):
+    // see CachedWallpaper. A rendering made once stays while the wallpaper and the screen
+    // stay the same, so the launcher's next show and hide render nothing. Kept again, a
+    // missing or stale rendering is made a quarter of a second later while the layer is
+    // visible, so that later frames that show the wallpaper only copy it; a paint before then
+    // draws the wallpaper itself, since the screen-sized rendering would cost that frame
+    // several times as much (the first frame of the launcher's start among them).
     void setKeepsRendering(bool keeps);
     bool keepsRendering() const { return m_cache.keepsRendering(); }
+    // Kept again, and the rendering not looked at yet.
+    bool isRenderingDue() const { return m_renderingDue; }
+    // Whether a rendering is held.
+    bool holdsRendering() const { return m_cache.holdsRendering(); }
     // The number of renderings made so far.
     int renderCount() const { return m_cache.renderCount(); }
 

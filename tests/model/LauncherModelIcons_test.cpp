@@ -8,6 +8,7 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
+#include "support/BusyPool.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -79,6 +80,7 @@ public:
     LauncherModelServices::WallpaperRenderOperation operation()
     {
         return [this](const QString &path, QSize size) {
+            ++begun;
             gate(path)->acquire();
             ++calls;
             if (path.endsWith(QLatin1String(".broken")))
@@ -99,6 +101,7 @@ public:
 
     std::map<QString, QColor> colours;
     std::map<QString, std::shared_ptr<QSemaphore>> gates;
+    std::atomic<int> begun = 0;
     std::atomic<int> calls = 0;
 };
 
@@ -409,6 +412,47 @@ TEST_F(ModelWallpaper, AScreenTakesItsPictureFromTheSourceAndItsSizeFromTheScree
     EXPECT_EQ(model.wallpaper(), std::nullopt);
     model.refreshWallpaper(nullptr);
     EXPECT_EQ(asked.size(), 2);
+}
+
+// The show refreshes the wallpaper just before the launcher appears: the picture is
+// published by then, whether the pool had a worker for it or not.
+TEST_F(ModelWallpaper, AScreensRefreshPublishesBeforeItReturnsEvenWithEveryWorkerBusy)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    pictureSource = [&](QScreen *) { return std::optional<QString>(pictures[0]); };
+    renderer.release(pictures[0]);
+    {
+        BusyPool busy;
+        model.refreshWallpaper(screen);
+        EXPECT_EQ(shownColour(), QColor(Qt::red)) << "rendered on the calling thread";
+    }
+    settle();
+    EXPECT_EQ(renderer.calls, 1) << "the queued render found it taken";
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+}
+
+TEST_F(ModelWallpaper, ARenderPreparedAheadServesTheRefreshThatFollows)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    pictureSource = [&](QScreen *) { return std::optional<QString>(pictures[1]); };
+    model.prepareWallpaper(screen);
+    EXPECT_EQ(model.wallpaper(), std::nullopt) << "prepared in the background";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.begun == 1; }, 10000));
+
+    // Under way on a worker: the refresh waits for that render rather than making another.
+    renderer.release(pictures[1]);
+    model.refreshWallpaper(screen);
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    const qint64 shown = model.wallpaper()->cacheKey();
+    settle();
+    EXPECT_EQ(renderer.calls, 1);
+    EXPECT_EQ(model.wallpaper()->cacheKey(), shown) << "published once";
+
+    // Already published: nothing to wait for.
+    model.refreshWallpaper(screen);
+    EXPECT_EQ(renderer.begun, 1);
 }
 
 TEST(ModelWallpaperRender, TheDefaultRenderBlursTheRealPicture)

@@ -17,9 +17,31 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (const QString &name :
-            {QStringLiteral("light.jpg"), QStringLiteral("dark.jpg"), QStringLiteral("其他 图片.png")})
+        for (const QString &name : {QStringLiteral("light.jpg"), QStringLiteral("dark.jpg"),
+                 QStringLiteral("其他 图片.png"), QStringLiteral("day.svg"), QStringLiteral("night.svg"),
+                 QStringLiteral("day-4k.svg"), QStringLiteral("dusk.png")})
             ASSERT_TRUE(writeFixtureFile(path(name), "picture"));
+        // GNOME's timed backgrounds as Debian and Fedora ship them: a static picture in
+        // several sizes, and a day that turns to night at 18:00 and back at 06:00, each with
+        // a dark variant.
+        ASSERT_TRUE(writeFixtureFile(path("static.xml"),
+            "<background><starttime><year>2011</year><month>11</month><day>24</day><hour>7</hour>"
+            "<minute>00</minute><second>00</second></starttime><static><duration>8640000.0</duration>"
+            "<file><size width=\"1920\" height=\"1080\">"
+                + path("day.svg").toUtf8() + "</size><size width=\"3840\" height=\"2160\">"
+                + path("day-4k.svg").toUtf8() + "</size></file></static></background>"));
+        ASSERT_TRUE(writeFixtureFile(path("static-dark.xml"),
+            "<background><static><duration>8640000.0</duration><file>night.svg</file></static>"
+            "</background>"));
+        ASSERT_TRUE(writeFixtureFile(path("missing-dark.xml"),
+            "<background><static><duration>10</duration><file>gone.svg</file></static></background>"));
+        ASSERT_TRUE(writeFixtureFile(path("day-night.xml"),
+            "<background><starttime><year>2024</year><month>1</month><day>1</day><hour>6</hour>"
+            "</starttime><static><duration>43200</duration><file>day.svg</file></static>"
+            "<transition type=\"overlay\"><duration>3600</duration><from>day.svg</from><to>dusk.png</to>"
+            "</transition><static><duration>36000</duration><file>night.svg</file></static>"
+            "<transition><duration>3600</duration><from>night.svg</from><to>day.svg</to></transition>"
+            "</background>"));
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString uri(const QString &name) const
@@ -32,11 +54,13 @@ protected:
 
 TEST_F(DesktopPictureFiles, GnomeChoosesTheDarkPictureUnderADarkScheme)
 {
+    const QDateTime noon(QDate(2026, 12, 18), QTime(12, 0));
     const struct
     {
         const char *name;
         QString uri, darkUri, scheme;
         std::optional<QString> expected;
+        QDateTime now = QDateTime(QDate(2026, 12, 18), QTime(12, 0));
     } rows[] = {
         {"light scheme", uri("light.jpg"), uri("dark.jpg"), QStringLiteral("default"), path("light.jpg")},
         {"prefer light", uri("light.jpg"), uri("dark.jpg"), QStringLiteral("prefer-light"),
@@ -51,10 +75,35 @@ TEST_F(DesktopPictureFiles, GnomeChoosesTheDarkPictureUnderADarkScheme)
             std::nullopt},
         {"missing file", uri("gone.jpg"), QString(), QString(), std::nullopt},
         {"relative path", QStringLiteral("light.jpg"), QString(), QString(), std::nullopt},
+        {"dark, its file gone", uri("light.jpg"), uri("gone-dark.jpg"), QStringLiteral("prefer-dark"),
+            path("light.jpg")},
+        {"dark, its setting remote", uri("light.jpg"), QStringLiteral("https://example.invalid/d.jpg"),
+            QStringLiteral("prefer-dark"), path("light.jpg")},
+        {"dark and light gone", uri("gone.jpg"), uri("gone-dark.jpg"), QStringLiteral("prefer-dark"),
+            std::nullopt},
+        {"a static background", uri("static.xml"), uri("static-dark.xml"), QStringLiteral("default"),
+            path("day.svg")},
+        {"a static background's dark variant", uri("static.xml"), uri("static-dark.xml"),
+            QStringLiteral("prefer-dark"), path("night.svg")},
+        {"a background as a plain path", path("static.xml"), QString(), QString(), path("day.svg")},
+        {"a dark background whose picture is gone", uri("static.xml"), uri("missing-dark.xml"),
+            QStringLiteral("prefer-dark"), path("day.svg")},
+        {"a dark background file that is gone", uri("static.xml"), uri("light.jpg").replace(".jpg", ".xml"),
+            QStringLiteral("prefer-dark"), path("day.svg")},
+        {"a day at noon", uri("day-night.xml"), QString(), QString(), path("day.svg"), noon},
+        {"a day at dusk", uri("day-night.xml"), QString(), QString(), path("dusk.png"),
+            QDateTime(QDate(2026, 12, 18), QTime(18, 40))},
+        {"a day at midnight", uri("day-night.xml"), QString(), QString(), path("night.svg"),
+            QDateTime(QDate(2026, 12, 18), QTime(0, 0))},
+        {"a day at dawn", uri("day-night.xml"), QString(), QString(), path("day.svg"),
+            QDateTime(QDate(2026, 12, 18), QTime(5, 45))},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(DesktopPicture::fromGnomeSettings(row.uri, row.darkUri, row.scheme), row.expected)
-            << row.name;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(
+            DesktopPicture::fromGnomeSettings(row.uri, row.darkUri, row.scheme, QSize(1920, 1080), row.now),
+            row.expected);
+    }
 }
 
 TEST_F(DesktopPictureFiles, KdeTakesTheImageOfTheContainmentOnTheScreen)
@@ -111,12 +160,21 @@ TEST_F(DesktopPictureFiles, ReadsGnomeSettingsThroughGSettings)
     g_settings_set_string(background, "picture-uri", uri("light.jpg").toUtf8().constData());
     g_settings_set_string(background, "picture-uri-dark", uri("dark.jpg").toUtf8().constData());
     g_settings_set_string(interface, "color-scheme", "default");
-    EXPECT_EQ(DesktopPicture::fromGnome(), path("light.jpg"));
+    const QSize screen(1920, 1080);
+    EXPECT_EQ(DesktopPicture::fromGnome(screen), path("light.jpg"));
     g_settings_set_string(interface, "color-scheme", "prefer-dark");
-    EXPECT_EQ(DesktopPicture::fromGnome(), path("dark.jpg"));
+    EXPECT_EQ(DesktopPicture::fromGnome(screen), path("dark.jpg"));
+    g_settings_set_string(background, "picture-uri-dark", uri("gone-dark.jpg").toUtf8().constData());
+    EXPECT_EQ(DesktopPicture::fromGnome(screen), path("light.jpg")) << "the dark picture is gone";
+    g_settings_set_string(background, "picture-uri", uri("static.xml").toUtf8().constData());
+    g_settings_set_string(background, "picture-uri-dark", uri("static-dark.xml").toUtf8().constData());
+    EXPECT_EQ(DesktopPicture::fromGnome(screen), path("night.svg"));
+    g_settings_set_string(interface, "color-scheme", "default");
+    EXPECT_EQ(DesktopPicture::current(screen, 0), path("day.svg"));
+    EXPECT_EQ(DesktopPicture::current(QSize(2560, 1440), 0), path("day-4k.svg"));
     g_settings_set_string(background, "picture-uri-dark", "");
     g_settings_set_string(background, "picture-uri", "");
-    EXPECT_EQ(DesktopPicture::fromGnome(), std::nullopt);
+    EXPECT_EQ(DesktopPicture::fromGnome(screen), std::nullopt);
     g_object_unref(background);
     g_object_unref(interface);
 }

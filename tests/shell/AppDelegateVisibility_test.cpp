@@ -1,8 +1,11 @@
 #include "DelegateFixture.h"
 #include "model/CustomIconPicker.h"
+#include "model/WallpaperRenderer.h"
 #include "motion/MotionPreferences.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/WindowCover.h"
+#include "support/BusyPool.h"
+#include "views/LauncherWallpaper.h"
 #include "views/WallpaperLayer.h"
 
 #include <QFileDialog>
@@ -145,6 +148,131 @@ TEST_F(Visibility, TheWallpaperKeepsItsRenderingOnlyWhileTheLiveLauncherShows)
     EXPECT_FALSE(wallpaper->keepsRendering());
     finishAnimations();
     EXPECT_TRUE(wallpaper->keepsRendering());
+}
+
+// A launcher whose desktop has a picture, a file of one colour.
+class ShowWithWallpaper : public DelegateFixture
+{
+protected:
+    void SetUp() override
+    {
+        desktopPicture = [this](QScreen *) { return std::optional<QString>(picturePath); };
+        renderWallpaper = [this](const QString &path, QSize screenSize) {
+            ++renders;
+            return WallpaperRenderer::renderFile(path, screenSize);
+        };
+    }
+
+    // Makes the desktop's picture a file of `colour`.
+    void setPicture(const QString &name, const QColor &colour)
+    {
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(colour);
+        picturePath = folder.filePath(name);
+        ASSERT_TRUE(picture.save(picturePath));
+    }
+
+    WallpaperLayer &wallpaper() const { return *window().findChild<WallpaperLayer *>(); }
+    // Whether the launcher shows `colour` under the picture's veil at the left edge, where no
+    // control lies.
+    bool showsPicture(const QColor &colour) const
+    {
+        const QImage shot = window().grab().toImage();
+        const QColor pixel = shot.pixelColor(4, shot.height() / 2);
+        const double shown = 1 - LauncherWallpaper::kPictureVeil;
+        return std::abs(pixel.red() - colour.red() * shown) <= 3
+            && std::abs(pixel.green() - colour.green() * shown) <= 3
+            && std::abs(pixel.blue() - colour.blue() * shown) <= 3;
+    }
+    void hideAnimated()
+    {
+        delegate->hide(Motion::Animated, Scope::Application);
+        finishAnimations();
+        ASSERT_FALSE(window().isVisible());
+    }
+    // Shows the launcher and waits until its rendering of the wallpaper is settled.
+    void showAndSettle()
+    {
+        delegate->show();
+        settle();
+        finishAnimations();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wallpaper().isRenderingDue(); }, 10000));
+    }
+
+    QString picturePath;
+    std::atomic<int> renders = 0;
+};
+
+// Records whether each paint of the wallpaper layer shows the picture.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(WallpaperLayer &layer)
+        : m_layer(layer)
+    {
+        layer.installEventFilter(this);
+    }
+    QList<bool> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_layer && event->type() == QEvent::Paint)
+            paints.append(m_layer.wallpaper().showsPicture());
+        return false;
+    }
+
+private:
+    WallpaperLayer &m_layer;
+};
+
+// The start-up's render of the desktop picture is the first show's: taken over by the show
+// when no worker has begun it (here every worker is busy, as with a long scan on a loaded
+// machine), so the launcher never fades in over the gradient to swap the picture in later.
+TEST_F(ShowWithWallpaper, TheFirstShowHasThePictureEvenWithEveryWorkerBusy)
+{
+    setPicture(QStringLiteral("desktop.png"), QColor(230, 120, 20));
+    auto busy = std::make_unique<BusyPool>();
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(model().wallpaper().has_value()) << "published before the launcher shows";
+    EXPECT_EQ(renders, 1) << "the start-up's render served the show";
+
+    PaintWatch watch(wallpaper());
+    settle();
+    finishAnimations();
+    EXPECT_FALSE(watch.paints.isEmpty());
+    EXPECT_FALSE(watch.paints.contains(false)) << "a frame showed the gradient";
+    EXPECT_TRUE(showsPicture(QColor(230, 120, 20)));
+    busy.reset();
+}
+
+// The wallpaper's screen-sized rendering is made once for a picture and a screen and kept
+// through hides and shows; a new desktop picture renders the next show's anew.
+TEST_F(ShowWithWallpaper, ASecondHideAndShowRenderNothingNewButANewPictureDoes)
+{
+    setPicture(QStringLiteral("desktop.png"), QColor(40, 160, 90));
+    ASSERT_TRUE(launch());
+    settle();
+    finishAnimations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wallpaper().renderCount() == 1; }, 10000));
+    EXPECT_TRUE(showsPicture(QColor(40, 160, 90)));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        hideAnimated();
+        EXPECT_TRUE(wallpaper().holdsRendering()) << "kept while hidden";
+        showAndSettle();
+        EXPECT_EQ(wallpaper().renderCount(), 1);
+        EXPECT_TRUE(showsPicture(QColor(40, 160, 90)));
+    }
+    EXPECT_EQ(renders, 1) << "the desktop picture was blurred once";
+
+    hideAnimated();
+    setPicture(QStringLiteral("new.png"), QColor(60, 90, 220));
+    showAndSettle();
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(wallpaper().renderCount(), 2);
+    EXPECT_TRUE(showsPicture(QColor(60, 90, 220)));
 }
 
 TEST_F(Visibility, AShowDuringTheFadeOutVoidsItsCompletionAndFadesInFromWhereItWas)

@@ -328,6 +328,10 @@ protected:
             if (uninstallEngine)
                 modelServices.uninstallEngine = *uninstallEngine;
             modelServices.filePanels = filePanels;
+            if (desktopPicture)
+                modelServices.desktopPicture = desktopPicture;
+            if (renderWallpaper)
+                modelServices.renderWallpaper = renderWallpaper;
             return std::make_unique<LauncherModel>(savedState, false, LauncherModel::PersistOperation(),
                 folder.filePath(QStringLiteral("icons")), modelServices);
         };
@@ -390,6 +394,9 @@ protected:
     std::optional<UninstallEngine> uninstallEngine;
     // The standalone open and save panels; none are shown when unset.
     std::shared_ptr<DesktopFilePanels> filePanels;
+    // The desktop's picture and how it is blurred; the machine's and the real blur when unset.
+    LauncherModelServices::DesktopPictureSource desktopPicture;
+    LauncherModelServices::WallpaperRenderOperation renderWallpaper;
     std::atomic<int> scans = 0;
     int terminations = 0;
     int statusReads = 0;

@@ -1,11 +1,19 @@
 #include "PictureFixtures.h"
 #include "ViewTestSupport.h"
+#include "model/LauncherModel.h"
+#include "platform/DesktopPicture.h"
 #include "views/CachedWallpaper.h"
+#include "views/LauncherView.h"
 #include "views/LauncherWallpaper.h"
+#include "views/ModelSync.h"
+#include "views/SchemePalette.h"
 #include "views/WallpaperLayer.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -277,24 +285,188 @@ TEST_F(CachedWallpaperTest, AVisiblePartShowsThatPartOfTheWholeLayout)
     EXPECT_EQ(part.pixelColor(10, 30), QColor(Qt::magenta)) << "drawn below the visible part";
 }
 
-// Kept again once a fade-in ends, the layer's first frames draw the wallpaper themselves: the
-// screen-sized rendering is made a moment later, not in a frame that shows the launcher.
-TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterAndPaintsTheWallpaperMeanwhile)
+// The launcher stops keeping the rendering while it shows through pictures (every fade) and
+// keeps it again once its live widgets show: a rendering that is still up to date then
+// serves again, and only a change of the picture or the screen renders anew.
+TEST_F(CachedWallpaperTest, AnUpToDateRenderingOutlastsTheTimesItIsNotKept)
+{
+    const QImage picture = bands(QSize(900, 300));
+    const LauncherWallpaper wallpaper(picture, true);
+    const auto paintOn = [&](const LauncherWallpaper &shown, QSize size, qreal ratio) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        const QRectF layout(QPointF(0, 0), QSizeF(size));
+        cache.paint(painter, shown, layout, layout);
+        return image;
+    };
+    const struct
+    {
+        const char *name;
+        LauncherWallpaper wallpaper;
+        QSize screen;
+        qreal ratio;
+    } rows[] = {
+        {"another picture", LauncherWallpaper(bands(QSize(900, 300)), true), screen, 1},
+        {"the same pixels newly rendered", LauncherWallpaper(picture.copy(), true), screen, 1},
+        {"another screen size", wallpaper, QSize(400, 240), 1},
+        {"another pixel ratio", wallpaper, screen, 2},
+        {"the picture switched off", LauncherWallpaper(picture, false), screen, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        cache.clear();
+        cache.setKeepsRendering(true);
+        const QImage shown = paintOn(wallpaper, screen, 1);
+        const int rendered = cache.renderCount();
+
+        // A hide and a show: pictures taken of the launcher, then its live widgets again.
+        cache.setKeepsRendering(false);
+        EXPECT_EQ(paintOn(wallpaper, screen, 1), shown);
+        cache.setKeepsRendering(true);
+        EXPECT_EQ(paintOn(wallpaper, screen, 1), shown);
+        EXPECT_EQ(cache.renderCount(), rendered) << "nothing new for the same picture and screen";
+
+        // The change comes while the launcher is hidden: the old rendering goes, the pictures
+        // taken meanwhile draw the wallpaper itself, and the live launcher renders once.
+        cache.setKeepsRendering(false);
+        const QImage changed = paintOn(row.wallpaper, row.screen, row.ratio);
+        EXPECT_FALSE(cache.holdsRendering()) << "a stale rendering is not held beside the next";
+        EXPECT_EQ(cache.renderCount(), rendered);
+        cache.setKeepsRendering(true);
+        EXPECT_EQ(paintOn(row.wallpaper, row.screen, row.ratio), changed);
+        EXPECT_EQ(cache.renderCount(), rendered + 1);
+        EXPECT_EQ(paintOn(row.wallpaper, row.screen, row.ratio), changed);
+        EXPECT_EQ(cache.renderCount(), rendered + 1);
+    }
+}
+
+// Kept again once a fade-in ends, the layer's first frames do without a new rendering: a
+// missing or stale one is made a moment later, not in a frame that shows the launcher, and
+// one still up to date is simply used again.
+TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterOnlyWhatChanged)
 {
     WallpaperLayer layer;
     layer.resize(320, 240);
-    layer.setWallpaper(LauncherWallpaper(std::nullopt, false), QSizeF(320, 240));
+    const LauncherWallpaper first(bands(QSize(900, 300)), true);
+    layer.setWallpaper(first, QSizeF(320, 240));
     layer.show();
-    const QImage kept = layer.grab().toImage();
+    const QImage shown = layer.grab().toImage();
     EXPECT_EQ(layer.renderCount(), 1);
 
-    layer.setKeepsRendering(false);
-    layer.setKeepsRendering(true);
-    EXPECT_EQ(layer.grab().toImage(), kept);
-    EXPECT_EQ(layer.renderCount(), 1) << "the frame drew the wallpaper itself";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == 2; }, 5000));
-    EXPECT_EQ(layer.grab().toImage(), kept);
-    EXPECT_EQ(layer.renderCount(), 2);
+    const auto hideAndShow = [&layer] {
+        layer.setKeepsRendering(false);
+        const QImage faded = layer.grab().toImage();
+        layer.setKeepsRendering(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !layer.isRenderingDue(); }, 10000));
+        return faded;
+    };
+    for (int show = 0; show < 2; ++show) {
+        EXPECT_EQ(hideAndShow(), shown);
+        EXPECT_EQ(layer.grab().toImage(), shown);
+        EXPECT_EQ(layer.renderCount(), 1) << "show " << show;
+    }
+
+    const struct
+    {
+        const char *name;
+        LauncherWallpaper wallpaper;
+        QSizeF screen;
+    } changes[] = {
+        {"a new picture", LauncherWallpaper(bands(QSize(300, 900)), true), QSizeF(320, 240)},
+        {"a new screen", LauncherWallpaper(bands(QSize(300, 900)), true), QSizeF(480, 240)},
+        {"the gradient", LauncherWallpaper(std::nullopt, false), QSizeF(480, 240)},
+    };
+    int rendered = layer.renderCount();
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        layer.setKeepsRendering(false);
+        layer.setWallpaper(change.wallpaper, change.screen);
+        const QImage faded = layer.grab().toImage();
+        EXPECT_EQ(layer.renderCount(), rendered) << "a picture of the launcher renders nothing";
+        layer.setKeepsRendering(true);
+        EXPECT_EQ(layer.grab().toImage(), faded);
+        EXPECT_EQ(layer.renderCount(), rendered) << "nor does its first frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == rendered + 1; }, 10000));
+        EXPECT_EQ(layer.grab().toImage(), faded);
+        rendered = layer.renderCount();
+        EXPECT_EQ(hideAndShow(), faded);
+        EXPECT_EQ(layer.renderCount(), rendered);
+    }
+}
+
+// GNOME's timed backgrounds, as Debian's and Fedora's GNOME set them, through to what the
+// launcher shows in each scheme: the dark variant under the dark scheme, and the light one
+// when the dark one's picture is gone.
+TEST(LauncherWallpaperOfTheDesktop, TheLauncherShowsTheBackgroundOfItsScheme)
+{
+    const QSize screen(1440, 900);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto writePicture = [&](const QString &name, const QImage &picture) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    };
+    const auto writeBackground = [&](const QString &name, const QByteArray &xml) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        return QUrl::fromLocalFile(file.fileName()).toString();
+    };
+    const QColor day(236, 150, 60);
+    const QColor night(40, 60, 130);
+    writePicture(QStringLiteral("day.png"), viewtest::solid(QSize(1920, 1200), day));
+    writePicture(QStringLiteral("night.png"), viewtest::solid(QSize(1920, 1200), night));
+    const QString light = writeBackground(QStringLiteral("background.xml"),
+        "<background><starttime><year>2024</year><month>1</month><day>1</day><hour>0</hour>"
+        "</starttime><static><duration>3600</duration><file>day.png</file></static>"
+        "<transition><duration>60</duration><from>day.png</from><to>night.png</to></transition>"
+        "</background>");
+    const QString dark = writeBackground(QStringLiteral("background-dark.xml"),
+        "<background><static><duration>3600</duration><file><size width=\"1920\" height=\"1200\">"
+        "night.png</size></file></static></background>");
+    const QString gone = writeBackground(QStringLiteral("gone-dark.xml"),
+        "<background><static><duration>3600</duration><file>gone.png</file></static></background>");
+    const QDateTime now(QDate(2026, 12, 18), QTime(8, 30));
+
+    const struct
+    {
+        const char *name;
+        bool darkScheme;
+        QString darkUri;
+        QColor expected;
+    } rows[] = {
+        {"wallpaper-light", false, dark, day},
+        {"wallpaper-dark", true, dark, night},
+        {"wallpaper-dark-picture-gone", true, gone, day},
+    };
+    const QPalette palette = QApplication::palette();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QApplication::setPalette(SchemePalette::of(row.darkScheme));
+        const std::optional<QString> picture = DesktopPicture::fromGnomeSettings(light, row.darkUri,
+            row.darkScheme ? QStringLiteral("prefer-dark") : QStringLiteral("default"), screen, now);
+        ASSERT_TRUE(picture.has_value());
+
+        LauncherModel model(SavedState(), false, LauncherModel::PersistOperation());
+        model.setScreenSize(QSizeF(screen));
+        model.refreshWallpaper(picture, QSizeF(screen));
+        model.settleWallpaper();
+        ModelSync sync(model);
+        LauncherView view(model, sync);
+        view.resize(screen);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }));
+        const QImage shot = view.grab().toImage();
+        viewtest::keepScreenshot(shot, QLatin1String(row.name));
+        const QColor expected = underBlack(row.expected, {LauncherWallpaper::kPictureVeil});
+        const QColor edge = shot.pixelColor(4, shot.height() / 2);
+        EXPECT_TRUE(near(edge, expected, 3)) << describe(edge) << " instead of " << describe(expected);
+    }
+    QApplication::setPalette(palette);
 }
 
 } // namespace
