@@ -15,6 +15,9 @@
 
 namespace {
 
+// A request's response when the user cancelled what the desktop asked.
+constexpr uint kCancelledByTheUser = 1;
+
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
@@ -209,6 +212,11 @@ void PortalGlobalShortcuts::bindShortcuts()
             QVariant::fromValue(QList<PortalShortcut> {shortcut}), QString(), QVariantMap()},
         m_timeouts.bindingMs, [this](uint response, const QVariantMap &results) {
             m_bound.clear();
+            if (response == kCancelledByTheUser) {
+                closeSession();
+                Q_EMIT declined();
+                return;
+            }
             if (response != 0) {
                 fail(QStringLiteral("the portal bound nothing (response %1)").arg(response));
                 return;

@@ -38,7 +38,8 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
 // (org.freedesktop.host.portal.Registry, xdg-desktop-portal 1.18 and later): without it the
 // portal binds under an empty id, which KDE's answers with no shortcut at all. So a portal
 // without the registry fails here, unless the program runs in a sandbox, whose id the portal
-// knows. A binding the portal answers with no shortcut fails too.
+// knows. A binding the portal answers with no shortcut fails too; one the user refused when
+// the desktop asked is declined.
 //
 // Every change of the combination closes the session and binds in a new one, since a
 // portal binds a session's shortcuts once. The portal's Activated signal for the session's

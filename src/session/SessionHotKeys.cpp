@@ -88,6 +88,7 @@ HotKeyService &SessionHotKeys::service(int index)
     connect(made.get(), &HotKeyService::held, this, [this, index] { routeHeld(index); });
     connect(made.get(), &HotKeyService::failed, this,
         [this, index](const QString &reason) { routeFailed(index, reason); });
+    connect(made.get(), &HotKeyService::declined, this, [this, index] { routeDeclined(index); });
     connect(made.get(), &HotKeyService::activated, this, [this, index] {
         if (index == m_current && m_holding)
             Q_EMIT activated();
@@ -129,6 +130,17 @@ void SessionHotKeys::routeHeld(int index)
     qCInfo(sessionHotKeysLog).noquote()
         << "The hot key" << m_wanted->portalTrigger() << "is held by" << service(index).name();
     Q_EMIT held();
+}
+
+void SessionHotKeys::routeDeclined(int index)
+{
+    if (index != m_current || !m_wanted)
+        return;
+    m_holding = false;
+    qCInfo(sessionHotKeysLog).noquote()
+        << QStringLiteral("The user declined the hot key in %1; no other service is asked")
+               .arg(service(index).name());
+    Q_EMIT declined();
 }
 
 void SessionHotKeys::routeFailed(int index, const QString &reason)

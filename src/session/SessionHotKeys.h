@@ -21,7 +21,8 @@
 //
 // Another desktop's service is never a route, even where its packages are installed and the
 // bus could start it. A route that fails (see each service) hands the combination to the next
-// one, also when it fails after it held the key (its service crashed); the log says which
+// one, also when it fails after it held the key (its service crashed); one the user declined
+// (the desktop asked) ends there, and no other route is asked. The log says which
 // route holds the key, or that none does: the desktop's own shortcut settings can then run
 // the program, whose second start shows or hides the launcher. All of it goes on over the bus
 // without waiting.
@@ -48,7 +49,8 @@ public:
     // The name of the service that holds the key, else of the one being tried.
     QString name() const override;
     // Tries the routes from the one that held the key last (those before it failed), or from
-    // the first; answers held() once one holds it, failed() once none does.
+    // the first; answers held() once one holds it, declined() when the user declined it in
+    // one, failed() once none holds it.
     void bind(const std::optional<HotKeyCombination> &combination) override;
 
     // The route that holds the key now, if any.
@@ -59,6 +61,7 @@ private:
     void tryRoute(int index);
     void routeHeld(int index);
     void routeFailed(int index, const QString &reason);
+    void routeDeclined(int index);
 
     QString m_appId;
     QString m_program;

@@ -76,6 +76,8 @@ enum class Portal {
     BindsNothing,
     // Never answers the binding.
     Silent,
+    // The user refused when the desktop asked.
+    Declined,
     Crashes,
 };
 
@@ -97,6 +99,9 @@ protected:
     {
         ASSERT_TRUE(kKeyfileSettings);
         ASSERT_TRUE(bus.isReady()) << bus.error().toStdString();
+        // No entry of ours from an earlier test.
+        if (GnomeCustomKeybinding::isOffered())
+            GnomeCustomKeybinding(kProgram).bind(std::nullopt);
         program.emplace(bus.connect(QStringLiteral("session-hot-keys-program")));
     }
 
@@ -125,7 +130,8 @@ protected:
             PortalGlobalShortcuts::serviceName(),
             FakeGlobalShortcutsPortal::Behaviour {.hasRegistry = behaviour != Portal::WithoutRegistry,
                 .answersWithShortcuts = behaviour != Portal::BindsNothing,
-                .answersBindings = behaviour != Portal::Silent});
+                .answersBindings = behaviour != Portal::Silent,
+                .bindingResponse = behaviour == Portal::Declined ? 1u : 0u});
         ASSERT_TRUE(portal->isExported());
     }
 
@@ -177,12 +183,14 @@ protected:
     {
         QSignalSpy held(&hotKeys, &HotKeyService::held);
         QSignalSpy failed(&hotKeys, &HotKeyService::failed);
+        QSignalSpy declined(&hotKeys, &HotKeyService::declined);
         hotKeys.bind(HotKeyCombination::forShortcut(QString::fromLatin1(shortcut)));
-        if (!QTest::qWaitFor([&] { return !held.isEmpty() || !failed.isEmpty(); }, kDeadlineMs)) {
+        if (!QTest::qWaitFor(
+                [&] { return !held.isEmpty() || !failed.isEmpty() || !declined.isEmpty(); }, kDeadlineMs)) {
             ADD_FAILURE() << "no route held the key, and none failed";
             return std::nullopt;
         }
-        EXPECT_EQ(held.size() + failed.size(), 1);
+        EXPECT_EQ(held.size() + failed.size() + declined.size(), 1);
         return hotKeys.holder();
     }
 
@@ -262,6 +270,9 @@ TEST_F(SessionHotKeysTest, TheDesktopAndTheServicesThatAnswerDecideWhichRouteHol
         {"GNOME 43 with kglobalaccel running", "GNOME", Portal::None, KGlobalAccel::Runs,
             Route::GnomeKeybinding},
         {"GNOME: the portal crashes", "GNOME", Portal::Crashes, KGlobalAccel::None, Route::GnomeKeybinding},
+        // No keybinding of GNOME's own then: the user said no.
+        {"GNOME 48: the user declines", "GNOME", Portal::Declined, KGlobalAccel::None, std::nullopt},
+        {"Plasma: the user declines", "KDE", Portal::Declined, KGlobalAccel::Runs, std::nullopt},
         {"sway with KDE's packages installed", "sway", Portal::None, KGlobalAccel::Startable, std::nullopt},
         {"sway with kglobalaccel running", "sway", Portal::None, KGlobalAccel::Runs, std::nullopt},
         {"Hyprland with a portal that binds", "Hyprland", Portal::Binds, KGlobalAccel::Runs, Route::Portal},
@@ -286,7 +297,8 @@ TEST_F(SessionHotKeysTest, TheDesktopAndTheServicesThatAnswerDecideWhichRouteHol
         EXPECT_EQ(bind(hotKeys, "commandShiftSpace"), row.holder);
 
         EXPECT_FALSE(QFile::exists(startedMarker())) << "kglobalaccel was started";
-        if (kglobalaccel && !SessionHotKeys::isKde(QString::fromLatin1(row.desktop)))
+        // Asked only where it ends up holding the key.
+        if (kglobalaccel && row.holder != Route::KGlobalAccel)
             EXPECT_TRUE(kglobalaccel->calls().isEmpty());
         if (portal && row.portal == Portal::WithoutRegistry)
             EXPECT_FALSE(portal->record().calls.contains(QStringLiteral("BindShortcuts")));
@@ -294,11 +306,12 @@ TEST_F(SessionHotKeysTest, TheDesktopAndTheServicesThatAnswerDecideWhichRouteHol
             EXPECT_EQ(GnomeCustomKeybinding::entryPaths().contains(GnomeCustomKeybinding::entryPath()),
                 row.holder == Route::GnomeKeybinding);
         }
-        // The log names the route that holds the key, or says that none does.
-        EXPECT_TRUE(row.holder
-                ? log.contains(QStringLiteral("is held by ") + hotKeys.name())
-                : log.contains(QStringLiteral("bind the desktop's own shortcut to ") + kProgram))
-            << log.messages().join(u'\n').toStdString();
+        // The log names the route that holds the key, or says that none does and why.
+        const QString logged = row.holder ? QStringLiteral("is held by ") + hotKeys.name()
+            : row.portal == Portal::Declined
+            ? QStringLiteral("The user declined the hot key")
+            : QStringLiteral("bind the desktop's own shortcut to ") + kProgram;
+        EXPECT_TRUE(log.contains(logged)) << log.messages().join(u'\n').toStdString();
 
         hotKeys.bind(std::nullopt);
         portal.reset();

@@ -9,17 +9,32 @@
 
 namespace {
 
+// A translucent window of 200 × 100 whose one child, filled with `colour`, covers it, with a
+// cover over both.
+struct TranslucentWindow
+{
+    explicit TranslucentWindow(const QColor &colour)
+    {
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.resize(200, 100);
+        content = new QWidget(&window);
+        content->setAutoFillBackground(true);
+        content->setPalette(QPalette(colour));
+        content->setGeometry(window.rect());
+        cover = new WindowCover(&window);
+        window.show();
+    }
+
+    QWidget window;
+    QWidget *content = nullptr;
+    WindowCover *cover = nullptr;
+};
+
 TEST(WindowCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiveContent)
 {
-    QWidget window;
-    window.setAttribute(Qt::WA_TranslucentBackground);
-    window.resize(200, 100);
-    auto *content = new QWidget(&window);
-    content->setAutoFillBackground(true);
-    content->setPalette(QPalette(Qt::red));
-    content->setGeometry(window.rect());
-    auto *cover = new WindowCover(&window);
-    window.show();
+    TranslucentWindow translucent(Qt::red);
+    QWidget &window = translucent.window;
+    WindowCover *cover = translucent.cover;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
@@ -39,6 +54,29 @@ TEST(WindowCover, DrawsThePictureScaledAboutTheCentreOverNothingOfTheLiveContent
     cover->end();
     EXPECT_FALSE(cover->isVisible());
     EXPECT_EQ(window.grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
+// Where windows have no opacity of their own (Wayland), a fade is the cover's: over a
+// translucent window it leaves the window as transparent as the fade, so that the compositor
+// shows the desktop through it, never a darkened content over black.
+TEST(WindowCover, AFadeOverATranslucentWindowLeavesItAsTransparentAsTheFade)
+{
+    TranslucentWindow translucent(QColor(200, 40, 80));
+    QWidget &window = translucent.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (const double opacity : {0.0, 0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(opacity);
+        translucent.cover->follow(opacity);
+        const QColor shown = window.grab().toImage().pixelColor(100, 50);
+        EXPECT_NEAR(shown.alphaF(), opacity, 0.01);
+        // What does show is the content's own colour.
+        if (opacity > 0) {
+            EXPECT_NEAR(shown.red(), 200, 2);
+            EXPECT_NEAR(shown.green(), 40, 2);
+            EXPECT_NEAR(shown.blue(), 80, 2);
+        }
+    }
 }
 
 TEST(WindowCover, AFollowingCoverKeepsCoveringTheWholeWindowWhenItIsResized)

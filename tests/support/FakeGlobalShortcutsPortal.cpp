@@ -151,7 +151,9 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
         }
         if (!m_behaviour.answersWithShortcuts)
             bound.clear();
-        if (m_behaviour.answersBindings)
+        if (m_behaviour.bindingResponse != 0)
+            respond(message, connection, QVariantMap(), m_behaviour.bindingResponse);
+        else if (m_behaviour.answersBindings)
             respond(
                 message, connection, QVariantMap {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
         else
@@ -163,16 +165,16 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
     return true;
 }
 
-void FakeGlobalShortcutsPortal::respond(
-    const QDBusMessage &call, const QDBusConnection &connection, const std::optional<QVariantMap> &results)
+void FakeGlobalShortcutsPortal::respond(const QDBusMessage &call, const QDBusConnection &connection,
+    const std::optional<QVariantMap> &results, uint response)
 {
     const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/") + senderElement(call)
         + u'/' + optionsOf(call).value(QStringLiteral("handle_token")).toString();
     connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     if (!results)
         return;
-    QDBusMessage response = QDBusMessage::createSignal(
+    QDBusMessage signal = QDBusMessage::createSignal(
         request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-    response << uint(0) << *results;
-    connection.send(response);
+    signal << response << *results;
+    connection.send(signal);
 }

@@ -46,6 +46,8 @@ public:
         // Takes a binding but never sends its request's answer, as a hung backend or a
         // question to the user that nobody answers.
         bool answersBindings = true;
+        // The response a binding gets: 0 success, 1 the user cancelled what the desktop asked.
+        uint bindingResponse = 0;
         // Keeps every answer until answerHeld(), as a portal still starting at login.
         bool holdsAnswers = false;
     };
@@ -86,10 +88,10 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    // Answers `call` with a request handle and sends the request's Response with `results`
-    // (none when nullopt).
+    // Answers `call` with a request handle and sends the request's Response, `response` with
+    // `results` (none when nullopt).
     void respond(const QDBusMessage &call, const QDBusConnection &connection,
-        const std::optional<QVariantMap> &results);
+        const std::optional<QVariantMap> &results, uint response = 0);
 
     QDBusConnection m_bus;
     QString m_service;
