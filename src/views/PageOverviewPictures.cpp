@@ -14,10 +14,6 @@
 
 namespace {
 
-// Pictures a job decodes: enough jobs for every free worker, each long enough that handing
-// it out costs little beside it.
-constexpr std::size_t kPicturesPerJob = 4;
-
 std::optional<AppRecord> recordOf(const LauncherModel &model, const QString &id)
 {
     const auto found = model.records().constFind(id);
@@ -70,15 +66,14 @@ void PageOverviewPictures::decode(const QStringList &ids, qreal ratio)
     if (work.empty())
         return;
 
+    // One job a picture: on a loaded machine a worker may be held up in the middle of its
+    // job, and the last one the calling thread waits for is then no more than one picture.
     const Decoder decoder = m_decoder;
     std::vector<std::function<void()>> jobs;
-    for (std::size_t first = 0; first < work.size(); first += kPicturesPerJob) {
-        const std::size_t end = std::min(work.size(), first + kPicturesPerJob);
-        jobs.emplace_back([&work, &decoder, first, end, pixels, ratio] {
-            for (std::size_t index = first; index < end; ++index) {
-                work[index].image = decoder(work[index].id, pixels);
-                work[index].image.setDevicePixelRatio(ratio);
-            }
+    for (Work &item : work) {
+        jobs.emplace_back([&item, &decoder, pixels, ratio] {
+            item.image = decoder(item.id, pixels);
+            item.image.setDevicePixelRatio(ratio);
         });
     }
     BackgroundTask::runAll(std::move(jobs));
