@@ -98,6 +98,30 @@ BENCHMARK(BM_WallpaperAndBackdropFirstFrame)
     ->Arg(RenderedBackdrop)
     ->Unit(benchmark::kMillisecond);
 
+// What the wallpaper costs a hide and the show after it, the desktop picture and the screen
+// unchanged: the picture of the launcher that the hide's shrink fades out, taken while the
+// rendering is not kept, and the rendering made again once the shown launcher keeps it.
+void BM_WallpaperHideAndShow(benchmark::State &state)
+{
+    const LauncherWallpaper wallpaper = wallpaperFor(RenderedBackdrop);
+    const QRectF screen(QPointF(0, 0), QSizeF(kScreen));
+    CachedWallpaper cache;
+    cache.prepare(wallpaper, screen, screen, 1);
+    QImage picture(kScreen, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        cache.setKeepsRendering(false);
+        QPainter painter(&picture);
+        cache.paint(painter, wallpaper, screen, screen);
+        painter.end();
+        cache.setKeepsRendering(true);
+        cache.prepare(wallpaper, screen, screen, 1);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.counters["renderings"]
+        = benchmark::Counter(cache.renderCount() - 1, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WallpaperHideAndShow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

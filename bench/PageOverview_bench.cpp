@@ -72,8 +72,9 @@ void awaitPictures(const PageOverview &overview)
 // Opening the page overview of ten pages, or of 34 (1,000 applications): the cards'
 // miniatures are drawn (wallpaper, shade, thirty captioned icons each, border and shadow)
 // and the whole overview is painted once, as its first frame (it shows at once, without a
-// motion of its own). The miniatures' pictures are decoded in the background as the cards
-// ask for them, so this first frame shows the cards without icons. The overview closed
+// motion of its own). The pictures of the cards in view are decoded before it, so this first
+// frame shows them with their icons; those of the cards below are decoded in the background
+// as they first show. The overview closed
 // before goes untimed, and the heap is handed back as the launcher hands it back a second
 // after pages were let go and whenever it hides: the memory of each opening is fresh to the
 // touch, as it mostly is in the program.
@@ -104,8 +105,8 @@ void BM_OpenPageOverview(benchmark::State &state)
 BENCHMARK(BM_OpenPageOverview)->Arg(10)->Arg(34)->Unit(benchmark::kMillisecond);
 
 // From opening the overview to the frame that shows every card with all its icons: the
-// first frame, the decoding of every miniature's picture on the thread pool, and the frame
-// that paints the cards again with them. Wall time, as a user waits it; "frames" counts the
+// first frame with the decoding of the pictures of the cards in view, the decoding of the
+// others' pictures on the thread pool, and the frame that paints those cards again. Wall time, as a user waits it; "frames" counts the
 // frames painted while the pictures arrived, each painting the cards whose pictures came.
 void BM_PageOverviewIconsArrive(benchmark::State &state)
 {

@@ -7,8 +7,10 @@
 #include "views/ModelSync.h"
 #include "views/NativeGlassSurface.h"
 #include "views/PageOverviewCards.h"
+#include "views/PageOverviewPictures.h"
 #include "views/PageReorderCard.h"
 #include "views/PageReorderGridSurface.h"
+#include "views/PageReorderSlots.h"
 #include "views/PageThumbnail.h"
 #include "views/SettingsScrollTransparency.h"
 #include "views/SystemFont.h"
@@ -119,6 +121,8 @@ void PageOverview::sync()
         m_sharedLayers = std::make_shared<PageOverviewCards::SharedLayers>(screen, wallpaper);
     const std::shared_ptr<PageOverviewCards::SharedLayers> shared = m_sharedLayers;
     const std::shared_ptr<IconPictureCache> pictures = miniaturePictures();
+    const std::shared_ptr<PageOverviewPictures> decoded = m_decoded;
+    decodeShownPictures();
     // The cards paint their content kBleed into their pictures.
     const qreal bleed = PageReorderCard::kBleed;
     if (!m_metrics.cardSize.isEmpty())
@@ -126,9 +130,9 @@ void PageOverview::sync()
             PageThumbnail(model, {}, columns, rows, wallpaper));
     m_surface->configure(
         m_model, m_metrics.columns, m_metrics.cardSize,
-        [model, wallpaper, columns, rows, shared, pictures](int index) -> PageReorderCard::Content {
+        [model, wallpaper, columns, rows, shared, pictures, decoded](int index) -> PageReorderCard::Content {
             const PageThumbnail thumbnail(
-                model, model->itemsOnPage(index), columns, rows, wallpaper, pictures);
+                model, model->itemsOnPage(index), columns, rows, wallpaper, pictures, decoded);
             const bool current = model->page() == index;
             return [thumbnail, index, current, shared](QPainter &painter, const QRectF &card) {
                 shared->paintPage(painter, card, thumbnail, index, current);
@@ -156,10 +160,42 @@ std::shared_ptr<IconPictureCache> PageOverview::miniaturePictures()
         PageThumbnail::Metrics::of(picture.size(), preferences.columns, preferences.rows).iconSize);
     if (!m_pictures || m_pictures->iconPoints() != points) {
         m_pictures = std::make_shared<IconPictureCache>(m_model, points);
+        m_decoded = std::make_shared<PageOverviewPictures>(m_model, points);
         m_arrivedPictures.clear();
         connect(m_pictures.get(), &IconPictureCache::pictureReady, this, &PageOverview::pictureArrived);
     }
     return m_pictures;
+}
+
+QList<int> PageOverview::shownPages(const OverviewMetrics &metrics, int pageCount, qreal top, qreal height)
+{
+    QList<int> pages;
+    const qreal rowStep = metrics.cardSize.height() + PageReorderSlots::kRowGap;
+    if (metrics.cardSize.isEmpty() || height <= 0)
+        return pages;
+    for (int row = 0; row < metrics.rows; ++row) {
+        const qreal cardTop = kGridPadding + row * rowStep;
+        if (cardTop >= top + height)
+            break;
+        if (cardTop + metrics.cardSize.height() <= top)
+            continue;
+        for (int column = 0; column < metrics.columns; ++column) {
+            const int page = row * metrics.columns + column;
+            if (page < pageCount)
+                pages.append(page);
+        }
+    }
+    return pages;
+}
+
+void PageOverview::decodeShownPictures()
+{
+    const QList<int> pages = shownPages(m_metrics, int(m_model.overviewPageIDs().size()),
+        m_scroll->verticalScrollBar()->value(), m_scroll->height());
+    QStringList ids;
+    for (const int page : pages)
+        ids += PageOverviewPictures::shownApplications(m_model, page);
+    m_decoded->decode(ids, devicePixelRatioF());
 }
 
 void PageOverview::pictureArrived(const QString &id)

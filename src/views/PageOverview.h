@@ -14,6 +14,7 @@ class IconPictureCache;
 class LauncherModel;
 class ModelSync;
 class NativeGlassSurface;
+class PageOverviewPictures;
 class PageReorderGridSurface;
 class QLabel;
 class QPushButton;
@@ -46,8 +47,14 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     // What the page cards share, painted once for them.
     const PageOverviewCards::SharedLayers *sharedLayers() const { return m_sharedLayers.get(); }
-    // The miniatures' pictures.
+    // The miniatures' pictures: those of the cards shown, decoded before they are painted,
+    // and the others, decoded in the background as they first show.
+    const PageOverviewPictures *decodedPictures() const { return m_decoded.get(); }
     const IconPictureCache *pictures() const { return m_pictures.get(); }
+
+    // The pages whose cards lie, at least in part, within `height` points of the grid's
+    // scrolled content from `top` on.
+    static QList<int> shownPages(const OverviewMetrics &metrics, int pageCount, qreal top, qreal height);
 
     // The header's padding on the left and right, its top padding for a widget `height`
     // high, and the space between the header and the grid.
@@ -70,6 +77,8 @@ private:
     std::optional<QImage> thumbnailPicture();
     // The cache of the miniatures' pictures for the current grid.
     std::shared_ptr<IconPictureCache> miniaturePictures();
+    // Decodes the pictures of the cards the overview shows now, before they are painted.
+    void decodeShownPictures();
     void pictureArrived(const QString &id);
 
     struct ScaledPicture
@@ -86,6 +95,7 @@ private:
     // The miniatures' pictures live with the overview: decoded on the thread pool as the
     // cards first show, they are given back when it closes.
     std::shared_ptr<IconPictureCache> m_pictures;
+    std::shared_ptr<PageOverviewPictures> m_decoded;
     QSet<QString> m_arrivedPictures;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;

@@ -7,6 +7,7 @@
 #include "views/FolderPanelMetrics.h"
 #include "views/GlassMetrics.h"
 #include "views/LauncherInk.h"
+#include "views/PageOverviewPictures.h"
 #include "views/SystemFont.h"
 
 #include <QFontMetricsF>
@@ -51,13 +52,15 @@ QRectF PageThumbnail::Metrics::capsule() const
 }
 
 PageThumbnail::PageThumbnail(LauncherModel *model, QList<LayoutItem> items, int columns, int rows,
-    LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures)
+    LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures,
+    std::shared_ptr<PageOverviewPictures> decoded)
     : m_model(model)
     , m_items(std::move(items))
     , m_columns(columns)
     , m_rows(rows)
     , m_wallpaper(std::move(wallpaper))
     , m_pictures(std::move(pictures))
+    , m_decoded(std::move(decoded))
 { }
 
 void PageThumbnail::paint(QPainter &painter, const QRectF &frame) const
@@ -132,12 +135,22 @@ std::optional<QList<QImage>> PageThumbnail::arrivedPictures(qreal devicePixelRat
     bool arrived = true;
     for (const LayoutItem &item : m_items) {
         if (!item.isFolder()) {
+            if (const std::optional<QImage> decoded
+                = m_decoded ? m_decoded->picture(item.id, devicePixelRatio) : std::nullopt) {
+                pictures.append(*decoded);
+                continue;
+            }
             const std::optional<IconPicture> picture = m_pictures->picture(item.id, devicePixelRatio);
             arrived = arrived && picture;
             pictures.append(picture ? picture->pixmap.toImage() : QImage());
             continue;
         }
         const QStringList members = FolderPanelMetrics::shownMembers(*m_model, item);
+        if (const std::optional<QImage> decoded
+            = m_decoded ? m_decoded->folderPicture(item.id, members, devicePixelRatio) : std::nullopt) {
+            pictures.append(*decoded);
+            continue;
+        }
         for (const QString &member : members.mid(0, FolderTile::kMaxShownIcons))
             arrived = m_pictures->picture(member, devicePixelRatio).has_value() && arrived;
         // Composed once every member is there; until then nothing is painted anyway.

@@ -14,6 +14,7 @@
 
 class IconPictureCache;
 class LauncherModel;
+class PageOverviewPictures;
 class QPaintDevice;
 class QPainter;
 
@@ -53,12 +54,14 @@ public:
     PageThumbnail() = default;
     // The page holding `items` (in page order) of a `columns` × `rows` grid, drawn over
     // `wallpaper`. Titles are read from `model` when painting; it is not observed and must
-    // outlive every painting. Pictures come from `pictures` where given, and otherwise from
-    // the model. A page whose pictures come from `pictures` shows its items once every one of
-    // their pictures is there, and until then its ground alone: a miniature then takes one
-    // painting of its captions and icons, not one for every picture that arrives.
+    // outlive every painting. Pictures come from `decoded` where it holds them, else from
+    // `pictures` where given, and otherwise from the model. A page whose pictures come from
+    // `pictures` shows its items once every one of their pictures is there, and until then
+    // its ground alone: a miniature then takes one painting of its captions and icons, not
+    // one for every picture that arrives.
     PageThumbnail(LauncherModel *model, QList<LayoutItem> items, int columns, int rows,
-        LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures = nullptr);
+        LauncherWallpaper wallpaper, std::shared_ptr<IconPictureCache> pictures = nullptr,
+        std::shared_ptr<PageOverviewPictures> decoded = nullptr);
 
     const QList<LayoutItem> &items() const { return m_items; }
 
@@ -88,7 +91,7 @@ public:
     // The wallpaper under the miniature.
     const LauncherWallpaper &wallpaper() const { return m_wallpaper; }
 
-    // Equal when made from the same model object and picture cache, equal items, the same
+    // Equal when made from the same model object and picture sources, equal items, the same
     // grid, and the same wallpaper picture object (a newly rendered picture differs even when
     // its pixels are the same) with the same choice to show it.
     friend bool operator==(const PageThumbnail &, const PageThumbnail &) = default;
@@ -100,4 +103,5 @@ private:
     int m_rows = 1;
     LauncherWallpaper m_wallpaper;
     std::shared_ptr<IconPictureCache> m_pictures;
+    std::shared_ptr<PageOverviewPictures> m_decoded;
 };

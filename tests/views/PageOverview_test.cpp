@@ -3,9 +3,11 @@
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
 #include "pages/IconPictureCache.h"
+#include "support/BusyPool.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageOverviewCards.h"
+#include "views/PageOverviewPictures.h"
 #include "views/PageReorderGridSurface.h"
 #include "views/PageReorderSlots.h"
 #include "views/PageThumbnail.h"
@@ -224,42 +226,102 @@ TEST_F(PageOverviewTest, TheCurrentPagesCardCarriesTheBrightBorder)
     EXPECT_LT(borderPixel(2).lightness(), 150) << describe(borderPixel(2));
 }
 
-// The miniatures take their icons from a cache of their own, decoded in the background at
-// a size near theirs: a card first shows without the icons still decoded and is painted
-// again as they arrive.
-TEST_F(PageOverviewTest, CardsShowTheirIconsOnceDecodedAtTheMiniaturesSize)
+// Whether the card of `page` shows `colour` around the middle of its first icon (a little
+// above its cell's centre, which the icon and its caption share) in `shot` of the window.
+bool cardShowsIcon(const PageOverview &overview, const LauncherModel &model, const QWidget &window,
+    const QImage &shot, int page, const QColor &colour)
 {
-    show();
-    ASSERT_TRUE(settle());
-    const IconPictureCache *pictures = overview->pictures();
-    ASSERT_NE(pictures, nullptr);
-    EXPECT_EQ(pictures->iconPoints(), 32);
-
-    const OverviewMetrics &m = overview->metrics();
-    const QPoint origin = overview->surface()->mapTo(&window, QPoint(24, 24));
-    const QRectF slot = PageReorderSlots::slot(0, 4, m.cardSize).translated(origin);
+    const OverviewMetrics &m = overview.metrics();
+    const QPoint origin = overview.surface()->mapTo(&window, QPoint(24, 24));
+    const QRectF slot = PageReorderSlots::slot(page, m.columns, m.cardSize).translated(origin);
     const QRectF picture
-        = OverviewMetrics::pictureRect(slot, model->screenSize(), PageOverviewCards::captionHeight());
-    const Preferences &preferences = model->preferences();
+        = OverviewMetrics::pictureRect(slot, model.screenSize(), PageOverviewCards::captionHeight());
+    const Preferences &preferences = model.preferences();
     const PageThumbnail::Metrics miniature
         = PageThumbnail::Metrics::of(picture.size(), preferences.columns, preferences.rows);
-    // Around the middle of the first icon of the first page (Mail, red): a little above its
-    // cell's centre, which the icon and its caption share.
     const QPoint icon = (picture.topLeft() + miniature.cellCentre(0) - QPointF(0, 4)).toPoint();
-    const auto showsMailRed = [&] {
-        const QImage shot = window.grab().toImage();
-        for (int dy = -4; dy <= 4; ++dy) {
-            for (int dx = -4; dx <= 4; ++dx) {
-                const QColor colour = shot.pixelColor(icon + QPoint(dx, dy));
-                if (colour.red() > 180 && colour.green() < 110 && colour.blue() < 110)
-                    return true;
-            }
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            if (near(shot.pixelColor(icon + QPoint(dx, dy)), colour, 24))
+                return true;
         }
-        return false;
+    }
+    return false;
+}
+
+// The cards the overview opens with show their pages in its first frame: their icons are
+// decoded before it, with the calling thread doing what no worker does (here every worker is
+// busy, as with a scan on a loaded machine, and nothing decoded there could arrive).
+TEST_F(PageOverviewTest, TheFirstFrameShowsTheIconsOfEveryCardEvenWithEveryWorkerBusy)
+{
+    const QColor firstIcons[]
+        = {QColor(220, 60, 50), QColor(240, 190, 40), QColor(60, 170, 90), QColor(230, 70, 150)};
+    BusyPool busy;
+    show();
+    const QImage first = window.grab().toImage();
+    viewtest::keepScreenshot(first, QStringLiteral("page-overview-first-frame"));
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(cardShowsIcon(*overview, *model, window, first, page, firstIcons[page]));
+    }
+    ASSERT_NE(overview->decodedPictures(), nullptr);
+    EXPECT_EQ(overview->decodedPictures()->iconPoints(), 32) << "decoded at the miniatures' size";
+    EXPECT_EQ(overview->decodedPictures()->decodeCount(), 5);
+    EXPECT_EQ(overview->pictures()->pendingCount(), 0) << "nothing is left to the pool";
+}
+
+// Cards below the part the overview opens with take their icons from its cache, decoded in
+// the background as they first show; those it opened with are not decoded again.
+TEST_F(PageOverviewTest, CardsScrolledIntoViewShowTheirIconsOnceDecoded)
+{
+    window.resize(700, 380);
+    overview->setGeometry(window.rect());
+    show();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(overview->metrics().columns, 2);
+    const QImage first = window.grab().toImage();
+    EXPECT_TRUE(cardShowsIcon(*overview, *model, window, first, 0, QColor(220, 60, 50)));
+    EXPECT_EQ(overview->decodedPictures()->decodeCount(), 2) << "the first row's";
+
+    // The second row, pages 2 and 3, into view.
+    QScrollBar *scroll = overview->scrollArea()->verticalScrollBar();
+    scroll->setValue(int(PageReorderSlots::slot(2, 2, overview->metrics().cardSize).top()));
+    const auto showsMaps = [&] {
+        return cardShowsIcon(*overview, *model, window, window.grab().toImage(), 2, QColor(60, 170, 90));
     };
-    EXPECT_TRUE(QTest::qWaitFor(showsMailRed, 5000));
-    EXPECT_TRUE(pictures->holds(model->itemsOnPage(0).first().id));
-    EXPECT_EQ(pictures->pendingCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(showsMaps, 10000));
+    const IconPictureCache *pictures = overview->pictures();
+    EXPECT_EQ(pictures->iconPoints(), 32);
+    EXPECT_TRUE(pictures->holds(model->itemsOnPage(2).first().id));
+    EXPECT_FALSE(pictures->holds(model->itemsOnPage(0).first().id));
+    EXPECT_EQ(overview->decodedPictures()->decodeCount(), 2);
+}
+
+TEST(PageOverviewShownPages, AreThoseOfTheRowsInTheScrolledView)
+{
+    OverviewMetrics metrics;
+    metrics.columns = 4;
+    metrics.rows = 3;
+    metrics.cardSize = QSizeF(251, 190); // rows at 16, 236 and 456
+    const struct
+    {
+        const char *name;
+        int pages;
+        qreal top;
+        qreal height;
+        QList<int> expected;
+    } rows[] = {
+        {"the first row", 10, 0, 200, {0, 1, 2, 3}},
+        {"a sliver of the second", 10, 0, 240, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"scrolled past the first", 10, 206, 100, {4, 5, 6, 7}},
+        {"the last rows, short of pages", 10, 420, 400, {4, 5, 6, 7, 8, 9}},
+        {"the add card alone", 8, 450, 300, {}},
+        {"no room", 10, 0, 0, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PageOverview::shownPages(metrics, row.pages, row.top, row.height), row.expected);
+    }
 }
 
 } // namespace
