@@ -21,9 +21,10 @@ quint32 bigEndian32(QByteArrayView data, qsizetype at)
     return qFromBigEndian<quint32>(data.data() + at);
 }
 
-// What an entry type holds, and how many pixels wide.
 enum class Holds { Stream, RunLength, Mask };
 
+// What an entry type holds, and how many pixels wide the format makes it (a stream's own
+// header says what it really holds).
 struct EntryType
 {
     const char *name;
