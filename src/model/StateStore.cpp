@@ -191,6 +191,9 @@ SavedState load()
 SavedState loadFrom(const Locations &locations, const QDateTime &now, const Saver &saveRewritten)
 {
     migrateLegacyDirectoryIfNeeded(locations);
+    // A save cut short (the program killed, the machine off) leaves its temporary file; at
+    // start no save of ours is under way, so every one there is left over.
+    AtomicFile::removeLeftoverTemporaries(locations.directory);
 
     const QString path = locations.file();
     if (!entryExists(path))

@@ -45,8 +45,9 @@ struct Locations
 QString directory();
 QString file();
 
-// Migrates legacy data, reads and decodes layout.json and rewrites the former own path
-// (saving at once when it changed anything). Never fails: a missing file yields
+// Migrates legacy data, removes the temporary files of saves that were cut short (see
+// AtomicFile::removeLeftoverTemporaries), reads and decodes layout.json and rewrites the
+// former own path (saving at once when it changed anything). Never fails: a missing file yields
 // SavedState(). A file that exists but cannot be read or decoded (also one that is no
 // regular file, such as a FIFO, or that holds more than kMaxLayoutFileBytes) yields
 // SavedState() too, but is first renamed to "layout.unreadable-<yyyyMMdd-HHmmss>.json" beside

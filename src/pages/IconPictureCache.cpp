@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -23,6 +24,21 @@ namespace {
 qint64 bytesOf(const QPixmap &pixmap)
 {
     return qint64(pixmap.width()) * pixmap.height() * 4;
+}
+
+// The decoder's picture, or the generic icon where it throws (an allocation refused under a
+// memory limit, a file that makes a decoder give up): an exception leaving a pool thread
+// would end the program.
+QImage decodeOrGeneric(const IconPictureCache::Decoder &decoder, const QString &id, int pixels)
+{
+    try {
+        return decoder(id, pixels);
+    } catch (const std::exception &) { }
+    try {
+        return ApplicationIcon::generic(pixels);
+    } catch (const std::exception &) {
+        return {}; // the tile stays empty
+    }
 }
 
 } // namespace
@@ -159,7 +175,7 @@ void IconPictureCache::decodeWaiting(const std::shared_ptr<DecodeQueue> &queue)
             decoder = queue->decoder;
             owner = queue->owner;
         }
-        QImage image = decoder(request.id, request.pixels);
+        QImage image = decodeOrGeneric(decoder, request.id, request.pixels);
         image.setDevicePixelRatio(request.ratio);
         const QRectF artwork = IconCellMetrics::artworkBounds(image);
         // Handed to the application object's thread, one picture at a time as each is ready;

@@ -1,6 +1,7 @@
 #include "platform/ApplicationIcon.h"
 
 #include "platform/DesktopAppInfoFile.h"
+#include "platform/IcnsDirectory.h"
 #include "platform/IconTheme.h"
 #include "platform/PlainPath.h"
 #include "platform/PropertyList.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,40 +19,6 @@
 namespace ApplicationIcon {
 
 namespace {
-
-// Pixel widths of the .icns entry types, so that the right entry is picked without
-// decoding every one (Qt's handler names the type but not the size).
-int icnsEntryWidth(const QByteArray &type)
-{
-    static const QHash<QByteArray, int> widths = {
-        {"icp4", 16},
-        {"ic04", 16},
-        {"is32", 16},
-        {"ics8", 16},
-        {"ics#", 16},
-        {"icsb", 18},
-        {"icp5", 32},
-        {"ic05", 32},
-        {"ic11", 32},
-        {"il32", 32},
-        {"icl8", 32},
-        {"ICN#", 32},
-        {"icsB", 36},
-        {"ih32", 48},
-        {"ich8", 48},
-        {"ich#", 48},
-        {"icp6", 64},
-        {"ic12", 64},
-        {"ic07", 128},
-        {"it32", 128},
-        {"ic08", 256},
-        {"ic13", 256},
-        {"ic09", 512},
-        {"ic14", 512},
-        {"ic10", 1024},
-    };
-    return widths.value(type, 0);
-}
 
 const IconTheme &desktopTheme()
 {
@@ -109,6 +75,9 @@ QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const Icon
 
 QImage readImageFile(const QString &file, int pixelSize)
 {
+    // Qt's own .icns handler believes every length the file declares: it never sees one.
+    if (std::optional<QImage> icns = IcnsDirectory::readFile(file, pixelSize))
+        return *std::move(icns);
     QImageReader reader(file);
     if (!reader.canRead())
         return {};
@@ -116,7 +85,7 @@ QImage readImageFile(const QString &file, int pixelSize)
         reader.setScaledSize(QSize(pixelSize, pixelSize));
         return reader.read();
     }
-    // An .icns holds several sizes and a plain read() returns the first, often 16 × 16.
+    // A file with several sizes (.ico, .tiff) returns the first on a plain read().
     const int count = reader.imageCount();
     if (count <= 1)
         return reader.read();
@@ -136,10 +105,6 @@ QImage readImageFile(const QString &file, int pixelSize)
         if (!reader.jumpToImage(index))
             continue;
         QSize size = reader.size();
-        if (!size.isValid()) {
-            if (const int width = icnsEntryWidth(reader.subType()))
-                size = QSize(width, width);
-        }
         QImage decoded;
         if (!size.isValid()) {
             // The handler cannot tell the size without decoding.

@@ -11,7 +11,7 @@ class IconTheme;
 // can be loaded on any thread.
 //
 // An `.app` bundle shows Contents/Resources/<CFBundleIconFile> of its Info.plist (an .icns
-// through Qt's image-format plugin, or a PNG); a desktop entry shows its Icon= (a file or
+// through IcnsDirectory, or a PNG); a desktop entry shows its Icon= (a file or
 // a theme icon); anything else, and every failure, shows the generic application icon.
 namespace ApplicationIcon {
 
@@ -29,9 +29,10 @@ std::optional<QString> bundleIconFile(const QString &bundlePath);
 // a theme icon name through `theme`. Empty when there is none.
 QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const IconTheme &theme);
 
-// Decodes an image file. For a file with several images (.icns) it takes the smallest
+// Decodes an image file. For a file with several images (.icns, .ico) it takes the smallest
 // one at least `pixelSize` wide, else the largest; a scalable image is rendered at
-// `pixelSize`. Null when the file cannot be decoded.
+// `pixelSize`. Null when the file cannot be decoded, also for an .icns that IcnsDirectory
+// does not trust.
 QImage readImageFile(const QString &file, int pixelSize);
 
 // `image` drawn into a transparent square of `pixelSize`, scaled smoothly to fit and

@@ -1,5 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FolderListing.h"
+
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,11 +11,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
 namespace AtomicFile {
 namespace {
+
+// A temporary file is ".<name>" with this and mkostemp's six random letters and digits.
+constexpr char kTemporaryInfix[] = ".tmp-";
+constexpr qsizetype kRandomLength = 6;
+
+bool isTemporaryName(QByteArrayView name)
+{
+    const QByteArrayView infix(kTemporaryInfix);
+    const qsizetype infixAt = name.size() - kRandomLength - infix.size();
+    if (infixAt < 2 || !name.startsWith('.') || name.sliced(infixAt, infix.size()) != infix)
+        return false;
+    const QByteArrayView random = name.last(kRandomLength);
+    return std::all_of(random.begin(), random.end(),
+        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
 
 qint64 writeAll(QIODevice &device, const QByteArray &data)
 {
@@ -63,8 +83,8 @@ void writeWithMode(
     const QByteArray target = QFile::encodeName(path);
     const QFileInfo info(path);
     TemporaryFile temporary;
-    temporary.path = QFile::encodeName(
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp-XXXXXX"));
+    temporary.path = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QLatin1String(kTemporaryInfix) + QStringLiteral("XXXXXX"));
     temporary.fd = ::mkostemp(temporary.path.data(), O_CLOEXEC);
     if (temporary.fd < 0) {
         const int error = errno;
@@ -104,5 +124,21 @@ void writeWithMode(
 }
 
 } // namespace
+
+void removeLeftoverTemporaries(const QString &directory)
+{
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return;
+    for (const FolderListing::Child &child : FolderListing::read(folder.get())) {
+        if (!isTemporaryName(child.name))
+            continue;
+        struct stat status;
+        if (::fstatat(folder.get(), child.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode))
+            ::unlinkat(folder.get(), child.name.constData(), 0);
+    }
+}
 
 } // namespace AtomicFile

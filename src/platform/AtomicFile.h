@@ -24,4 +24,10 @@ void write(const QString &path, const QByteArray &data, const Writer &writer);
 // an earlier file had: for documents that hold paths of the user's private files.
 void writeOwnerOnly(const QString &path, const QByteArray &data);
 
+// Removes what interrupted writes left at the top of `directory`: the regular files named
+// as write() names its temporary files, ".<name>.tmp-" and six letters or digits. For a
+// folder that no write of this process is busy in, such as the data folder at start-up;
+// links, folders and other names stay, and what cannot be removed is left as it is.
+void removeLeftoverTemporaries(const QString &directory);
+
 } // namespace AtomicFile

@@ -14,5 +14,8 @@ namespace BoundedFile {
 QByteArray readOrThrow(const QString &path, qint64 maxBytes);
 // The same, with nullopt for every failure.
 std::optional<QByteArray> read(const QString &path, qint64 maxBytes);
+// The first `count` bytes of the regular file at `path`, fewer when it is shorter: enough to
+// tell a format by its signature before anything larger is read. Nullopt for every failure.
+std::optional<QByteArray> readStart(const QString &path, qsizetype count);
 
 } // namespace BoundedFile

@@ -359,22 +359,12 @@ private:
                 out += u'\t';
                 break;
             case u'u': {
+                // Escaped surrogates are kept as the code units they name, paired or not:
+                // a lone one is how JsonWriter writes what UTF-8 cannot hold.
                 const std::optional<char16_t> unit = hexQuad();
                 if (!unit)
                     return std::nullopt;
-                if (QChar::isLowSurrogate(*unit))
-                    return std::nullopt;
-                if (QChar::isHighSurrogate(*unit)) {
-                    if (!consumeWord(u"\\u"))
-                        return std::nullopt;
-                    const std::optional<char16_t> low = hexQuad();
-                    if (!low || !QChar::isLowSurrogate(*low))
-                        return std::nullopt;
-                    out += QChar(*unit);
-                    out += QChar(*low);
-                } else {
-                    out += QChar(*unit);
-                }
+                out += QChar(*unit);
                 break;
             }
             default:

@@ -61,7 +61,8 @@ public:
     QByteArray serialize() const;
 
     // Parses a complete UTF-8 document (surrounding white space allowed); nullopt for
-    // anything that is not valid JSON, including invalid UTF-8 and lone surrogates.
+    // anything that is not valid JSON, including invalid UTF-8. An escaped lone surrogate
+    // ("\udc00") is valid JSON and is kept as that code unit.
     static std::optional<JsonValue> parse(const QByteArray &data);
 
     // Nesting deeper than this is refused rather than risking the stack.

@@ -27,6 +27,14 @@ constexpr std::array<char, 128> kEscapes = [] {
     return escapes;
 }();
 
+// \uXXXX for one UTF-16 code unit.
+void appendUnitEscape(std::string &out, char16_t unit)
+{
+    const char escape[] = {'\\', 'u', kHexDigits[unit >> 12], kHexDigits[(unit >> 8) & 0xf],
+        kHexDigits[(unit >> 4) & 0xf], kHexDigits[unit & 0xf]};
+    out.append(escape, sizeof escape);
+}
+
 class Writer
 {
 public:
@@ -146,22 +154,34 @@ void appendString(std::string &out, QStringView text)
     const char16_t *const end = text.utf16() + text.size();
     for (const char16_t *unit = text.utf16(); unit != end;) {
         if (*unit >= 0x80) {
-            // Qt's encoder for a whole non-ASCII run, so that unpaired surrogates come out
-            // as they always have; none of its bytes needs escaping.
+            // A whole non-ASCII run through Qt's encoder, up to a surrogate without its
+            // partner; none of its bytes needs escaping.
             const char16_t *runEnd = unit;
-            while (runEnd != end && *runEnd >= 0x80)
-                ++runEnd;
-            const QByteArray utf8 = QStringView(unit, runEnd - unit).toUtf8();
-            out.append(utf8.constData(), size_t(utf8.size()));
-            unit = runEnd;
+            while (runEnd != end && *runEnd >= 0x80) {
+                if (!QChar::isSurrogate(*runEnd))
+                    ++runEnd;
+                else if (QChar::isHighSurrogate(*runEnd) && runEnd + 1 != end
+                    && QChar::isLowSurrogate(runEnd[1]))
+                    runEnd += 2;
+                else
+                    break;
+            }
+            if (runEnd != unit) {
+                const QByteArray utf8 = QStringView(unit, runEnd - unit).toUtf8();
+                out.append(utf8.constData(), size_t(utf8.size()));
+                unit = runEnd;
+                continue;
+            }
+            // UTF-8 cannot hold a lone surrogate (Qt's encoder would write "?", and two texts
+            // that differ only there would become one); the escape keeps it.
+            appendUnitEscape(out, *unit++);
             continue;
         }
         const char escape = kEscapes[*unit];
         if (escape == 0) {
             out += char(*unit);
         } else if (escape == 'u') {
-            const char control[] = {'\\', 'u', '0', '0', kHexDigits[*unit >> 4], kHexDigits[*unit & 0xf]};
-            out.append(control, sizeof control);
+            appendUnitEscape(out, *unit);
         } else {
             out += '\\';
             out += escape;

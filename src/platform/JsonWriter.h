@@ -9,7 +9,8 @@
 
 // The one place that turns JSON values into text, for every document we store:
 // object members optionally sorted by key at every level, the forward slash in strings
-// written as "\/", numbers as JsonValue holds them, non-ASCII text as UTF-8, not escaped.
+// written as "\/", numbers as JsonValue holds them, non-ASCII text as UTF-8, not escaped,
+// except a lone surrogate (which UTF-8 cannot hold) as \uXXXX, so that no text is lost.
 // QJsonDocument can do neither the sorting nor the slash.
 namespace JsonWriter {
 

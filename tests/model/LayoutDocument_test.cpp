@@ -1,5 +1,7 @@
 #include "model/LayoutDocument.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -406,6 +408,50 @@ TEST(LayoutDocument, TextsWithControlCharactersAndNonBmpRoundTrip)
     const auto back = LayoutDocument::decode(LayoutDocument::encode(state));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->items.value(0).title, title);
+}
+
+// Found by fuzzing: the writer wrote both ids as "a?", and an import of the document passed
+// its check for ids laid out twice while its export was refused by the import. An escape
+// keeps what UTF-8 cannot hold, wherever a text stands in the document.
+TEST(LayoutDocument, IdsThatDifferOnlyInALoneSurrogateStayApart)
+{
+    const QByteArray fuzzed = R"({"items":[{"apps":[],"id":"a\udc00","kind":"app","title":""},)"
+                              R"({"apps":[],"id":"a\udc01","kind":"app","title":""}],)"
+                              R"("hidden":[],"aliases":{},"preferences":{}})";
+    const auto read = LayoutDocument::decode(fuzzed);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->items.size(), 2);
+    const QString first = QStringLiteral("a") + QChar(0xdc00);
+    const QString second = QStringLiteral("a") + QChar(0xdc01);
+    EXPECT_EQ(read->items[0].id, first);
+    EXPECT_EQ(read->items[1].id, second);
+    const QByteArray written = LayoutDocument::encode(*read);
+    EXPECT_TRUE(written.contains(R"("id" : "a\udc00")")) << written.constData();
+    EXPECT_TRUE(written.contains(R"("id" : "a\udc01")")) << written.constData();
+    EXPECT_FALSE(written.contains('?'));
+
+    // Every kind of text: high and low alone, at the end, before ASCII, reversed, beside a pair.
+    const QString high(QChar(0xd83d));
+    const QString low(QChar(0xde00));
+    const QString pair = QStringLiteral("😀");
+    SavedState state = *read;
+    state.items.append(LayoutItem {QStringLiteral("F"), LayoutItem::Kind::Folder, low + high + u'/' + pair,
+        {first + high, pair + low + QStringLiteral("版")}});
+    state.hidden = {high + QStringLiteral("x"), second};
+    state.aliases = {{first, QStringLiteral("甲") + low}, {second, high}};
+    state.itemPages = QMap<QString, int> {{first, 0}, {second, 1}, {QStringLiteral("F"), 2}};
+    const QByteArray stored = LayoutDocument::encode(state);
+    EXPECT_FALSE(stored.contains('?'));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(stored);
+    EXPECT_FALSE(utf8.hasError()) << "still UTF-8 throughout";
+    const auto back = LayoutDocument::decode(stored);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->items, state.items);
+    EXPECT_EQ(back->hidden, state.hidden);
+    EXPECT_EQ(back->aliases, state.aliases);
+    EXPECT_EQ(back->itemPages, state.itemPages);
+    EXPECT_EQ(LayoutDocument::encode(*back), stored);
 }
 
 } // namespace

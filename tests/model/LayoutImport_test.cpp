@@ -141,4 +141,17 @@ TEST(LayoutImport, AFileLargerThanAnyBackupIsNotRead)
     EXPECT_EQ(LayoutImport::readFile(small).items.size(), 1);
 }
 
+// Two ids that differ only in a lone surrogate are two applications: the import takes both,
+// and what it exports is taken again unchanged.
+TEST(LayoutImport, IdsThatDifferOnlyInALoneSurrogateSurviveExportAndImport)
+{
+    const SavedState imported
+        = LayoutImport::fromBytes(backup("[" + app(R"(a\udc00)") + ", " + app(R"(a\udc01)") + "]"));
+    ASSERT_EQ(imported.items.size(), 2);
+    EXPECT_NE(imported.items[0].id, imported.items[1].id);
+    const QByteArray exported = LayoutDocument::encode(imported);
+    EXPECT_EQ(refusal(exported), QString());
+    EXPECT_EQ(LayoutImport::fromBytes(exported).items, imported.items);
+}
+
 } // namespace

@@ -172,6 +172,21 @@ TEST_F(StateStoreTest, LayoutThatIsNoRegularFileOrTooLargeIsKeptAside)
     }
 }
 
+// A save killed before its rename leaves ".layout.json.tmp-XXXXXX" of megabytes; the next
+// start clears it away and reads the layout as it was.
+TEST_F(StateStoreTest, LoadClearsTheTemporaryFilesOfSavesCutShort)
+{
+    StateStore::saveIn(locations.directory, sampleState());
+    const QString leftover = dataPath(QStringLiteral(".layout.json.tmp-q7XbL2"));
+    ASSERT_TRUE(writeFixtureFile(leftover, QByteArray(2 * 1024 * 1024, ' ')));
+    const QString other = dataPath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFixtureFile(other, "mine"));
+
+    EXPECT_EQ(load().items, sampleState().items);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(readFixtureFile(other), "mine");
+}
+
 TEST_F(StateStoreTest, SaveFailureThrowsAndLeavesTheOldFile)
 {
     // The data directory's place is taken by a file: creating it fails even for root.

@@ -1,11 +1,14 @@
 #include "TileTestSupport.h"
 #include "pages/IconPictureCache.h"
+#include "platform/ApplicationIcon.h"
 #include "platform/BackgroundTask.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -175,6 +178,37 @@ TEST_F(IconPictureCacheTest, ACacheLetGoBeginsNoneOfItsWaitingDecodes)
     BackgroundTask::pool()->waitForDone(5000);
     QCoreApplication::processEvents();
     EXPECT_LE(begun, workers);
+}
+
+// A decode that throws on a worker (an allocation refused under a memory limit, a decoder
+// that gives up) shows the generic icon and ends nothing; the other pictures still come.
+TEST_F(IconPictureCacheTest, ADecodeThatThrowsShowsTheGenericIcon)
+{
+    const IconPictureCache::Decoder counting = countingDecoder();
+    pictures.setDecoder([counting](const QString &id, int pixels) -> QImage {
+        if (id == appID("Maps"))
+            throw std::bad_alloc();
+        if (id == appID("Notes"))
+            throw std::runtime_error("the decoder gave up");
+        return counting(id, pixels);
+    });
+    QSignalSpy ready(&pictures, &IconPictureCache::pictureReady);
+    for (const char *name : {"Maps", "Notes", "Mail"})
+        pictures.picture(appID(name), 1);
+    waitForPictures();
+    EXPECT_EQ(ready.size(), 3);
+
+    const QImage generic = ApplicationIcon::generic(128).convertToFormat(QImage::Format_ARGB32);
+    for (const char *name : {"Maps", "Notes"}) {
+        SCOPED_TRACE(name);
+        const std::optional<IconPicture> picture = pictures.picture(appID(name), 1);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixmap.toImage().convertToFormat(QImage::Format_ARGB32), generic);
+    }
+    const std::optional<IconPicture> mail = pictures.picture(appID("Mail"), 1);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->pixmap.toImage().pixel(64, 64), tiletest::colourFor(appID("Mail")).rgba());
+    EXPECT_EQ(pictures.pendingCount(), 0);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 using IconFixtures::solid;
@@ -47,6 +50,11 @@ TEST(ApplicationIcon, ReadsTheBundleIconNamedByInfoPlist)
     QTemporaryDir dir;
     const QByteArray icns = IconFixtures::icns({solid(16, kBlue), solid(128, kGreen), solid(256, kRed)});
     const QByteArray png = IconFixtures::png(solid(64, kYellow));
+    const QByteArray runLengthIcns = IconFixtures::icnsFile({
+        {"is32", IconFixtures::runLength(solid(16, kBlue))},
+        {"it32", QByteArray(4, '\0') + IconFixtures::runLength(solid(128, kGreen))},
+        {"t8mk", IconFixtures::alphaMask(solid(128, kGreen))},
+    });
     const struct
     {
         const char *name;
@@ -63,6 +71,8 @@ TEST(ApplicationIcon, ReadsTheBundleIconNamedByInfoPlist)
             {{QStringLiteral("Icon.png"), png}}, kYellow},
         {"png without extension", QStringLiteral("Icon"), PropertyList::Format::Binary,
             {{QStringLiteral("Icon.png"), png}}, kYellow},
+        {"icns of run-length pictures", QStringLiteral("AppIcon.icns"), PropertyList::Format::Xml,
+            {{QStringLiteral("AppIcon.icns"), runLengthIcns}}, kGreen},
     };
     int index = 0;
     for (const auto &row : rows) {
@@ -116,6 +126,14 @@ TEST(ApplicationIcon, BrokenOrUnsafeBundlesGetTheGenericIcon)
         {"absolute path", dir.filePath(QStringLiteral("Outside.png")), {}},
         {"corrupt icns", QStringLiteral("AppIcon.icns"),
             {{QStringLiteral("AppIcon.icns"), QByteArray("icns\0\0\0\x10garbage!", 16)}}},
+        {"fuzzed icns", QStringLiteral("i.icns"), {{QStringLiteral("i.icns"), IconFixtures::fuzzedIcns()}}},
+        // It showed as a garbled picture: the runs fill less than a third of the planes.
+        {"it32 with a bad run", QStringLiteral("i.icns"),
+            {{QStringLiteral("i.icns"),
+                IconFixtures::icnsFile(
+                    {{"it32", QByteArray(4, '\0') + QByteArray("\xff\x01", 2).repeated(148)}})}}},
+        {"fuzzed icns named as a png", QStringLiteral("i.png"),
+            {{QStringLiteral("i.png"), IconFixtures::fuzzedIcns()}}},
         {"not an image", QStringLiteral("AppIcon.png"),
             {{QStringLiteral("AppIcon.png"), QByteArray("plain text")}}},
     };
@@ -136,6 +154,39 @@ TEST(ApplicationIcon, BrokenOrUnsafeBundlesGetTheGenericIcon)
     EXPECT_TRUE(isGeneric(
         ApplicationIcon::forPath(dir.filePath(QStringLiteral("Missing.app")), 128, emptyTheme()), 128));
     EXPECT_TRUE(isGeneric(ApplicationIcon::forPath(QString(), 128, emptyTheme()), 128));
+}
+
+// Decodes the icon of `bundle` with 64 MB of address space to spare, and ends the process
+// with 0 when it is the generic icon.
+[[noreturn]] void decodeWithLittleRoom(const QString &bundle)
+{
+    const QImage generic = ApplicationIcon::generic(128);
+    const IconTheme theme = emptyTheme();
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    const rlim_t used = statm.readAll().split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE);
+    const rlimit limit {used + (64 << 20), used + (64 << 20)};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::_exit(ApplicationIcon::forPath(bundle, 128, theme) == generic ? 0 : 1);
+}
+
+// Qt's own icns reader asked for 268 MB for the fuzzed file, and under a memory limit (as a
+// session may set one) threw std::bad_alloc out of the decode. Nothing of the kind is asked
+// for now: it decodes to the generic icon in a process with little room to spare.
+TEST(ApplicationIcon, AFuzzedIcnsAsksForNoMemoryBeyondALimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than a limit would leave";
+#endif
+    QTemporaryDir dir;
+    const QString bundle = SampleApps::writeBundle(dir.path(),
+        {.path = QStringLiteral("Fuzzed.app"),
+            .info = infoWithIcon(QStringLiteral("i.icns")),
+            .icon = SampleApps::IconFormat::None,
+            .resources = {{QStringLiteral("i.icns"), IconFixtures::fuzzedIcns()}}});
+    // The child starts afresh: a fork of this process's threads could wait for ever.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(decodeWithLittleRoom(bundle), testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationIcon, GenericIconIsDrawnAtTheRequestedSize)

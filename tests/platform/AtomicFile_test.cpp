@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,60 @@ TEST(AtomicFile, MissingFolderIsAnError)
     } catch (const FileError &error) {
         EXPECT_EQ(error.reason(), FileError::describeErrno(ENOENT));
     }
+}
+
+// An interrupted write leaves its temporary file; only such files go, nothing that merely
+// looks like one, and nothing in a folder below.
+TEST(AtomicFile, RemovesTheTemporaryFilesOfInterruptedWritesOnly)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const auto path = [&](const QString &name) { return dir.filePath(name); };
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(writeFixtureFile(target, "kept"));
+    ASSERT_TRUE(writeFixtureFile(path(QStringLiteral("layout.json")), "{}"));
+    enum class Kind { File, Folder, Link };
+    using enum Kind;
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        bool removed;
+    } rows[] = {
+        {".layout.json.tmp-Ab3xY9", File, true},
+        {".custom-light.png.tmp-000000", File, true},
+        {".x.tmp-zzzzzz", File, true},
+        {"layout.json.tmp-Ab3xY9", File, false}, // no leading dot
+        {"..tmp-Ab3xY9", File, false}, // no name
+        {".layout.json.tmp-Ab3xY", File, false}, // five letters
+        {".layout.json.tmp-Ab3xY9Z", File, false},
+        {".layout.json.tmp-Ab3_Y9", File, false},
+        {".layout.json.tmp-Ab3xY9.bak", File, false},
+        {".layout.json.tmp-Folder", Folder, false},
+        {".layout.json.tmp-Linked", Link, false},
+    };
+    for (const auto &row : rows) {
+        const QString entry = path(QString::fromLatin1(row.name));
+        if (row.kind == File)
+            ASSERT_TRUE(writeFixtureFile(entry, QByteArray(4096, 'x')));
+        else if (row.kind == Folder)
+            ASSERT_TRUE(QDir().mkpath(entry));
+        else
+            ASSERT_TRUE(QFile::link(target, entry));
+    }
+    const QString nested = path(QStringLiteral("sub/.layout.json.tmp-Ab3xY9"));
+    ASSERT_TRUE(writeFixtureFile(nested, "x"));
+
+    AtomicFile::removeLeftoverTemporaries(dir.path());
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QFileInfo(path(QString::fromLatin1(row.name))).exists(), !row.removed);
+    }
+    EXPECT_TRUE(QFileInfo::exists(nested));
+    EXPECT_EQ(readFixtureFile(target), "kept");
+    EXPECT_EQ(readFixtureFile(path(QStringLiteral("layout.json"))), "{}");
+
+    AtomicFile::removeLeftoverTemporaries(dir.filePath(QStringLiteral("missing"))); // nothing to do
 }
 
 } // namespace

@@ -14,19 +14,29 @@
 
 namespace {
 
-TEST(BoundedFile, ReadsOnlyRegularFilesUpToTheCap)
+// A folder of files of every kind: "small" (5 bytes), "empty", "large", "link" (to
+// "small"), "folder" and "fifo"; "missing" is not there.
+class BoundedFileTest : public ::testing::Test
 {
-    QTemporaryDir root;
-    const auto path
-        = [&](const char *name) -> QString { return root.path() + u'/' + QString::fromLatin1(name); };
-    TestFiles::writeFile(path("small"), "12345");
-    TestFiles::writeFile(path("empty"), "");
-    const QByteArray large(300 * 1024, 'x');
-    TestFiles::writeFile(path("large"), large);
-    TestFiles::makeLink(path("small"), path("link"));
-    TestFiles::makeFolder(path("folder"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+protected:
+    void SetUp() override
+    {
+        TestFiles::writeFile(path("small"), "12345");
+        TestFiles::writeFile(path("empty"), "");
+        TestFiles::writeFile(path("large"), large);
+        TestFiles::makeLink(path("small"), path("link"));
+        TestFiles::makeFolder(path("folder"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    }
 
+    QString path(const char *name) const { return root.path() + u'/' + QString::fromLatin1(name); }
+
+    QTemporaryDir root;
+    const QByteArray large = QByteArray(300 * 1024, 'x');
+};
+
+TEST_F(BoundedFileTest, ReadsOnlyRegularFilesUpToTheCap)
+{
     struct Row
     {
         const char *name;
@@ -60,6 +70,30 @@ TEST(BoundedFile, ReadsOnlyRegularFilesUpToTheCap)
             EXPECT_EQ(error.path(), path(row.name));
             EXPECT_EQ(error.reason(), QString::fromUtf8(row.reason));
         }
+    }
+}
+
+// Enough to tell a format by its signature, without waiting on a FIFO.
+TEST_F(BoundedFileTest, ReadsTheStartOfRegularFilesOnly)
+{
+    const struct
+    {
+        const char *name;
+        qsizetype count;
+        std::optional<QByteArray> expected;
+    } rows[] = {
+        {"small", 4, QByteArray("1234")},
+        {"small", 9, QByteArray("12345")},
+        {"empty", 4, QByteArray()},
+        {"large", 2, QByteArray("xx")},
+        {"link", 2, QByteArray("12")},
+        {"fifo", 4, std::nullopt},
+        {"folder", 4, std::nullopt},
+        {"missing", 4, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " up to " + std::to_string(row.count));
+        EXPECT_EQ(BoundedFile::readStart(path(row.name), row.count), row.expected);
     }
 }
 

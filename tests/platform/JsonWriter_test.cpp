@@ -24,8 +24,12 @@ TEST(JsonWriter, Scalars)
         {"other control characters", QString(QString(QChar(0)) + QChar(0x1f)), R"("\u0000\u001f")"},
         {"non-ASCII stays UTF-8", QStringLiteral("版 😀"), "\"版 😀\""},
         {"escapes between non-ASCII runs", QStringLiteral("版/\n😀\"x"), "\"版\\/\\n😀\\\"x\""},
-        {"an unpaired surrogate as Qt encodes it", QString(QString(QChar(0xd800)) + QLatin1Char('a')),
-            '"' + QString(QChar(0xd800)).toUtf8() + "a\""},
+        // UTF-8 cannot hold a surrogate without its partner; the escape keeps it.
+        {"a lone high surrogate before ASCII", QString(QString(QChar(0xd800)) + u'a'), R"("\ud800a")"},
+        {"a lone low surrogate at the end", QString(QStringLiteral("版") + QChar(0xdc00)), "\"版\\udc00\""},
+        {"a pair reversed", QString(QString(QChar(0xde00)) + QChar(0xd83d)), R"("\ude00\ud83d")"},
+        {"a lone high surrogate before a pair", QString(QString(QChar(0xd83d)) + QStringLiteral("😀")),
+            "\"\\ud83d😀\""},
         {"empty", QString(), R"("")"},
         {"whole number", 6.0, "6"},
         {"negative", -42, "-42"},
@@ -99,6 +103,24 @@ TEST(JsonWriter, WritesJsonValuesWithExactNumbersInTheirOwnOrderUnlessSorted)
     const std::optional<JsonValue> back = JsonValue::parse(value.serialize());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->serialize(), value.serialize());
+}
+
+// What the writer writes, the reader reads back, also a text UTF-8 cannot hold.
+TEST(JsonWriter, LoneSurrogatesRoundTrip)
+{
+    const QString texts[] = {QString(QChar(0xdc00)),
+        QStringLiteral("a") + QChar(0xd800) + QStringLiteral("😀"), QString(QChar(0xde00)) + QChar(0xd83d)};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toUtf8().toHex().constData());
+        const JsonValue value = JsonValue::object({{text, JsonValue::string(text)}});
+        const std::optional<JsonValue> back = JsonValue::parse(JsonWriter::write(value, {.pretty = true}));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->members().size(), 1u);
+        EXPECT_EQ(back->members().front().first, text);
+        EXPECT_EQ(back->members().front().second.toString(), text);
+        const QJsonDocument qt = QJsonDocument::fromJson(JsonWriter::write(value, {}));
+        EXPECT_EQ(qt.object().value(text).toString(), text) << "Qt's reader, which reads layout.json";
+    }
 }
 
 } // namespace
