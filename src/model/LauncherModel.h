@@ -353,7 +353,10 @@ public:
     // "PreviewLaunchAtLogin" is written.
     void setLaunchAtLogin(bool wanted);
     // Turns launch at login on once per user (a preview reads its stored choice instead): a
-    // failed registration is tried again at the next start.
+    // failed registration is tried again at the next start, and an item the user switched
+    // off in the desktop's settings counts as the user's decision. Before that, at every
+    // start, a login item left for a copy that is gone, or for a build folder's copy while
+    // this installed copy runs, is made to start this copy.
     void applyDefaultLaunchAtLogin();
     // Closes the settings panel and shows the permission centre.
     void openPermissionCenter();

@@ -115,9 +115,29 @@ void LauncherModel::applyDefaultLaunchAtLogin()
         d->publish(d->m_launchAtLogin, isBoolean ? stored.toBool() : true);
         return;
     }
+    LoginItemService &item = *d->m_services.loginItem;
+    // The login item follows the copy the user keeps: one left for a copy that is gone, or
+    // for a build folder's copy once an installed one runs, now starts this copy, which so
+    // takes the default as well.
+    try {
+        if (item.followRunningCopy()) {
+            setDefault(UserDefaults::kLaunchAtLoginDefaultApplied, true);
+            d->publish(d->m_launchAtLogin, item.isEnabled());
+        }
+    } catch (const LocalizedError &error) {
+        // Registering would fail the same way: one message is enough.
+        setToast(kLoginItemFailedPrefix + error.localizedDescription());
+        return;
+    }
     if (UserDefaults::open()->value(UserDefaults::kLaunchAtLoginDefaultApplied).toBool())
         return;
-    if (!d->m_services.loginItem->isEnabled()) {
+    // Switched off in the desktop's settings: the user has decided already.
+    if (item.isSwitchedOff()) {
+        d->publish(d->m_launchAtLogin, false);
+        setDefault(UserDefaults::kLaunchAtLoginDefaultApplied, true);
+        return;
+    }
+    if (!item.isEnabled()) {
         setLaunchAtLogin(true);
         return;
     }

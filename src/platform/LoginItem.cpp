@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/HomeDirectory.h"
+#include "platform/ProgramCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,33 +54,70 @@ QString execProgram(GKeyFile *keys)
     return program;
 }
 
+// What an autostart entry says.
+struct Entry
+{
+    bool readable = false; // a key file with a desktop entry group
+    bool switchedOff = false;
+    QString program; // the executable file its Exec starts; empty when none exists
+};
+
+Entry readEntry(const QString &file)
+{
+    Entry entry;
+    const QByteArray path = QFile::encodeName(file);
+    GKeyFile *keys = g_key_file_new();
+    entry.readable = g_key_file_load_from_file(keys, path.constData(), G_KEY_FILE_NONE, nullptr)
+        && g_key_file_has_group(keys, G_KEY_FILE_DESKTOP_GROUP);
+    if (entry.readable) {
+        // A missing or unreadable value leaves the entry in force.
+        entry.switchedOff = booleanOr(keys, G_KEY_FILE_DESKTOP_KEY_HIDDEN, false)
+            || !booleanOr(keys, "X-GNOME-Autostart-enabled", true);
+        const QString program = execProgram(keys);
+        if (!program.isEmpty()) {
+            entry.program = QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+            const QFileInfo info(entry.program);
+            if (!entry.program.isEmpty() && !(info.isFile() && info.isExecutable()))
+                entry.program.clear();
+        }
+    }
+    g_key_file_free(keys);
+    return entry;
+}
+
 bool sameProgram(const QString &program, const QString &executable)
 {
-    const QString found = QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
-    if (found.isEmpty())
-        return false;
-    const QString real = QFileInfo(found).canonicalFilePath();
+    const QString real = QFileInfo(program).canonicalFilePath();
     const QString wanted = QFileInfo(executable).canonicalFilePath();
     if (!real.isEmpty() && !wanted.isEmpty())
         return real == wanted;
-    return QDir::cleanPath(found) == QDir::cleanPath(executable);
+    return QDir::cleanPath(program) == QDir::cleanPath(executable);
 }
 
 } // namespace
 
-bool isEnabled(const QString &file, const QString &executable)
+bool isEnabled(const QString &file)
 {
-    const QByteArray path = QFile::encodeName(file);
-    GKeyFile *keys = g_key_file_new();
-    bool enabled = g_key_file_load_from_file(keys, path.constData(), G_KEY_FILE_NONE, nullptr)
-        && g_key_file_has_group(keys, G_KEY_FILE_DESKTOP_GROUP)
-        // A missing or unreadable value leaves the entry in force.
-        && !booleanOr(keys, G_KEY_FILE_DESKTOP_KEY_HIDDEN, false)
-        && booleanOr(keys, "X-GNOME-Autostart-enabled", true);
-    if (enabled && !executable.isEmpty())
-        enabled = sameProgram(execProgram(keys), executable);
-    g_key_file_free(keys);
-    return enabled;
+    const Entry entry = readEntry(file);
+    return entry.readable && !entry.switchedOff && !entry.program.isEmpty();
+}
+
+bool isSwitchedOff(const QString &file)
+{
+    const Entry entry = readEntry(file);
+    return entry.readable && entry.switchedOff;
+}
+
+bool needsRewriteFor(const QString &executable, const QString &file)
+{
+    const Entry entry = readEntry(file);
+    if (!entry.readable || entry.switchedOff)
+        return false;
+    if (entry.program.isEmpty())
+        return true;
+    return !sameProgram(entry.program, executable)
+        && ProgramCopy::kindOf(entry.program) == ProgramCopy::Kind::BuildFolder
+        && ProgramCopy::kindOf(executable) == ProgramCopy::Kind::Installed;
 }
 
 namespace {

@@ -15,7 +15,7 @@ public:
 
 // Launch at login through the freedesktop.org autostart folder: the program starts at login
 // while $XDG_CONFIG_HOME/autostart/<identifier>.desktop exists, is neither marked Hidden nor
-// switched off for GNOME's session, and starts this copy of the program.
+// switched off for GNOME's session, and starts a copy of the program that exists.
 namespace LoginItem {
 
 // $XDG_CONFIG_HOME/autostart/local.vantor.tilvane.desktop ($XDG_CONFIG_HOME defaults to
@@ -24,10 +24,19 @@ QString autostartFile();
 
 // Whether the autostart entry at `file` is in force: it exists, reads as a desktop entry,
 // says neither Hidden=true nor X-GNOME-Autostart-enabled=false (the switch GNOME's and
-// other desktops' startup settings write), and, when `executable` is given, its Exec starts
-// that file (a bare program name as the search path finds it): an entry left by another
-// copy of the program does not start this one.
-bool isEnabled(const QString &file = autostartFile(), const QString &executable = QString());
+// other desktops' startup settings write), and its Exec starts a program that exists (this
+// copy or another; a bare program name as the search path finds it).
+bool isEnabled(const QString &file = autostartFile());
+
+// Whether the user switched the entry at `file` off: it reads as a desktop entry and says
+// Hidden=true or X-GNOME-Autostart-enabled=false.
+bool isSwitchedOff(const QString &file = autostartFile());
+
+// Whether the entry at `file` should be rewritten to start `executable`, the running copy:
+// it reads as a desktop entry, is not switched off, does not start `executable` already, and
+// starts no program that exists (a copy since removed, a build folder deleted), or starts a
+// build folder's copy while `executable` is an installed one (ProgramCopy).
+bool needsRewriteFor(const QString &executable, const QString &file = autostartFile());
 
 // The autostart entry that starts `executable` with no arguments: a desktop entry whose Exec
 // holds the path quoted as the Desktop Entry Specification asks (in double quotes, with ",

@@ -16,19 +16,40 @@ QString AutostartLoginItem::runningExecutable()
     return QCoreApplication::applicationFilePath();
 }
 
+QString AutostartLoginItem::executable() const
+{
+    return m_executable.isEmpty() ? runningExecutable() : m_executable;
+}
+
+QString AutostartLoginItem::file() const
+{
+    return m_file.isEmpty() ? LoginItem::autostartFile() : m_file;
+}
+
 bool AutostartLoginItem::isEnabled() const
 {
-    return LoginItem::isEnabled(m_file.isEmpty() ? LoginItem::autostartFile() : m_file,
-        m_executable.isEmpty() ? runningExecutable() : m_executable);
+    return LoginItem::isEnabled(file());
+}
+
+bool AutostartLoginItem::isSwitchedOff() const
+{
+    return LoginItem::isSwitchedOff(file());
+}
+
+bool AutostartLoginItem::followRunningCopy()
+{
+    if (!LoginItem::needsRewriteFor(executable(), file()))
+        return false;
+    LoginItem::enable(executable(), file());
+    return true;
 }
 
 void AutostartLoginItem::registerItem()
 {
-    LoginItem::enable(m_executable.isEmpty() ? runningExecutable() : m_executable,
-        m_file.isEmpty() ? LoginItem::autostartFile() : m_file);
+    LoginItem::enable(executable(), file());
 }
 
 void AutostartLoginItem::unregisterItem()
 {
-    LoginItem::disable(m_file.isEmpty() ? LoginItem::autostartFile() : m_file);
+    LoginItem::disable(file());
 }

@@ -9,6 +9,7 @@
 #include "session/DistributedNotifications.h"
 #include "session/PortalSettings.h"
 #include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
 #include "shell/DesktopShellSystem.h"
 #include "shell/ProgramShellServices.h"
 #include "shell/StockTranslations.h"
@@ -19,11 +20,11 @@
 #include <QImageReader>
 #include <QSettings>
 
+#include <cstdio>
+
 namespace VantorApp {
 
 namespace {
-
-const QString kSettingsArgument = QStringLiteral("--settings");
 
 // Reduce Motion follows the desktop's animation switch.
 void followAnimationSetting(PortalSettings &portal)
@@ -48,10 +49,27 @@ void loadImagePluginsAhead()
     });
 }
 
+// Prints what --help or --version asks for. A core application object is enough to name the
+// program in the help, and needs no display.
+int printRequested(int argc, char **argv, CommandLine::Request::Action action)
+{
+    QCoreApplication core(argc, argv);
+    const QString text = action == CommandLine::Request::Action::PrintHelp
+        ? CommandLine::helpText()
+        : CommandLine::versionText(MainBundle::infoDictionary());
+    std::fputs(text.toUtf8().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Read before the single-instance hand-over: --help and --version touch no running copy.
+    const CommandLine::Request request = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (request.action != CommandLine::Request::Action::Run)
+        return printRequested(argc, argv, request.action);
+
     HeapTuning::apply();
     QApplication app(argc, argv);
     loadImagePluginsAhead();
@@ -68,7 +86,6 @@ int main(int argc, char **argv)
     // The launcher hides its windows rather than closing them, and runs on with none shown.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const bool opensSettings = QApplication::arguments().contains(kSettingsArgument);
     // The desktop's settings come first: the icon applied at start-up follows its appearance.
     PortalSettings portal;
     followAnimationSetting(portal);
@@ -80,12 +97,12 @@ int main(int argc, char **argv)
         MainBundle::path(), PersistentApplicationIcon::Operations::defaults(),
         ApplicationAppearance::defaultStoredColorScheme(), UserThemeIcon::pathFor(identifier));
     AppDelegate::Configuration configuration = AppDelegate::Configuration::program();
-    if (opensSettings)
+    if (request.opensSettings)
         configuration.handOver = {InstanceRequest::OpenSettings};
     AppDelegate delegate(system, services, std::move(configuration));
     if (!delegate.applicationDidFinishLaunching())
         return 0;
-    if (opensSettings)
+    if (request.opensSettings)
         delegate.openSettings();
 
     const ApplicationDeactivation deactivation([&delegate] { delegate.applicationDidResignActive(); });

@@ -9,10 +9,13 @@
 #include "platform/MainBundle.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "support/ProgramCopies.h"
 #include "support/TestFiles.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcherBase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,14 +88,15 @@ protected:
     void mergeScan()
     {
         model->scanApps();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runningTasks() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runningTasks() == 0; }, TestWait::kDeadlineMs));
         QCoreApplication::processEvents();
         ASSERT_TRUE(Access::initialAppScanCompleted(*model));
     }
     void waitForProbe()
     {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return model->appDataAccessStatus() != AppDataAccessStatus::Checking; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return model->appDataAccessStatus() != AppDataAccessStatus::Checking; },
+                TestWait::kDeadlineMs));
     }
     // Scans and probes that have not delivered yet: each has a watcher until it delivered.
     qsizetype runningTasks() const
@@ -305,17 +309,112 @@ TEST(LauncherModelLoginEntry, AProgramPathNoEntryCanCarryBecomesTheLoginToast)
     EXPECT_FALSE(QFile::exists(file));
 
     // A path with a space, a per cent sign and a quote is written so that it comes back whole.
-    services.loginItem
-        = std::make_shared<AutostartLoginItem>(QStringLiteral("/home/a b/100%/\"q\"/tilvane"), file);
+    const QString awkward = config.filePath(QStringLiteral("a b/100%/\"q\"/tilvane"));
+    ASSERT_TRUE(writeFixtureFile(awkward, "#!/bin/sh\n", QFile::ExeOwner));
+    services.loginItem = std::make_shared<AutostartLoginItem>(awkward, file);
     LauncherModel other(SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
     other.setLaunchAtLogin(true);
     EXPECT_TRUE(other.launchAtLogin());
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().contains("Exec=\"/home/a b/100%%/\\\\\"q\\\\\"/tilvane\"\n"));
+    const QByteArray exec
+        = "Exec=\"" + QFile::encodeName(config.path()) + "/a b/100%%/\\\\\"q\\\\\"/tilvane\"\n";
+    EXPECT_TRUE(written.readAll().contains(exec));
     other.setLaunchAtLogin(false);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(other.launchAtLogin());
+}
+
+// The start of an installed or a build folder's copy with the user's real autostart entry:
+// the entry follows the copy the user keeps, an entry the user switched off stays as it is,
+// and the toggle shows whether a copy that exists starts at login.
+TEST_F(LauncherModelPermissionsTest, TheLoginEntryFollowsTheCopyTheUserKeeps)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(ProgramCopies::markBuildFolder(root.filePath(QStringLiteral("clone/build"))));
+    const QString built = ProgramCopies::write(root.filePath(QStringLiteral("clone/build")));
+    const QString installed = ProgramCopies::write(root.filePath(QStringLiteral("home/.local/lib/tilvane")));
+    const QString gone
+        = root.filePath(QStringLiteral("deleted clone/build/Tilvane.app/Contents/MacOS/tilvane"));
+    ASSERT_FALSE(built.isEmpty());
+    ASSERT_FALSE(installed.isEmpty());
+    const QString file = root.filePath(QStringLiteral("config/autostart/local.vantor.tilvane.desktop"));
+    const QByteArray switchedOff = "[Desktop Entry]\nType=Application\nExec=\"" + QFile::encodeName(built)
+        + "\"\nX-GNOME-Autostart-enabled=false\n";
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> entry; // none: no file
+        bool defaultTaken; // an earlier start applied the default or the user decided
+        QString running;
+        bool shownAtStart; // the toggle before the default's step
+        std::optional<QByteArray> entryAfter; // none: no file
+        bool shown;
+    } rows[] = {
+        {"first start ever", std::nullopt, false, built, false, LoginItem::entryText(built), true},
+        {"the user switched it off in the settings", std::nullopt, true, installed, false, std::nullopt,
+            false},
+        {"the named copy is gone", LoginItem::entryText(gone), true, installed, false,
+            LoginItem::entryText(installed), true},
+        {"the named copy is gone, a build folder's copy runs", LoginItem::entryText(gone), true, built, false,
+            LoginItem::entryText(built), true},
+        {"the named copy is gone before the default was taken", LoginItem::entryText(gone), false, installed,
+            false, LoginItem::entryText(installed), true},
+        {"a build folder's copy, then an installed copy", LoginItem::entryText(built), true, installed, true,
+            LoginItem::entryText(installed), true},
+        {"an installed copy, then a build folder's copy", LoginItem::entryText(installed), true, built, true,
+            LoginItem::entryText(installed), true},
+        {"switched off on the desktop, an installed copy runs", switchedOff, true, installed, false,
+            switchedOff, false},
+        {"switched off on the desktop before the default was taken", switchedOff, false, installed, false,
+            switchedOff, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        clearDefaults();
+        QFile::remove(file);
+        if (row.entry)
+            ASSERT_TRUE(writeFixtureFile(file, *row.entry));
+        if (row.defaultTaken) {
+            const auto defaults = UserDefaults::open();
+            defaults->setValue(UserDefaults::kLaunchAtLoginDefaultApplied, true);
+            defaults->sync();
+        }
+        LauncherModelServices services;
+        services.loginItem = std::make_shared<AutostartLoginItem>(row.running, file);
+        LauncherModel model(SavedState(), false, LauncherModel::PersistOperation(), QString(), services);
+        EXPECT_EQ(model.launchAtLogin(), row.shownAtStart);
+
+        model.applyDefaultLaunchAtLogin();
+        EXPECT_EQ(model.launchAtLogin(), row.shown);
+        EXPECT_EQ(model.toast(), std::nullopt);
+        EXPECT_TRUE(storedDefault(UserDefaults::kLaunchAtLoginDefaultApplied)) << "taken, or decided";
+        if (row.entryAfter)
+            EXPECT_EQ(readFixtureFile(file), *row.entryAfter);
+        else
+            EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+TEST_F(LauncherModelPermissionsTest, ALoginItemThatCannotFollowThisCopySaysWhyOnce)
+{
+    loginItem->leftForAnotherCopy = true;
+    loginItem->failure = QStringLiteral("只读文件系统");
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_EQ(model->toast(), QStringLiteral("无法更新登录项：只读文件系统"));
+    EXPECT_EQ(loginItem->calls, QStringList {"follow"}) << "no registration failing the same way";
+    EXPECT_FALSE(model->launchAtLogin());
+    EXPECT_FALSE(storedDefault(UserDefaults::kLaunchAtLoginDefaultApplied));
+
+    // Once it can be written, this copy takes it over and with it the default.
+    loginItem->failure.reset();
+    loginItem->calls.clear();
+    build();
+    model->applyDefaultLaunchAtLogin();
+    EXPECT_EQ(loginItem->calls, QStringList {"follow"});
+    EXPECT_TRUE(model->launchAtLogin());
+    EXPECT_TRUE(storedDefault(UserDefaults::kLaunchAtLoginDefaultApplied));
 }
 
 TEST_F(LauncherModelPermissionsTest, ThePermissionCentreAndTheSettingsPageItOpens)

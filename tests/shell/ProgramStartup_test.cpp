@@ -1,9 +1,15 @@
+#include "platform/MainBundle.h"
 #include "session/DistributedNotifications.h"
+#include "session/InstanceBusObject.h"
+#include "settings/DataTab.h"
 #include "support/TestDesktop.h"
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -57,6 +63,72 @@ TEST_F(ProgramStartup, ASecondStartHandsOverToTheRunningCopyAndEndsWithSuccess)
     EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << first->output().toStdString();
     EXPECT_TRUE(first->isRunning());
     EXPECT_EQ(desktop().windows(TestDesktop::kLauncherTitle).size(), 1);
+}
+
+TEST_F(ProgramStartup, HelpAndVersionPrintTheirTextAndLeaveTheRunningCopyAlone)
+{
+    auto running = desktop().start();
+    ASSERT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << running->output().toStdString();
+    // Hidden, so that a start handed over to the running copy would show it.
+    ASSERT_TRUE(desktop().key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop().waitForWindowGone(TestDesktop::kLauncherTitle)) << running->output().toStdString();
+
+    const QString version = DataTab::versionTitle(
+        MainBundle::readInfoDictionary(QFileInfo(TestDesktop::bundleResources()).dir().absolutePath()));
+    ASSERT_TRUE(version.startsWith(QStringLiteral("Tilvane · Corvel版 1.")));
+    // Printing needs neither a display nor the bus.
+    QProcessEnvironment noDisplay;
+    noDisplay.insert(QStringLiteral("DISPLAY"), QString());
+    noDisplay.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QProcessEnvironment extra;
+        QStringList printed;
+    } rows[] = {
+        {"--version", {QStringLiteral("--version")}, {}, {version + u'\n'}},
+        {"-v", {QStringLiteral("-v")}, {}, {version + u'\n'}},
+        {"--version without a display", {QStringLiteral("--version")}, noDisplay, {version + u'\n'}},
+        {"--help", {QStringLiteral("--help")}, {},
+            {QStringLiteral("Usage: "), QStringLiteral("--version"), QStringLiteral("--settings")}},
+        {"--help beside --settings", {QStringLiteral("--settings"), QStringLiteral("--help")}, noDisplay,
+            {QStringLiteral("Usage: "), QStringLiteral("--settings")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto printing = desktop().start(row.arguments, row.extra);
+        ASSERT_TRUE(printing->waitForExit());
+        const QString output = printing->output();
+        EXPECT_EQ(printing->exitCode(), 0) << output.toStdString();
+        if (row.printed.size() == 1)
+            EXPECT_EQ(output, row.printed.constFirst());
+        for (const QString &text : row.printed)
+            EXPECT_TRUE(output.contains(text)) << output.toStdString();
+    }
+
+    // A call the running copy answers from its event loop comes back after every request sent
+    // before it has been handled there (asking a hidden launcher to come forward does nothing).
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(desktop().busAddress(), QStringLiteral("help-version"));
+    ASSERT_TRUE(bus.isConnected());
+    for (int round = 0; round < 2; ++round) {
+        const QDBusMessage reply
+            = bus.call(QDBusMessage::createMethodCall(QStringLiteral("local.vantor.tilvane"),
+                           InstanceBusObject::objectPath(), InstanceBusObject::interfaceName(),
+                           QStringLiteral("Activate")),
+                QDBus::Block, TestDesktop::kDeadlineMs);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("help-version"));
+    EXPECT_FALSE(desktop().shownWindow(TestDesktop::kLauncherTitle).has_value()) << "still hidden";
+    EXPECT_TRUE(running->isRunning());
+
+    // While an ordinary second start is handed over and shows it.
+    auto second = desktop().start();
+    ASSERT_TRUE(second->waitForExit()) << second->output().toStdString();
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(desktop().waitForWindowShown(TestDesktop::kLauncherTitle)) << running->output().toStdString();
 }
 
 TEST_F(ProgramStartup, AShowBroadcastOfAnotherProgramShowsTheHiddenLauncher)
