@@ -14,10 +14,11 @@
 //     (a profile; the memory and CPU figures are then those of the wrapper)
 //
 // Printed: first start and restart → the first frame with icons and icons at nearly full
-// brightness, typed letter → changed picture, warm show → first icons and → the fade's end,
-// VmHWM/VmRSS with the screen up and after paging through every page, CPU over a window shown
-// and hidden. Times are medians of several tries. The clock for a key starts when xdotool has
-// handed the key to the server.
+// brightness, typed letter → changed picture and → results settled, warm show → first icons
+// and → the fade's end, VmHWM/VmRSS with the screen up and after paging through every page,
+// CPU over a window shown and hidden, and the CPU each event costs the program (all its
+// threads, from the scheduler's per-thread counters). Times are medians of several tries.
+// The clock for a key starts when xdotool has handed the key to the server.
 
 #include "SampleApps.h"
 #include "SyllableNames.h"
@@ -316,6 +317,13 @@ QImage waitForStill(const ScreenReader &screen, const QRect &rect, int quietMs, 
     return last;
 }
 
+// The grid is watched on every this many rows: an icon is seen on 16 of its 128.
+constexpr int kGridRowStep = 8;
+// Results are settled once the grid shows the same picture this long (several frames).
+constexpr int kSettledQuietMs = 120;
+// A key's CPU is also counted over this window from the key: work it sets off for later.
+constexpr int kKeyCpuWindowMs = 1500;
+
 struct ProcessFigures
 {
     qint64 rssKb = 0;
@@ -352,25 +360,84 @@ QHash<QString, double> threadCpuOf(qint64 pid)
     return nanoseconds;
 }
 
-// The CPU time the process spends over `seconds`, in milliseconds. Threads are read every
-// tenth of a second: a thread that ends in between (an idle pool thread expires) takes its
-// counter with it, so the last reading of each one counts.
+// The CPU time all threads of the process spend from start() on. Threads are read at every
+// sample(): a thread that ends in between (an idle pool thread expires) takes its counter
+// with it, so the last reading of each one counts, and a thread born meanwhile counts from 0.
+class CpuMeter
+{
+public:
+    explicit CpuMeter(qint64 pid)
+        : m_pid(pid)
+    { }
+
+    void start()
+    {
+        m_start = threadCpuOf(m_pid);
+        m_last = m_start;
+    }
+    void sample()
+    {
+        const QHash<QString, double> now = threadCpuOf(m_pid);
+        for (auto thread = now.cbegin(); thread != now.cend(); ++thread)
+            m_last.insert(thread.key(), thread.value());
+    }
+    // Milliseconds since start(), as of a sample taken now.
+    double milliseconds()
+    {
+        sample();
+        double nanoseconds = 0;
+        for (auto thread = m_last.cbegin(); thread != m_last.cend(); ++thread)
+            nanoseconds += thread.value() - m_start.value(thread.key());
+        return nanoseconds / 1e6;
+    }
+
+private:
+    qint64 m_pid;
+    QHash<QString, double> m_start;
+    QHash<QString, double> m_last;
+};
+
+// The CPU time the process spends over `seconds`, in milliseconds, sampled every tenth of a
+// second.
 double cpuMsOver(qint64 pid, int seconds)
 {
-    const QHash<QString, double> start = threadCpuOf(pid);
-    QHash<QString, double> last = start;
+    CpuMeter meter(pid);
+    meter.start();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 1000) {
         QThread::msleep(100);
-        const QHash<QString, double> now = threadCpuOf(pid);
-        for (auto thread = now.cbegin(); thread != now.cend(); ++thread)
-            last.insert(thread.key(), thread.value());
+        meter.sample();
     }
-    double nanoseconds = 0;
-    for (auto thread = last.cbegin(); thread != last.cend(); ++thread)
-        nanoseconds += thread.value() - start.value(thread.key());
-    return nanoseconds / 1e6;
+    return meter.milliseconds();
+}
+
+// From `clock`'s start to the last change of `rect` (every kGridRowStep-th row) after it
+// first differed from `before`, once it then stayed the same for kSettledQuietMs; nothing
+// when it never changed or never came to rest. `meter` is sampled on the way.
+std::optional<double> timeToSettle(const ScreenReader &screen, const QRect &rect, const QImage &before,
+    const QElapsedTimer &clock, CpuMeter &meter, int deadlineMs = 30000)
+{
+    std::optional<double> lastChange;
+    QImage last = before;
+    while (clock.elapsed() < deadlineMs) {
+        const QImage now = screen.grabRows(rect, kGridRowStep);
+        const double at = clock.nsecsElapsed() / 1e6;
+        if (!lastChange) {
+            if (differingPixels(now, before) > 200) {
+                lastChange = at;
+                last = now;
+            }
+        } else if (differingPixels(now, last) > 0) {
+            lastChange = at;
+            last = now;
+        } else if (at - *lastChange >= kSettledQuietMs) {
+            return lastChange;
+        }
+        meter.sample();
+        QThread::usleep(500);
+    }
+    return std::nullopt;
 }
 
 QString megabytes(qint64 kb)
@@ -414,6 +481,8 @@ struct StartFigures
 {
     std::optional<double> firstIcons;
     std::optional<double> brightIcons;
+    // The CPU the program spent up to the bright icons (threads that ended before are lost).
+    std::optional<double> cpuMs;
 };
 
 // A start whose icons may show anywhere (`rect` is large) is watched on every `rowStep`-th
@@ -432,6 +501,8 @@ StartFigures startToIcons(TestDesktop &desktop, const Options &options, const Sc
             figures.firstIcons = at;
         if (iconPixels(now) * rowStep >= kIconsShownPixels) {
             figures.brightIcons = at;
+            CpuMeter meter(program->pid());
+            figures.cpuMs = meter.milliseconds();
             break;
         }
         QThread::usleep(500);
@@ -499,26 +570,63 @@ int run(const Options &options)
     say(QStringLiteral("screen up: VmHWM %1, VmRSS %2").arg(megabytes(up.hwmKb), megabytes(up.rssKb)));
 
     // Typing: a letter, then its removal, each timed to the first changed picture of the
-    // first row of icons.
+    // first row of icons and to the results settled: the grid below the field changed and
+    // then stayed the same for a few frames. The CPU the program spends is counted from the
+    // key to the settled results, and over a while after the key (what the key sets off
+    // later: pictures taken of pages, icons decoded ahead).
     const QRect band = firstIconBand(screen, options);
-    QList<double> letters;
-    QList<double> erasures;
+    const QRect grid(band.topLeft(), QPoint(band.right(), options.screen.height() - 1));
+    CpuMeter meter(program->pid());
+    struct KeyFigures
+    {
+        QList<double> firstChange, settled, cpuToSettled, cpuOver;
+    };
+    KeyFigures letters;
+    KeyFigures erasures;
+    std::optional<double> firstLetterCpu;
     const QString keys = QStringLiteral("kmsptvdrgz");
     for (int attempt = 0; attempt < options.tries; ++attempt) {
         for (const QString &key : {QString(keys.at(attempt % keys.size())), QStringLiteral("BackSpace")}) {
             const QImage before = waitForStill(screen, band, 400);
+            const QImage gridBefore = screen.grabRows(grid, kGridRowStep);
+            meter.start();
             QElapsedTimer clock;
             if (!desktop.key(key))
                 continue;
             clock.start();
+            KeyFigures &figures = key == QStringLiteral("BackSpace") ? erasures : letters;
             const std::optional<double> took = timeUntil(
                 clock, [&] { return differingPixels(screen.grab(band), before) > 200; }, 30000);
             if (took)
-                (key == QStringLiteral("BackSpace") ? erasures : letters).append(*took);
+                figures.firstChange.append(*took);
+            const std::optional<double> settled = timeToSettle(screen, grid, gridBefore, clock, meter);
+            if (!settled)
+                continue;
+            figures.settled.append(*settled);
+            figures.cpuToSettled.append(meter.milliseconds());
+            while (clock.elapsed() < kKeyCpuWindowMs) {
+                QThread::msleep(50);
+                meter.sample();
+            }
+            figures.cpuOver.append(meter.milliseconds());
+            if (attempt == 0 && &figures == &letters)
+                firstLetterCpu = figures.cpuOver.last();
         }
     }
-    say(QStringLiteral("typed letter → changed picture: %1").arg(describe(letters)));
-    say(QStringLiteral("erased letter → changed picture: %1").arg(describe(erasures)));
+    for (const auto &[name, figures] : {std::pair {QStringLiteral("typed letter"), &letters},
+             std::pair {QStringLiteral("erased letter"), &erasures}}) {
+        say(QStringLiteral("%1 → changed picture: %2").arg(name, describe(figures->firstChange)));
+        say(QStringLiteral("%1 → results settled: %2").arg(name, describe(figures->settled)));
+        say(QStringLiteral("%1: CPU to the results settled: %2").arg(name, describe(figures->cpuToSettled)));
+        say(QStringLiteral("%1: CPU in the %2 ms from the key: %3")
+                .arg(name)
+                .arg(kKeyCpuWindowMs)
+                .arg(describe(figures->cpuOver)));
+    }
+    if (firstLetterCpu)
+        say(QStringLiteral("first letter after the first show: CPU in the %1 ms from the key: %2 ms")
+                .arg(kKeyCpuWindowMs)
+                .arg(*firstLetterCpu, 0, 'f', 1));
 
     // Paging through every page with the wheel, each turn waited for.
     desktop.xdotool({QStringLiteral("mousemove"), QString::number(options.screen.width() / 2),
@@ -561,15 +669,19 @@ int run(const Options &options)
     // launcher fades in they show at part of their opacity), to icons at nearly full
     // brightness, and to the fade's end: the icon row exactly as a show that has come to rest
     // shows it.
+    QList<double> hideCpu;
     const auto showAndHide = [&](const std::function<void(const QElapsedTimer &)> &whileShowing) {
         QElapsedTimer clock;
+        meter.start();
         if (!desktop.key(QStringLiteral("ctrl+shift+space")))
             return false;
         clock.start();
         whileShowing(clock);
+        meter.start();
         desktop.key(QStringLiteral("Escape"));
         desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
         QThread::msleep(700);
+        hideCpu.append(meter.milliseconds());
         return true;
     };
     QImage rested;
@@ -582,6 +694,8 @@ int run(const Options &options)
     QList<double> brightIcons;
     QList<double> fullPictures;
     QList<double> fadeFrames;
+    QList<double> showCpu;
+    hideCpu.clear();
     for (int attempt = 0; attempt < options.tries; ++attempt) {
         showAndHide([&](const QElapsedTimer &clock) {
             // One watch of the icon row from the key to the full picture, counting the
@@ -607,8 +721,10 @@ int run(const Options &options)
                 if (differingPixels(now, rested) == 0) {
                     fullPictures.append(at);
                     fadeFrames.append(frames);
+                    showCpu.append(meter.milliseconds());
                     break;
                 }
+                meter.sample();
             }
             waitForStill(screen, band, 500);
         });
@@ -621,6 +737,8 @@ int run(const Options &options)
     say(QStringLiteral("warm show → full picture (fade ended): %1").arg(describe(fullPictures)));
     say(QStringLiteral("warm show: different pictures of the icon row on the way: %1")
             .arg(describe(fadeFrames, QStringLiteral("pictures"))));
+    say(QStringLiteral("warm show: CPU from the key to the fade's end: %1").arg(describe(showCpu)));
+    say(QStringLiteral("hide: CPU from the key to 0.7 s after the window went: %1").arg(describe(hideCpu)));
 
     desktop.key(QStringLiteral("ctrl+shift+space"));
     desktop.waitForWindowShown(TestDesktop::kLauncherTitle);
@@ -638,11 +756,14 @@ int run(const Options &options)
     stopProgram(program, options);
     QList<double> restartFirstIcons;
     QList<double> restartBrightIcons;
+    QList<double> restartCpu;
     for (int attempt = 0; attempt < std::max(1, options.tries / 2); ++attempt) {
         const StartFigures again = startToIcons(desktop, options, screen, program, band, kRestartRowStep);
         if (again.firstIcons && again.brightIcons) {
             restartFirstIcons.append(*again.firstIcons);
             restartBrightIcons.append(*again.brightIcons);
+            if (again.cpuMs)
+                restartCpu.append(*again.cpuMs);
         }
         waitForIconsStill(screen, whole, 1000);
         if (attempt == 0) {
@@ -655,6 +776,8 @@ int run(const Options &options)
     }
     say(QStringLiteral("cold start → first frame with icons: %1").arg(describe(restartFirstIcons)));
     say(QStringLiteral("cold start → icons at nearly full brightness: %1").arg(describe(restartBrightIcons)));
+    say(QStringLiteral("cold start: CPU of the program up to the bright icons: %1")
+            .arg(describe(restartCpu)));
     return 0;
 }
 

@@ -152,6 +152,19 @@ struct Remembered
     bool watchTried = false;
 };
 
+// The folders a scan listed, each watched before it was listed, and the roots it was asked
+// to walk. While none of those folders and no application reported a change, and every root
+// leads where it led, a scan would find what that one found.
+struct Listing
+{
+    QStringList roots; // the bundle roots, the entry folders and the custom folders asked for
+    // The folder (device and inode) each leads to, links followed; zeros where there is none.
+    QList<std::pair<quint64, quint64>> rootFolders;
+    QSet<int> watches;
+    // Every folder listed was watched, and every root that is there was listed.
+    bool complete = false;
+};
+
 struct ScanMemo
 {
     // Held by a scan from start to end: scans take turns.
@@ -170,7 +183,27 @@ struct ScanMemo
     QHash<int, QStringList> keysOfWatch;
     // What the last scan found unchanged and not watched yet, for `watchUnchanged`.
     QStringList unwatched;
+    // What the last scan that walked listed.
+    Listing listing;
+    int foldersListed = 0;
 };
+
+// What a root leads to now: a link pointed elsewhere or a folder on its path renamed leads to
+// another folder. Zeros for none, for the separators and for relative paths (never walked).
+std::pair<quint64, quint64> folderOf(const QString &root)
+{
+    struct stat info = {};
+    if (root == u"|" || !QDir::isAbsolutePath(root) || stat(QFile::encodeName(root).constData(), &info) != 0)
+        return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+// The roots a scan is asked to walk, in one list: what decides that two scans walk the same.
+QStringList rootsAsked(const Roots &roots, const QStringList &customDirectories)
+{
+    return roots.bundleFolders + QStringList {QStringLiteral("|")} + roots.desktopEntryFolders
+        + QStringList {QStringLiteral("|")} + customDirectories;
+}
 
 QStringList readingContext(const QStringList &localizations, const QStringList &currentDesktops)
 {
@@ -196,16 +229,23 @@ QList<FileStamp> stampsOf(const QStringList &files)
 class Scan
 {
 public:
-    Scan()
+    explicit Scan(QStringList roots)
         : m_memo(scanMemo())
         , m_lock(&m_memo.mutex)
         , m_localizations(ApplicationBundle::preferredLocalizations())
         , m_currentDesktops(DesktopEntry::currentDesktops())
         , m_context(readingContext(m_localizations, m_currentDesktops))
     {
+        m_listing.roots = std::move(roots);
+        m_listing.complete = true;
         if (!m_memo.folderChanges)
             m_memo.folderChanges.emplace();
-        takeFolderChanges();
+        const FolderChangeWatch::Changes changes = m_memo.folderChanges->takeChanges();
+        takeFolderChanges(changes);
+        if (quietSinceLastListing(changes)) {
+            m_answeredByWatches = true;
+            return;
+        }
         if (m_memo.context == m_context) {
             // Taken, not shared: the scan marks what it finds in them, and a shared hash would
             // be copied whole at the first mark. The memo gets them back at the end.
@@ -218,6 +258,11 @@ public:
     // What this scan read becomes what the next one compares with.
     ~Scan()
     {
+        if (m_answeredByWatches) {
+            m_memo.foldersListed = 0;
+            return;
+        }
+        keepListing();
         const bool unchanged = foundAllAgainUnchanged();
         m_memo.context = m_context;
         m_memo.entries = unchanged ? std::move(m_earlier) : seenEntries();
@@ -228,21 +273,31 @@ public:
         m_memo.sortedIn = QLocale();
     }
 
+    // True when the watches tell that nothing changed since the last scan that walked: its
+    // answer, lastRecords(), is this one's.
+    bool answeredByWatches() const { return m_answeredByWatches; }
+    QList<AppRecord> lastRecords() const { return m_memo.sorted; }
+
     void walkForBundles(const QString &root)
     {
-        DirectoryWalk::walk(root, [this](const DirectoryWalk::Entry &entry) {
-            if (!ApplicationBundle::hasBundleExtension(entry.name))
-                return DirectoryWalk::Step::Enter;
-            addBundle(entry);
-            return DirectoryWalk::Step::Skip;
-        });
+        DirectoryWalk::walk(
+            root,
+            [this](const DirectoryWalk::Entry &entry) {
+                if (!ApplicationBundle::hasBundleExtension(entry.name))
+                    return DirectoryWalk::Step::Enter;
+                addBundle(entry);
+                return DirectoryWalk::Step::Skip;
+            },
+            [this](int folderFd) { watchListed(folderFd); });
     }
 
     // Desktop entries follow GLib's rules, not the bundle walk's: see DesktopEntryDiscovery.
     void findDesktopEntries(const QStringList &applicationFolders)
     {
-        for (const DesktopEntryDiscovery::Found &found : DesktopEntryDiscovery::find(applicationFolders))
-            addDesktopEntry(found);
+        const QList<DesktopEntryDiscovery::Found> found = DesktopEntryDiscovery::find(
+            applicationFolders, [this](int folderFd) { watchListed(folderFd); });
+        for (const DesktopEntryDiscovery::Found &entry : found)
+            addDesktopEntry(entry);
     }
 
     // The records in name order. When every application of the last scan was found again
@@ -266,11 +321,75 @@ private:
         return m_allRemembered && m_rememberedKeys.size() == m_earlier.size();
     }
 
+    // A folder about to be listed is watched first: a change to it after the listing is the
+    // kernel's news for the next scan.
+    void watchListed(int folderFd)
+    {
+        ++m_foldersListed;
+        struct stat info = {};
+        if (fstat(folderFd, &info) == 0)
+            m_listedFolders.insert({quint64(info.st_dev), quint64(info.st_ino)});
+        if (const std::optional<int> id = m_memo.folderChanges->watchOpenFolder(folderFd))
+            m_listing.watches.insert(*id);
+        else
+            m_listing.complete = false;
+    }
+
+    // Notes where the roots lead now; one that is there but was not listed (not a folder, on
+    // a virtual file system, unreadable) is looked at again by every scan.
+    void keepListing()
+    {
+        m_memo.foldersListed = m_foldersListed;
+        for (const QString &root : std::as_const(m_listing.roots)) {
+            const std::pair<quint64, quint64> folder = folderOf(root);
+            m_listing.rootFolders.append(folder);
+            if (folder != std::pair<quint64, quint64>() && !m_listedFolders.contains(folder))
+                m_listing.complete = false;
+        }
+        // The watches of folders no longer listed end, unless an application's files use them.
+        for (const int id : std::as_const(m_memo.listing.watches)) {
+            if (!m_listing.watches.contains(id) && !m_memo.keysOfWatch.contains(id))
+                m_memo.folderChanges->unwatch(id);
+        }
+        m_memo.listing = std::move(m_listing);
+    }
+
+    // Whether a scan now would find what the last one that walked found: the same roots
+    // asked for and leading to the same folders, every folder it listed watched since and
+    // quiet, every application it found watched and quiet or, where it cannot be watched,
+    // as stamped, and its records read and sorted as they would be now.
+    bool quietSinceLastListing(const FolderChangeWatch::Changes &changes) const
+    {
+        const Listing &last = m_memo.listing;
+        if (!last.complete || changes.overflowed || last.roots != m_listing.roots
+            || m_memo.context != m_context || m_memo.sortedIn != QLocale() || !m_memo.unwatched.isEmpty())
+            return false;
+        const FolderChangeWatch &watch = *m_memo.folderChanges;
+        for (const int id : last.watches) {
+            if (changes.changed.contains(id) || !watch.isWatching(id))
+                return false;
+        }
+        for (const Remembered &known : m_memo.entries) {
+            if (!known.watches.isEmpty()) {
+                if (!known.unchangedSinceWatched)
+                    return false;
+            } else if (!known.watchTried && known.inode != 0) {
+                return false; // its watches are still to be set up after a walk
+            } else if (stampsOf(known.files) != known.stamps) {
+                return false;
+            }
+        }
+        for (qsizetype index = 0; index < last.roots.size(); ++index) {
+            if (folderOf(last.roots.at(index)) != last.rootFolders.at(index))
+                return false;
+        }
+        return true;
+    }
+
     // What the kernel saw since the last scan: the bundles whose watched folders changed are
     // stamped again; after an overflow of its queue, all of them.
-    void takeFolderChanges()
+    void takeFolderChanges(const FolderChangeWatch::Changes &changes)
     {
-        const FolderChangeWatch::Changes changes = m_memo.folderChanges->takeChanges();
         if (changes.overflowed) {
             for (Remembered &known : m_memo.entries)
                 known.unchangedSinceWatched = false;
@@ -294,7 +413,7 @@ private:
                 keysOfWatch[id].append(known.key());
         }
         for (auto watched = m_memo.keysOfWatch.cbegin(); watched != m_memo.keysOfWatch.cend(); ++watched) {
-            if (!keysOfWatch.contains(watched.key()))
+            if (!keysOfWatch.contains(watched.key()) && !m_memo.listing.watches.contains(watched.key()))
                 m_memo.folderChanges->unwatch(watched.key());
         }
         m_memo.keysOfWatch = std::move(keysOfWatch);
@@ -520,6 +639,10 @@ private:
 
     ScanMemo &m_memo;
     const QMutexLocker<QMutex> m_lock;
+    Listing m_listing;
+    QSet<std::pair<quint64, quint64>> m_listedFolders; // device and inode
+    int m_foldersListed = 0;
+    bool m_answeredByWatches = false;
     const QStringList m_localizations;
     const QStringList m_currentDesktops;
     const QStringList m_context;
@@ -612,7 +735,7 @@ public:
         if (unchanged != true) {
             // Those another application holds stay.
             for (const int id : std::as_const(watches)) {
-                if (!m_memo.keysOfWatch.contains(id)) {
+                if (!m_memo.keysOfWatch.contains(id) && !m_memo.listing.watches.contains(id)) {
                     watch.unwatch(id);
                     m_watched.removeIf([id](auto watched) { return watched.value() == id; });
                 }
@@ -704,7 +827,9 @@ QList<AppRecord> scan(const QStringList &customDirectories)
 
 QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
 {
-    Scan scan;
+    Scan scan(rootsAsked(roots, customDirectories));
+    if (scan.answeredByWatches())
+        return scan.lastRecords();
     for (const QString &root : roots.bundleFolders)
         scan.walkForBundles(root);
     scan.findDesktopEntries(roots.desktopEntryFolders);
@@ -714,6 +839,13 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories)
             scan.walkForBundles(root);
     }
     return scan.sortedRecords();
+}
+
+int foldersListedByLastScan()
+{
+    ScanMemo &memo = scanMemo();
+    const QMutexLocker lock(&memo.mutex);
+    return memo.foldersListed;
 }
 
 void watchUnchanged()

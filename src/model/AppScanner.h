@@ -38,6 +38,10 @@ QList<AppRecord> scan(const Roots &roots, const QStringList &customDirectories);
 // waits until it is done.
 void watchUnchanged();
 
+// How many folders the last scan listed: none when the kernel's watches told it that nothing
+// changed since the scan before, whose answer it gave again.
+int foldersListedByLastScan();
+
 // True for applications in the system's utility folders ("/System/Applications/Utilities",
 // "/System/Library/CoreServices/Applications", at any depth) and for records whose
 // desktop-entry categories include "System".

@@ -204,6 +204,8 @@ public:
     // ---------------------------------------------------------------------------------
     // State, for the icon drag and for tests
     // ---------------------------------------------------------------------------------
+    // Whether the picture of page `index` is taken, ready for a move.
+    bool holdsPagePicture(int index) const;
     // The clock the surface's animations and drags read.
     FrameClock &frameClock() const { return m_clock; }
     PagingEngine &engine() { return m_engine; }
@@ -307,6 +309,8 @@ private:
     void keepSnapshotsNear(double position);
     void noteRepaintOf(QObject *widget);
     void warmSnapshots();
+    void warmNextSnapshot();
+    void noteInput();
 
     FrameClock &m_clock;
     FrameDriver m_frames;
@@ -401,6 +405,9 @@ private:
     bool m_takingSnapshot = false;
     bool m_picturesOutdated = false;
     QTimer *m_snapshotWarmup = nullptr;
+    // When a key, a button or the wheel was last used anywhere in the program, or the surface
+    // was last shown, on the frame clock.
+    double m_lastInput = -1e9;
 
     // The widget that a click routed by the surface goes to until its button comes up.
     QPointer<QWidget> m_routedMouseTarget;

@@ -192,14 +192,20 @@ bool PagingSurface::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        noteInput();
+        return routeMouse(watched, event);
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         return routeMouse(watched, event);
+    case QEvent::KeyPress:
+        noteInput();
+        return false;
     case QEvent::Paint:
         noteRepaintOf(watched);
         return false;
     case QEvent::Wheel:
     case QEvent::NativeGesture:
+        noteInput();
         return handleFolderScroll(watched, event);
     default:
         return false;

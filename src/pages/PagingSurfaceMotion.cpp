@@ -26,6 +26,9 @@ namespace {
 constexpr int keptSnapshots = 4;
 // How long after the pages came to rest their pictures are taken ahead of the next move.
 constexpr int snapshotWarmupDelayMs = 120;
+// ... and how long after the last input or show: a picture costs milliseconds of the main
+// thread, which the next letter typed or the show's fade would wait behind.
+constexpr double snapshotInputQuiet = 0.5;
 // The magic style's tilt past the first or last page: 10 degrees there and back in 0.26 s.
 constexpr double edgeTilt = std::numbers::pi / 18;
 constexpr double edgeTiltDuration = 0.26;
@@ -426,32 +429,55 @@ void PagingSurface::noteRepaintOf(QObject *widget)
     }
 }
 
+void PagingSurface::noteInput()
+{
+    m_lastInput = now();
+}
+
+bool PagingSurface::holdsPagePicture(int index) const
+{
+    return index >= 0 && index < m_hosts.size() && m_snapshots.contains(m_hosts.at(index));
+}
+
 void PagingSurface::warmSnapshots()
 {
-    // Once the pages have been quiet for a moment, the pictures the next move starts with
-    // are taken, so that its first frame need not take them.
+    // Once the pages and the input have been quiet for a moment, the pictures the next move
+    // starts with are taken, so that its first frame need not take them.
     if (!m_snapshotWarmup) {
         m_snapshotWarmup = new QTimer(this);
         m_snapshotWarmup->setSingleShot(true);
-        m_snapshotWarmup->setInterval(snapshotWarmupDelayMs);
-        connect(m_snapshotWarmup, &QTimer::timeout, this, [this] {
-            if (m_drawsPictures || !isVisible() || width() <= 0 || m_hosts.isEmpty())
-                return;
-            // Pictures taken now would show empty tiles and go with the next arrival, which
-            // warms them again: at a start, the first frame with icons would wait for them.
-            if (m_picturesPending && m_picturesPending())
-                return;
-            const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
-            for (int index : {page, page - 1, page + 1}) {
-                if (index >= 0 && index < m_hosts.size())
-                    snapshotOf(index);
-            }
-            keepSnapshotsNear(page);
-            // A canvas the size of a page is kept for a batch of pictures only.
-            m_snapshotCanvas = QImage();
-        });
+        connect(m_snapshotWarmup, &QTimer::timeout, this, &PagingSurface::warmNextSnapshot);
     }
-    m_snapshotWarmup->start();
+    m_snapshotWarmup->start(snapshotWarmupDelayMs);
+}
+
+void PagingSurface::warmNextSnapshot()
+{
+    if (m_drawsPictures || !isVisible() || width() <= 0 || m_hosts.isEmpty())
+        return;
+    // Pictures taken now would show empty tiles and go with the next arrival, which warms
+    // them again: at a start, the first frame with icons would wait for them.
+    if (m_picturesPending && m_picturesPending())
+        return;
+    const double sinceInput = now() - m_lastInput;
+    if (sinceInput < snapshotInputQuiet) {
+        m_snapshotWarmup->start(
+            std::max(snapshotWarmupDelayMs, int((snapshotInputQuiet - sinceInput) * 1000)));
+        return;
+    }
+    // The pages a move from here shows: this one and its neighbours. One a turn of the event
+    // loop, so that input that comes meanwhile waits for one picture at most.
+    const int page = std::clamp(m_engine.page(), 0, int(m_hosts.size()) - 1);
+    for (int index : {page, page + 1, page - 1}) {
+        if (index >= 0 && index < m_hosts.size() && !holdsPagePicture(index)) {
+            snapshotOf(index);
+            m_snapshotWarmup->start(0);
+            return;
+        }
+    }
+    keepSnapshotsNear(page);
+    // A canvas the size of a page is kept for a batch of pictures only.
+    m_snapshotCanvas = QImage();
 }
 
 void PagingSurface::paintEvent(QPaintEvent *)
@@ -477,6 +503,8 @@ void PagingSurface::paintEvent(QPaintEvent *)
 void PagingSurface::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A show fades in: its frames come first.
+    noteInput();
     if (stillMoving(now()))
         m_frames.wake();
 }

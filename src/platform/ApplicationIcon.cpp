@@ -169,14 +169,24 @@ QImage generic(int pixelSize)
     return image;
 }
 
-QImage forPath(const QString &path, int pixelSize, const IconTheme &theme)
+QString iconFile(const QString &path, int pixelSize, const IconTheme &theme)
 {
-    QString file;
     const QFileInfo info(path);
     if (info.isDir() && info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
-        file = bundleIconFile(path).value_or(QString());
-    else if (info.isFile() && info.suffix() == QLatin1String("desktop"))
-        file = desktopEntryIconFile(path, pixelSize, theme);
+        return bundleIconFile(path).value_or(QString());
+    if (info.isFile() && info.suffix() == QLatin1String("desktop"))
+        return desktopEntryIconFile(path, pixelSize, theme);
+    return QString();
+}
+
+QString iconFile(const QString &path, int pixelSize)
+{
+    return iconFile(path, pixelSize, desktopTheme());
+}
+
+QImage forPath(const QString &path, int pixelSize, const IconTheme &theme)
+{
+    const QString file = iconFile(path, pixelSize, theme);
     if (!file.isEmpty()) {
         const QImage image = readImageFile(file, pixelSize);
         if (!image.isNull())

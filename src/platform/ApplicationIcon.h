@@ -21,6 +21,11 @@ QImage forPath(const QString &path, int pixelSize, const IconTheme &theme);
 // The same with the desktop's icon theme.
 QImage forPath(const QString &path, int pixelSize);
 
+// The file forPath() reads the icon of the application at `path` from; empty when it has
+// none (it shows the generic icon then, as it does when the file cannot be decoded).
+QString iconFile(const QString &path, int pixelSize, const IconTheme &theme);
+QString iconFile(const QString &path, int pixelSize);
+
 // The icon file named by the bundle's Info.plist, inside Contents/Resources; nullopt when
 // the key is absent, not a plain file name, or names no existing file.
 std::optional<QString> bundleIconFile(const QString &bundlePath);

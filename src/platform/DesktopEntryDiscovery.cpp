@@ -22,6 +22,10 @@ namespace {
 class Finder
 {
 public:
+    explicit Finder(const std::function<void(int folderFd)> &listing)
+        : m_listing(listing)
+    { }
+
     void walkRoot(const QString &folder)
     {
         // Links anywhere in the folder's path are followed: that is how profiles are laid out.
@@ -38,6 +42,8 @@ private:
     {
         if (!enterOnce(folder))
             return;
+        if (m_listing)
+            m_listing(folder.get());
         QList<FolderListing::Child> children = FolderListing::read(folder.get());
         std::optional<QString> resolvedFolder;
         std::sort(children.begin(), children.end(),
@@ -104,6 +110,7 @@ private:
         m_found.append(Found {desktopFileId, path, resolvedPath, inode});
     }
 
+    const std::function<void(int folderFd)> &m_listing;
     std::set<std::pair<dev_t, ino_t>> m_entered;
     QSet<QString> m_ids;
     QList<Found> m_found;
@@ -111,9 +118,9 @@ private:
 
 } // namespace
 
-QList<Found> find(const QStringList &applicationFolders)
+QList<Found> find(const QStringList &applicationFolders, const std::function<void(int folderFd)> &listing)
 {
-    Finder finder;
+    Finder finder(listing);
     for (const QString &folder : applicationFolders)
         finder.walkRoot(folder);
     return finder.take();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Finds desktop entries where GLib's application index finds them, so that the launcher
 // lists what the rest of the desktop lists, on every distribution: applications folders on
 // any file system (NixOS and Guix keep theirs below "/run" or in linked profiles), hidden
@@ -35,6 +37,9 @@ inline constexpr int kMaxDepth = 32;
 // to the reader); any other name that leads to a folder, through links too, is entered.
 // Each folder (by device and inode) is entered once per call and at most `kMaxDepth` levels
 // down, so link loops end; folders that cannot be read contribute nothing.
-QList<Found> find(const QStringList &applicationFolders);
+// `listing`, when given, is called with each folder's open descriptor before its entries are
+// listed.
+QList<Found> find(
+    const QStringList &applicationFolders, const std::function<void(int folderFd)> &listing = {});
 
 } // namespace DesktopEntryDiscovery

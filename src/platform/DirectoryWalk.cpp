@@ -60,12 +60,15 @@ bool isVirtualFolder(int fd, dev_t parentDevice, dev_t *device)
 class Walker
 {
 public:
-    explicit Walker(const Visitor &visit)
+    Walker(const Visitor &visit, const ListingVisitor &listing)
         : m_visit(visit)
+        , m_listing(listing)
     { }
 
     void walkFolder(const FileDescriptor &folder, dev_t device, const QString &path, const QString &relative)
     {
+        if (m_listing)
+            m_listing(folder.get());
         QList<FolderListing::Child> children = FolderListing::read(folder.get());
         children.removeIf([](const FolderListing::Child &child) {
             return child.name.startsWith('.'); // hidden entries
@@ -115,6 +118,7 @@ private:
     }
 
     const Visitor &m_visit;
+    const ListingVisitor &m_listing;
 };
 
 bool isSameOrBelow(QStringView path, QStringView folder)
@@ -165,7 +169,7 @@ bool isVirtualFileSystemPath(QStringView canonicalPath)
         [canonicalPath](QStringView folder) { return isSameOrBelow(canonicalPath, folder); });
 }
 
-bool walk(const QString &root, const Visitor &visit)
+bool walk(const QString &root, const Visitor &visit, const ListingVisitor &listing)
 {
     if (root.isEmpty())
         return false;
@@ -182,7 +186,7 @@ bool walk(const QString &root, const Visitor &visit)
     if (isVirtualFileSystemPath(canonical) || isVirtualFolder(folder.get(), dev_t(-1), &device))
         return false;
     // "/" would otherwise produce paths beginning with "//".
-    Walker(visit).walkFolder(folder, device, canonical == u"/" ? QString() : canonical, QString());
+    Walker(visit, listing).walkFolder(folder, device, canonical == u"/" ? QString() : canonical, QString());
     return true;
 }
 

@@ -34,10 +34,12 @@ enum class Step { Enter, Skip };
 // Called for every entry; a folder is entered only when this returns Enter and the folder
 // is neither a package nor on a virtual file system.
 using Visitor = std::function<Step(const Entry &)>;
+// Called with each folder's open descriptor before its entries are listed.
+using ListingVisitor = std::function<void(int folderFd)>;
 
 // Walks below `root` (links in the root's own path are resolved first). Returns false when
 // the root does not exist, is not a folder, or lies on a virtual file system.
-bool walk(const QString &root, const Visitor &visit);
+bool walk(const QString &root, const Visitor &visit, const ListingVisitor &listing = {});
 
 // True for the extensions of packages, folders that the file manager shows as one item
 // because their contents belong to one document or program ("app", "bundle", "pkg",

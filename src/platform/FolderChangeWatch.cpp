@@ -78,6 +78,22 @@ std::optional<int> FolderChangeWatch::watch(const QByteArray &folder, std::optio
     return id;
 }
 
+std::optional<int> FolderChangeWatch::watchOpenFolder(int folderFd)
+{
+    if (!m_fd.valid() || m_watching.size() >= m_budget)
+        return std::nullopt;
+    struct statfs fileSystem = {};
+    if (fstatfs(folderFd, &fileSystem) != 0 || !isLocalFileSystem(long(fileSystem.f_type)))
+        return std::nullopt;
+    // The descriptor's entry in /proc is a link to the very folder it has open.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(folderFd);
+    const int id = inotify_add_watch(m_fd.get(), path.constData(), kMask & ~uint32_t(IN_DONT_FOLLOW));
+    if (id < 0)
+        return std::nullopt;
+    m_watching.insert(id);
+    return id;
+}
+
 void FolderChangeWatch::unwatch(int id)
 {
     if (m_watching.remove(id))

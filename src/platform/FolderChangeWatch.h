@@ -35,6 +35,9 @@ public:
     // `device` is the folder's st_dev where the caller knows it: the kind of file system is
     // then asked once per device until the next look, instead of once per folder.
     std::optional<int> watch(const QByteArray &folder, std::optional<dev_t> device = std::nullopt);
+    // Starts watching the folder open as `folderFd` (however it was reached), under the same
+    // rules; a caller that watches a folder before it lists it misses no change to the listing.
+    std::optional<int> watchOpenFolder(int folderFd);
     void unwatch(int id);
     // False also once the folder is gone (after the look that reported it).
     bool isWatching(int id) const { return m_watching.contains(id); }

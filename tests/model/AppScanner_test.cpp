@@ -728,6 +728,127 @@ TEST_F(AppScannerTest, ARescanSortsAgainOnlyWhenWhatItFoundOrTheLocaleChanged)
     }
 }
 
+// Once the folders a scan lists are watched and every application found is watched or
+// stamped, a rescan that the kernel tells of no change lists no folder and gives the last
+// answer; any change it is told of, or cannot be told of, makes it walk.
+TEST_F(AppScannerTest, ARescanWalksOnlyWhenAWatchSawAChangeOrCannotSeeOne)
+{
+    const QString scratch = path("scratch");
+    struct Row
+    {
+        const char *change;
+        std::function<void(const QString &root)> prepare; // before the first scan
+        std::function<void(const QString &root)> apply;
+        QStringList expected; // empty: no walk, the names of the scans before
+    };
+    const auto rewriteName = [this](const QString &app, const QString &name) {
+        ASSERT_TRUE(writeFixtureFile(app + "/Contents/Info.plist",
+            readFixtureFile(write("scratch", named("Other.app", name)) + "/Contents/Info.plist")));
+    };
+    const auto twoFiles = [this](const QString &root) {
+        for (const char *name : {"/a", "/b"})
+            ASSERT_TRUE(writeFixtureFile(path(root + name), "x"));
+    };
+    // The queue runs over before a bundle's list is rewritten: that news is lost.
+    const auto overflowThenRewrite = [&](const QString &root) {
+        QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+        ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+        const int events = limit.readAll().trimmed().toInt() + 16;
+        // Two files touched in turn: the kernel folds only repeats of one event into one.
+        const QByteArray files[]
+            = {QFile::encodeName(path(root + "/a")), QFile::encodeName(path(root + "/b"))};
+        for (int event = 0; event < events; ++event)
+            ASSERT_EQ(::chmod(files[event % 2].constData(), event % 4 < 2 ? 0644 : 0600), 0);
+        rewriteName(path(root + "/Beta.app"), "Zulu");
+    };
+    const QList<Row> rows {
+        {"nothing", {}, {}, {}},
+        {"a bundle added", {}, [this](const QString &root) { write(root, named("Delta.app", "Delta")); },
+            {"Alpha", "Beta", "Delta", "Gamma"}},
+        {"a bundle removed from a subfolder", {},
+            [this](const QString &root) {
+                ASSERT_TRUE(QDir(path(root + "/Sub/Gamma.app")).removeRecursively());
+            },
+            {"Alpha", "Beta"}},
+        {"a bundle's list rewritten", {},
+            [&](const QString &root) { rewriteName(path(root + "/Alpha.app"), "Zulu"); },
+            {"Beta", "Gamma", "Zulu"}},
+        {"a desktop entry added", {},
+            [this](const QString &root) { write(root + "-entries", entry("new.desktop", "Entry")); },
+            {"Alpha", "Beta", "Entry", "Gamma"}},
+        {"the root replaced while the old one lives on", {},
+            [&](const QString &root) {
+                ASSERT_EQ(::rename(QFile::encodeName(path(root)).constData(),
+                              QFile::encodeName(scratch + "/old-root").constData()),
+                    0);
+                write(root, named("Alpha.app", "Alpha"));
+            },
+            {"Alpha"}},
+        {"the kernel's queue overflowed", twoFiles, overflowThenRewrite, {"Alpha", "Gamma", "Zulu"}},
+        {"a linked bundle, stamped, unchanged",
+            [&](const QString &root) {
+                link(write("scratch", named("Linked.app", "Linked")), root + "/Linked.app");
+            },
+            {}, {}},
+        {"a linked bundle, stamped, changed",
+            [&](const QString &root) {
+                link(write("scratch", named("Linked.app", "Linked")), root + "/Linked.app");
+            },
+            [&](const QString &) { rewriteName(scratch + "/Linked.app", "Relinked"); },
+            {"Alpha", "Beta", "Gamma", "Relinked"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(QDir(scratch).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(scratch));
+        const QString root = QString::fromLatin1(row.change).replace(u' ', u'-');
+        m_roots.bundleFolders = {path(root)};
+        m_roots.desktopEntryFolders = {path(root + "-entries")};
+        write(root, named("Alpha.app", "Alpha"));
+        write(root, named("Beta.app", "Beta"));
+        write(root + "/Sub", named("Gamma.app", "Gamma"));
+        if (row.prepare)
+            row.prepare(root);
+        // The first scan reads every bundle, the second finds them unchanged and watches them.
+        const QList<AppRecord> before = scan();
+        ASSERT_EQ(names(scan()), names(before));
+        ASSERT_GT(AppScanner::foldersListedByLastScan(), 0);
+        if (watchedInodes().isEmpty())
+            GTEST_SKIP() << "the temporary folder is on a file system that is not watched";
+        const QList<AppRecord> quiet = scan();
+        ASSERT_EQ(AppScanner::foldersListedByLastScan(), 0);
+        EXPECT_TRUE(quiet.isSharedWith(before) || names(quiet) == names(before));
+
+        if (row.apply)
+            row.apply(root);
+        const QList<AppRecord> after = scan();
+
+        EXPECT_EQ(AppScanner::foldersListedByLastScan() > 0, !row.expected.isEmpty());
+        EXPECT_EQ(names(after), row.expected.isEmpty() ? names(before) : row.expected);
+        // What the walk found is the next quiet scan's answer.
+        EXPECT_EQ(names(scan()), names(after));
+        EXPECT_EQ(names(scan()), names(after));
+        EXPECT_EQ(AppScanner::foldersListedByLastScan(), 0);
+    }
+}
+
+// A root that is there but cannot be listed and watched (here a file where a folder is
+// expected) may become a folder unseen: every scan walks.
+TEST_F(AppScannerTest, ARescanWalksEveryTimeWhereAFolderCannotBeWatched)
+{
+    ASSERT_TRUE(writeFixtureFile(path("not-a-folder"), "x"));
+    m_roots.bundleFolders = {path("Applications"), path("not-a-folder")};
+    write("Applications", named("Alpha.app", "Alpha"));
+    for (int scans = 0; scans < 4; ++scans) {
+        SCOPED_TRACE(scans);
+        EXPECT_EQ(names(scan()), QStringList {"Alpha"});
+        EXPECT_GT(AppScanner::foldersListedByLastScan(), 0);
+    }
+    ASSERT_TRUE(QFile::remove(path("not-a-folder")));
+    write("not-a-folder", named("Beta.app", "Beta"));
+    EXPECT_EQ(names(scan()), (QStringList {"Alpha", "Beta"}));
+}
+
 TEST_F(AppScannerTest, BundleIdentifierIsTheStringIdentifierOrEmpty)
 {
     write("Applications", bundle("Text.app", {{"CFBundleIdentifier", "org.example.text"}}));

@@ -3,8 +3,12 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/BackgroundTask.h"
 
+#include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <new>
@@ -149,6 +153,136 @@ TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSi
     EXPECT_NEAR(centre.green(), mail.green(), 2);
     EXPECT_NEAR(centre.blue(), mail.blue(), 2);
     EXPECT_EQ(qAlpha(folder.pixel(6, 16)), 0) << "the slot below the first holds nobody";
+}
+
+// Applications that show one file share its picture, decoded once; a picture stays while a
+// tile near the screen shows it (here Mail, sharing with Maps), and goes when none does.
+TEST_F(IconPictureCacheTest, ASourceIsDecodedOnceAndKeptWhileATileNearTheScreenShowsIt)
+{
+    QHash<QString, int> decodesOf;
+    QMutex decodesLock;
+    pictures.setSources(
+        [](const QString &id, int) {
+            return id == appID("Notes") ? QStringLiteral("notes.png") : QStringLiteral("shared.png");
+        },
+        [&](const QString &source, int pixels) {
+            {
+                const QMutexLocker lock(&decodesLock);
+                ++decodesOf[source];
+            }
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(tiletest::colourFor(source));
+            return image;
+        });
+    const QStringList all {appID("Mail"), appID("Maps"), appID("Notes")};
+    for (const QString &id : all)
+        EXPECT_FALSE(pictures.picture(id, 1));
+    waitForPictures();
+    EXPECT_EQ(decodesOf, (QHash<QString, int> {{"shared.png", 1}, {"notes.png", 1}}));
+    const qint64 shared = pictures.picture(appID("Mail"), 1)->pixmap.cacheKey();
+    EXPECT_EQ(pictures.picture(appID("Maps"), 1)->pixmap.cacheKey(), shared);
+    EXPECT_EQ(pictures.cost(), 2 * 128 * 128 * 4) << "a shared picture is kept once";
+
+    pictures.keepOnly({appID("Mail")});
+    EXPECT_TRUE(pictures.holds(appID("Maps"))) << "its picture is Mail's";
+    EXPECT_FALSE(pictures.holds(appID("Notes")));
+    ASSERT_TRUE(pictures.picture(appID("Maps"), 1));
+    EXPECT_EQ(pictures.picture(appID("Maps"), 1)->pixmap.cacheKey(), shared);
+    EXPECT_FALSE(pictures.picture(appID("Notes"), 1)) << "let go, decoded again";
+    waitForPictures();
+    EXPECT_TRUE(pictures.picture(appID("Notes"), 1));
+    EXPECT_EQ(decodesOf, (QHash<QString, int> {{"shared.png", 1}, {"notes.png", 2}}));
+
+    // Each size is a picture of its own, shared the same way.
+    pictures.picture(appID("Mail"), 2);
+    pictures.picture(appID("Maps"), 2);
+    waitForPictures();
+    EXPECT_EQ(decodesOf.value("shared.png"), 2);
+    EXPECT_EQ(pictures.picture(appID("Maps"), 2)->pixmap.size(), QSize(256, 256));
+}
+
+// Many applications asking at once for one file that is still being decoded all get it from
+// that one decode.
+TEST_F(IconPictureCacheTest, ApplicationsAskingForAFileUnderWayWaitForItsOneDecode)
+{
+    QSemaphore gate;
+    std::atomic<int> decoded = 0;
+    pictures.setSources([](const QString &, int) { return QStringLiteral("shared.png"); },
+        [&](const QString &, int pixels) {
+            gate.acquire();
+            ++decoded;
+            QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::blue);
+            return image;
+        });
+    QStringList names;
+    for (int index = 0; index < 12; ++index)
+        names.append(QStringLiteral("App %1").arg(index));
+    model->setRecords(fixtures::catalogue(names));
+    // Whatever fails, the decode held up ends before the test does.
+    const auto release = qScopeGuard([&] { gate.release(100); });
+    QSignalSpy ready(&pictures, &IconPictureCache::pictureReady);
+    for (const QString &name : std::as_const(names))
+        pictures.picture(appID(name), 1);
+    // The other finds end while the one decode is held up: left are the find that decodes
+    // and the source the others wait for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pendingCount() == 2; }, 30000));
+    EXPECT_TRUE(ready.isEmpty());
+    gate.release(100);
+    waitForPictures();
+    EXPECT_EQ(decoded, 1);
+    EXPECT_EQ(ready.size(), names.size());
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(pictures.picture(appID(name), 1)) << qPrintable(name);
+}
+
+// With the desktop's own files: entries that name one icon file share one picture; a file
+// rewritten under the same path is decoded anew once the entry's record changes.
+TEST_F(IconPictureCacheTest, EntriesNamingOneIconFileShareItsPictureUntilItIsRewritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString icon = folder.filePath("icon.png");
+    const auto paint = [&](const QColor &colour) {
+        QImage image(128, 128, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(icon));
+    };
+    paint(Qt::red);
+    QHash<QString, AppRecord> records;
+    for (const QString name : {"one", "two"}) {
+        const QString entry = folder.filePath(name + ".desktop");
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8()
+            + "\nExec=true\nIcon=" + QFile::encodeName(icon) + "\n");
+        file.close();
+        records.insert(entry, AppRecord(entry, name, QString(), AppRecord::distantPast()));
+    }
+    model->setRecords(records);
+    pictures.setSources({}, {});
+    const QString one = folder.filePath("one.desktop");
+    const QString two = folder.filePath("two.desktop");
+    const auto colourOf = [&](const QString &id) {
+        const std::optional<IconPicture> picture = pictures.picture(id, 1);
+        return picture ? picture->pixmap.toImage().pixelColor(64, 64) : QColor();
+    };
+    pictures.picture(one, 1);
+    pictures.picture(two, 1);
+    waitForPictures();
+    ASSERT_TRUE(pictures.picture(one, 1));
+    ASSERT_TRUE(pictures.picture(two, 1));
+    EXPECT_EQ(pictures.picture(one, 1)->pixmap.cacheKey(), pictures.picture(two, 1)->pixmap.cacheKey());
+    EXPECT_EQ(colourOf(one), QColor(Qt::red));
+
+    paint(Qt::green);
+    model->mutateRecords([&](QHash<QString, AppRecord> &all) {
+        all[two] = AppRecord(two, QStringLiteral("two again"), QString(), AppRecord::distantPast());
+    });
+    EXPECT_EQ(colourOf(two), QColor(Qt::red)) << "the old picture shows until the new one is there";
+    waitForPictures();
+    EXPECT_EQ(colourOf(two), QColor(Qt::green));
+    EXPECT_EQ(colourOf(one), QColor(Qt::red)) << "an unchanged record keeps the picture its source had";
 }
 
 // Many pictures asked for at once (an overview's miniatures) wait for a few workers; a cache

@@ -3,6 +3,7 @@
 #include "pages/GridPageRenderer.h"
 #include "pages/TileContext.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,31 @@ TEST(PagingSurfaceLivePages, OnlyTheShownPageAndItsNeighboursAreLiveAtRest)
 
     settleOn(pager, 7);
     EXPECT_EQ(liveness(pager), QList<bool>({false, false, false, false, false, false, true, true}));
+}
+
+// The pictures a move starts from are taken ahead only once input has been quiet for a while:
+// while keys come (the surface's clock standing still after the last one), none is taken;
+// then the resting page's and its neighbours' are, and no other page's.
+TEST(PagingSurfaceLivePages, PicturesAreTakenAheadOnlyOnceInputIsQuiet)
+{
+    Pager pager(6);
+    settleOn(pager, 2);
+    const auto held = [&] {
+        QList<bool> pictures;
+        for (int index = 0; index < 6; ++index)
+            pictures.append(pager.surface->holdsPagePicture(index));
+        return pictures;
+    };
+    const QList<bool> none(6, false);
+    pager.surface->discardPagePictures();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(pager.surface.get(), &key);
+    // Several times the warm-up's delay pass; on the surface's clock the key stays recent.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return held() != none; }, 600));
+
+    pager.advance(1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held() != none && held().count(true) == 3; }, 30000));
+    EXPECT_EQ(held(), QList<bool>({false, true, true, true, false, false}));
 }
 
 TEST(PagingSurfaceLivePages, EveryPageAMoveShowsIsLiveBeforeItIsDrawn)

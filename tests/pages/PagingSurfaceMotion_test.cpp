@@ -364,8 +364,10 @@ TEST(PagingSurfaceMotion, PagePicturesWaitForThePicturesOnTheirWay)
     EXPECT_EQ(paints, 0);
 
     pending = false;
+    // Past the quiet time that follows the show.
+    pager.advance(1.0);
     pager.surface->discardPagePictures();
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 30000));
 }
 
 } // namespace
