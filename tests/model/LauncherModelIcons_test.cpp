@@ -8,6 +8,7 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -298,7 +299,7 @@ protected:
     }
     bool waitForColour(const QColor &colour)
     {
-        return QTest::qWaitFor([&] { return shownColour() == colour; }, 5000);
+        return QTest::qWaitFor([&] { return shownColour() == colour; }, TestWait::kDeadlineMs);
     }
 
     QStringList pictures;
@@ -420,7 +421,7 @@ TEST(ModelWallpaperRender, TheDefaultRenderBlursTheRealPicture)
     ASSERT_TRUE(picture.save(path));
     LauncherModel model(SavedState(), false);
     model.refreshWallpaper(path, QSizeF(320, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.wallpaper().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.wallpaper().has_value(); }, TestWait::kDeadlineMs));
     // A quarter of the screen: the launcher enlarges it when it draws it.
     EXPECT_EQ(model.wallpaper()->size(), QSize(80, 50));
     EXPECT_EQ(model.wallpaper()->pixelColor(0, 0), QColor(30, 90, 160));

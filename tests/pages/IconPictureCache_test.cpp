@@ -1,6 +1,7 @@
 #include "TileTestSupport.h"
 #include "pages/IconPictureCache.h"
 #include "platform/BackgroundTask.h"
+#include "support/Waiting.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -119,7 +120,7 @@ TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSi
     small.picture(appID("Notes"), 1);
     small.picture(appID("Notes"), 2);
     small.folderPicture(QStringLiteral("F"), members, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return small.pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.pendingCount() == 0; }, TestWait::kDeadlineMs));
     QCoreApplication::processEvents();
 
     const struct
@@ -168,7 +169,7 @@ TEST_F(IconPictureCacheTest, ACacheLetGoBeginsNoneOfItsWaitingDecodes)
     for (int index = 0; index < asked; ++index)
         small->picture(QStringLiteral("/Applications/App %1.app").arg(index), 1);
     EXPECT_EQ(small->pendingCount(), asked);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun > 0; }, TestWait::kDeadlineMs));
 
     small.reset();
     gate.release(asked);

@@ -1,6 +1,7 @@
 #include "PagerFixture.h"
 #include "pages/PageTransitionGeometry.h"
 #include "support/PixelDifference.h"
+#include "support/Waiting.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -365,7 +366,7 @@ TEST(PagingSurfaceMotion, PagePicturesWaitForThePicturesOnTheirWay)
 
     pending = false;
     pager.surface->discardPagePictures();
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, TestWait::kDeadlineMs));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ViewTestSupport.h"
+#include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/LauncherBackdrop.h"
 #include "views/LauncherDim.h"
@@ -35,7 +36,7 @@ protected:
     // Lets the sync pass of the writes so far run.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, TestWait::kDeadlineMs));
     }
 
     std::unique_ptr<LauncherModel> model = viewtest::quietModel();

@@ -1,5 +1,6 @@
 #include "PictureFixtures.h"
 #include "ViewTestSupport.h"
+#include "support/Waiting.h"
 #include "views/CachedWallpaper.h"
 #include "views/LauncherWallpaper.h"
 #include "views/WallpaperLayer.h"
@@ -292,7 +293,7 @@ TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterAndPaintsTheWallpaperMeanwhil
     layer.setKeepsRendering(true);
     EXPECT_EQ(layer.grab().toImage(), kept);
     EXPECT_EQ(layer.renderCount(), 1) << "the frame drew the wallpaper itself";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == 2; }, TestWait::kDeadlineMs));
     EXPECT_EQ(layer.grab().toImage(), kept);
     EXPECT_EQ(layer.renderCount(), 2);
 }

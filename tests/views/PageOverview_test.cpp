@@ -3,6 +3,7 @@
 #include "ViewTestSupport.h"
 #include "motion/FrameClock.h"
 #include "pages/IconPictureCache.h"
+#include "support/Waiting.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageOverviewCards.h"
@@ -114,7 +115,7 @@ protected:
 
     bool settle()
     {
-        return QTest::qWaitFor([&] { return !sync->isPending(); });
+        return QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs);
     }
 
     ColouredBundles bundles;
@@ -257,7 +258,7 @@ TEST_F(PageOverviewTest, CardsShowTheirIconsOnceDecodedAtTheMiniaturesSize)
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(showsMailRed, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(showsMailRed, TestWait::kDeadlineMs));
     EXPECT_TRUE(pictures->holds(model->itemsOnPage(0).first().id));
     EXPECT_EQ(pictures->pendingCount(), 0);
 }
