@@ -4,6 +4,7 @@
 #include "model/StateStore.h"
 #include "pages/GridPageMetrics.h"
 #include "support/RootWindowPicture.h"
+#include "support/Waiting.h"
 #include "views/LauncherMetrics.h"
 
 #include <QDeadlineTimer>
@@ -32,7 +33,7 @@
 // folder to keep the picture of the drag in progress.
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 bool xdotool(const QStringList &arguments)
 {

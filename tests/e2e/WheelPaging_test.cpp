@@ -4,6 +4,7 @@
 #include "model/StateStore.h"
 #include "support/PixelDifference.h"
 #include "support/RootWindowPicture.h"
+#include "support/Waiting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr const char *kNoDisplay = "needs an X server: DISPLAY is unset (scripts/run-tests runs Xvfb)";
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 // Wheel buttons of X: 4 turns the wheel away from the user, 5 toward.
 constexpr const char *kWheelUp = "4";
 constexpr const char *kWheelDown = "5";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DesktopFilePanels.h"
+#include "support/Waiting.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     // Waits for the panel the model builds a turn after it was asked for.
     bool waitForPanel(qsizetype count = 1) const
     {
-        return QTest::qWaitFor([this, count] { return shown.size() >= count; }, 2000);
+        return QTest::qWaitFor([this, count] { return shown.size() >= count; }, TestWait::kDeadlineMs);
     }
     // The user closes the last panel: OK with `paths`, or cancelled when `paths` is null.
     void close(const std::optional<QStringList> &paths)

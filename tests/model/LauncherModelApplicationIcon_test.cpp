@@ -5,6 +5,7 @@
 #include "model/LauncherModel.h"
 #include "model/LauncherModelServices.h"
 #include "platform/FileError.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 const QColor kLight(240, 200, 40);
 const QColor kDark(30, 60, 200);

@@ -3,6 +3,7 @@
 #include "model/LayoutDocument.h"
 #include "model/LayoutImport.h"
 #include "model/StateStore.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,7 +112,7 @@ TEST_F(LauncherModelBackupTest, ChosenFoldersAreAppendedOnceInThePanelsOrder)
     EXPECT_EQ(calls, QStringList({"shortcut", "show"})) << "committed, then shown again";
     EXPECT_TRUE(
         LayoutDocument::decodeOrThrow(layoutBytes()).preferences.customDirectories.contains("/opt/a"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 1; }, TestWait::kDeadlineMs));
 
     // Only folders already listed: nothing appended, yet committed, scanned and shown.
     model->addDirectory();
@@ -120,7 +121,7 @@ TEST_F(LauncherModelBackupTest, ChosenFoldersAreAppendedOnceInThePanelsOrder)
     panels->close(QStringList {QStringLiteral("/opt/a")});
     EXPECT_EQ(model->preferences().customDirectories.size(), 3);
     EXPECT_EQ(calls, QStringList({"shortcut", "show"}));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 2; }, TestWait::kDeadlineMs));
 }
 
 TEST_F(LauncherModelBackupTest, AnExportedLayoutImportsBackAsItWas)
@@ -163,7 +164,7 @@ TEST_F(LauncherModelBackupTest, AnExportedLayoutImportsBackAsItWas)
     EXPECT_EQ(model->page(), 0);
     EXPECT_EQ(calls.mid(calls.size() - 3), QStringList({"shortcut", "icon", "show"}));
     EXPECT_EQ(LayoutDocument::decodeOrThrow(layoutBytes()).items, state.items) << "saved";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return *scans >= 1; }, TestWait::kDeadlineMs));
 }
 
 TEST_F(LauncherModelBackupTest, AFailedWriteBringsTheSettingsBackWithTheReason)

@@ -1,6 +1,7 @@
 #include "LauncherModelLifecycleFixtures.h"
 #include "model/LayoutDocument.h"
 #include "platform/UserDefaults.h"
+#include "support/Waiting.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -214,7 +215,7 @@ TEST(LauncherModelCatalogueRefresh, ARescanThatFindsWhatTheLastOneFoundChangesNo
     // The same findings, while B's record is dropped and a new item is placed mid-scan.
     c.scanner.setRecords({record("A"), record("B")});
     model.scanApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 3; }, TestWait::kDeadlineMs));
     model.mutateRecords([](QHash<QString, AppRecord> &all) { all.remove(appID("B")); });
     c.scanner.release();
     finishScans();
@@ -255,11 +256,12 @@ TEST(LauncherModelCatalogueRefresh, OnlyTheNewestScanIsMerged)
     model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
     c.scanner.setRecords({record("Old")});
     model.scanApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 1; }, TestWait::kDeadlineMs));
     model.mutatePreferences([](Preferences &p) { p.customDirectories = {}; });
     c.scanner.setRecords({record("New")});
     model.scanApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.records().contains(appID("New")); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.records().contains(appID("New")); }, TestWait::kDeadlineMs));
 
     c.scanner.release();
     finishScans();
@@ -289,7 +291,7 @@ TEST(LauncherModelCatalogueRefresh, AScanIsMergedAgainstTheLayoutAndCatalogueAsT
     model.mutatePreferences([](Preferences &p) { p.customDirectories = {FakeScanner::kGated}; });
     c.scanner.setRecords({record("A"), record("B"), record("New")});
     model.scanApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.scanner.calls() == 2; }, TestWait::kDeadlineMs));
     // While it runs, New is put into the folder and A's record changes.
     model.mutateItems([](QList<LayoutItem> &items) { items[1].apps.append(appID("New")); });
     model.mutateRecords(

@@ -1,4 +1,5 @@
 #include "model/LauncherModelDragFixture.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -187,7 +188,8 @@ TEST(DragPreview, DelayedHighlightOnTheEventLoopWaitsForItsDelay)
     f.model->previewReorder(QStringLiteral("B"), 0.5);
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.model->dragMergeTarget().has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.model->dragMergeTarget().has_value(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return f.model->dragMergeTarget().has_value(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(f.model->dragMergeTarget(), QStringLiteral("B"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/MainBundle.h"
 #include "support/BusyPool.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -301,7 +302,7 @@ protected:
     }
     bool waitForColour(const QColor &colour)
     {
-        return QTest::qWaitFor([&] { return shownColour() == colour; }, 5000);
+        return QTest::qWaitFor([&] { return shownColour() == colour; }, TestWait::kDeadlineMs);
     }
 
     QStringList pictures;
@@ -464,7 +465,7 @@ TEST(ModelWallpaperRender, TheDefaultRenderBlursTheRealPicture)
     ASSERT_TRUE(picture.save(path));
     LauncherModel model(SavedState(), false);
     model.refreshWallpaper(path, QSizeF(320, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.wallpaper().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.wallpaper().has_value(); }, TestWait::kDeadlineMs));
     // A quarter of the screen: the launcher enlarges it when it draws it.
     EXPECT_EQ(model.wallpaper()->size(), QSize(80, 50));
     EXPECT_EQ(model.wallpaper()->pixelColor(0, 0), QColor(30, 90, 160));

@@ -4,6 +4,7 @@
 #include "model/LayoutIdentity.h"
 #include "platform/AtomicFile.h"
 #include "platform/LoginItem.h"
+#include "support/Waiting.h"
 #include "uninstall/PendingUninstall.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ TEST(LauncherModelPersistence, ALiveModelDerivesPagesFromPositionsAndStartsScann
     EXPECT_EQ(live.scanner.calls(), 1);
     // A firing scans again (made quick here rather than waited for).
     timer->setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return live.scanner.calls() >= 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live.scanner.calls() >= 2; }, TestWait::kDeadlineMs));
 }
 
 TEST(LauncherModelPersistence, LaunchAtLoginStartsFromTheAutostartEntry)

@@ -1,6 +1,7 @@
 #include "motion/AnimatedValue.h"
 #include "motion/FrameClock.h"
 #include "motion/FrameDriver.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -112,7 +113,7 @@ TEST(FrameClock, TicksOnItsOwnTimerUntilIdle)
     int frames = 0;
     FrameDriver driver([&](double) { return ++frames < 3; }, clock);
     driver.wake();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !clock.isRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clock.isRunning(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(frames, 3);
 }
 

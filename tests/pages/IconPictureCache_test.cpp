@@ -2,6 +2,7 @@
 #include "pages/IconPictureCache.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/BackgroundTask.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QMutex>
@@ -126,7 +127,7 @@ TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSi
     small.picture(appID("Notes"), 1);
     small.picture(appID("Notes"), 2);
     small.folderPicture(QStringLiteral("F"), members, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return small.pendingCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.pendingCount() == 0; }, TestWait::kDeadlineMs));
     QCoreApplication::processEvents();
 
     const struct
@@ -305,7 +306,7 @@ TEST_F(IconPictureCacheTest, ACacheLetGoBeginsNoneOfItsWaitingDecodes)
     for (int index = 0; index < asked; ++index)
         small->picture(QStringLiteral("/Applications/App %1.app").arg(index), 1);
     EXPECT_EQ(small->pendingCount(), asked);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return begun > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return begun > 0; }, TestWait::kDeadlineMs));
 
     small.reset();
     gate.release(asked);

@@ -5,6 +5,7 @@
 #include "pages/IconSurface.h"
 #include "pages/LauncherIcon.h"
 #include "pages/RemovalBadge.h"
+#include "support/Waiting.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -616,7 +617,7 @@ TEST_F(OwnDragTest, AnApplicationHandedToTheDockLeavesAsItsListedFileUrlADesktop
         cell->onExternalDragFinish = [&] { ended = true; };
         ASSERT_EQ(cell->beginExternalApplicationDrag(cell->iconRect().center()), row.starts);
         if (row.starts) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, TestWait::kDeadlineMs));
             EXPECT_EQ(carried,
                 QList<QUrl> {QUrl::fromLocalFile(row.listedFile.isEmpty() ? row.id : row.listedFile)});
         }
@@ -655,7 +656,7 @@ TEST_F(OwnDragTest, WithoutAHandlerTheCellRunsASystemDragAndReportsItsEnd)
     press(start);
     moveTo(start + QPoint(10, 0));
     // The offscreen platform ends every system drag at once, without a drop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.dragEnds.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.dragEnds.isEmpty(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(calls.dragBegins, 1);
     EXPECT_EQ(calls.dragEnds, QList<bool> {false}) << "a drag nobody took does not move the item";
     EXPECT_FALSE(cell->isDragging());

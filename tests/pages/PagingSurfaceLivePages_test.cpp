@@ -2,6 +2,7 @@
 #include "pages/AppTile.h"
 #include "pages/GridPageRenderer.h"
 #include "pages/TileContext.h"
+#include "support/Waiting.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -188,18 +189,18 @@ TEST(PagingSurfaceLivePages, PicturesOfPagesLetGoAreReleasedAndThoseNearTheShown
         }
         return held;
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(settled, TestWait::kDeadlineMs));
     EXPECT_EQ(heldPages(), QList<int>({0, 1}));
 
     for (int page = 2; page <= 5; ++page) {
         settleOn(pager, page);
-        ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(settled, TestWait::kDeadlineMs));
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return heldPages() == QList<int>({4, 5, 6});
         },
-        5000))
+        TestWait::kDeadlineMs))
         << heldPages().size();
 
     pager.surface->hide();

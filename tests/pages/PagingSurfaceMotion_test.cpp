@@ -1,6 +1,7 @@
 #include "PagerFixture.h"
 #include "pages/PageTransitionGeometry.h"
 #include "support/PixelDifference.h"
+#include "support/Waiting.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -367,7 +368,7 @@ TEST(PagingSurfaceMotion, PagePicturesWaitForThePicturesOnTheirWay)
     // Past the quiet time that follows the show.
     pager.advance(1.0);
     pager.surface->discardPagePictures();
-    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, TestWait::kDeadlineMs));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pages/IconSurface.h"
 #include "pages/LauncherGridPage.h"
 #include "support/DisplayRerun.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -66,7 +67,7 @@ TEST(SystemDragTest, ADropOnTheLaunchersOwnTileMovesTheItem)
     };
     ASSERT_TRUE(
         xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == start; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == start; }, TestWait::kDeadlineMs));
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
     // The drag runs its own event loop; each further step is taken from inside it once the
     // one before has shown its effect.

@@ -5,6 +5,7 @@
 #include "model/SortMode.h"
 #include "motion/FrameClock.h"
 #include "pages/TileContext.h"
+#include "support/Waiting.h"
 
 #include <QColor>
 #include <QImage>
@@ -46,7 +47,8 @@ protected:
     // Lets every picture asked for so far arrive.
     void waitForPictures()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return context.pictures().pendingCount() == 0; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return context.pictures().pendingCount() == 0; }, TestWait::kDeadlineMs));
         QCoreApplication::processEvents();
     }
 

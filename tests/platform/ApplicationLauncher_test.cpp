@@ -1,6 +1,7 @@
 #include "FixtureFiles.h"
 #include "platform/ApplicationLauncher.h"
 #include "platform/PropertyList.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 namespace {
 
 // Starting a process is asynchronous; its marker file shows up well within this.
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = TestWait::kDeadlineMs;
 
 // `permissions`, when given, replace the file's own.
 void writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions = {})

@@ -1,4 +1,5 @@
 #include "platform/BackgroundTask.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -45,7 +46,7 @@ TEST(BackgroundTask, RunsElsewhereAndDeliversOnTheContextsThread)
                     delivered = result;
                 });
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.load() == 42; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delivered.load() == 42; }, TestWait::kDeadlineMs));
         EXPECT_NE(workThread.load(), context->thread());
         EXPECT_EQ(deliveryThread.load(), context->thread());
         if (row.contextOnWorkerThread) {

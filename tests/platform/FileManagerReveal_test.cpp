@@ -1,4 +1,5 @@
 #include "platform/FileManagerReveal.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -16,7 +17,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 const QString kObjectPath = QStringLiteral("/org/freedesktop/FileManager1");
-constexpr int kAnswerTimeoutMs = 5000;
+constexpr int kAnswerTimeoutMs = TestWait::kDeadlineMs;
 
 } // namespace
 

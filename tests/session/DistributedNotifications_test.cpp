@@ -1,6 +1,7 @@
 #include "ChildRole.h"
 #include "session/DistributedNotifications.h"
 #include "support/LogCapture.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -24,7 +25,7 @@ public Q_SLOTS:
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 const char *const kObjectVariable = "TILVANE_TEST_NOTIFICATION_OBJECT";
 
 // A process that posts and ends at once, as a second start does.

@@ -1,5 +1,6 @@
 #include "platform/FileDescriptor.h"
 #include "session/InstanceSocketServer.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 // A client that sends raw datagrams, optionally with credentials of its own choosing (which
 // the kernel lets only root forge).

@@ -2,6 +2,7 @@
 #include "session/PortalSettings.h"
 #include "support/FakePortal.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 using namespace PortalSettingValues;
 
 class PortalSettingsTest : public ::testing::Test

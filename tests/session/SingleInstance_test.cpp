@@ -5,6 +5,7 @@
 #include "session/InstanceSocketServer.h"
 #include "session/SingleInstance.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 const char *const kIdentifierVariable = "TILVANE_TEST_IDENTIFIER";
 
 QString identifierFromEnvironment()

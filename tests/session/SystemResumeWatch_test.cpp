@@ -1,4 +1,5 @@
 #include "session/SystemResumeWatch.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");

@@ -1,6 +1,7 @@
 #include "session/TouchpadEventStream.h"
 #include "support/TouchpadPipe.h"
 #include "support/TouchpadRecording.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 const TouchpadGeometry kGeometry {5, {0, 1000}, {0, 1000}};
 
 // A touchpad stream reading a pipe that the test writes recorded events into.

@@ -1,5 +1,6 @@
 #include "ChildRole.h"
 #include "session/X11StackingGuard.h"
+#include "support/Waiting.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 // The root's children from the bottom of the stack, as another client sees them.
 std::vector<xcb_window_t> stack(xcb_connection_t *connection, xcb_window_t root)

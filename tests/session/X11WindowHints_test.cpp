@@ -1,5 +1,6 @@
 #include "ChildRole.h"
 #include "session/X11WindowHints.h"
+#include "support/Waiting.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -18,7 +19,7 @@ using X11WindowHints::Hints;
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 
 template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> own(Reply *reply)

@@ -8,6 +8,7 @@
 #include "settings/ProgressSpinner.h"
 #include "support/IconPixels.h"
 #include "support/TestFiles.h"
+#include "support/Waiting.h"
 #include "views/ModelSync.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 const QColor kCorvelLight(240, 150, 40);
 const QColor kCorvelDark(120, 60, 10);

@@ -1,6 +1,7 @@
 #include "IconFixtures.h"
 #include "settings/CustomIconFileDialog.h"
 #include "support/TestFiles.h"
+#include "support/Waiting.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 class CustomIconFileDialogTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include "settings/IconCropPanel.h"
 #include "settings/IconCropPreview.h"
 #include "support/IconPixels.h"
+#include "support/Waiting.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
 #include "views/NativeGlassCloseButton.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 constexpr qreal kSide = IconCropMetrics::kPreviewSide;
 
 const QColor kLeft(220, 40, 40);

@@ -1,5 +1,6 @@
 #include "session/InstanceBusObject.h"
 #include "settings/OtherLauncherInstances.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -61,7 +62,7 @@ TEST_F(OtherLauncherInstancesTest, AsksTheOtherCopiesToHideButNotItself)
 
     EXPECT_EQ(OtherLauncherInstances::hide(self.bus()),
         QStringList {QStringLiteral("local.vantor.tilvane.preview")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.requests().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.requests().isEmpty(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(preview.requests(), QList<InstanceRequest> {InstanceRequest::HideForOtherInstance});
     QTest::qWait(0);
     EXPECT_TRUE(self.requests().isEmpty());
@@ -69,7 +70,7 @@ TEST_F(OtherLauncherInstancesTest, AsksTheOtherCopiesToHideButNotItself)
     // Seen from the preview, the program is the other copy.
     EXPECT_EQ(
         OtherLauncherInstances::hide(preview.bus()), QStringList {QStringLiteral("local.vantor.tilvane")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !self.requests().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !self.requests().isEmpty(); }, TestWait::kDeadlineMs));
 }
 
 TEST_F(OtherLauncherInstancesTest, NamesNobodyOwnsAreLeftAlone)

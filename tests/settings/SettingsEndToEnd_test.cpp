@@ -7,6 +7,7 @@
 #include "settings/SettingsTabButton.h"
 #include "settings/TransitionCard.h"
 #include "support/DisplayRerun.h"
+#include "support/Waiting.h"
 #include "views/LauncherView.h"
 #include "views/OverlayLayer.h"
 
@@ -40,7 +41,7 @@ bool click(QWidget *widget)
             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
         != 0)
         return false;
-    if (!QTest::qWaitFor([&] { return QCursor::pos() == at; }, 5000))
+    if (!QTest::qWaitFor([&] { return QCursor::pos() == at; }, TestWait::kDeadlineMs))
         return false;
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
@@ -86,16 +87,17 @@ TEST(SettingsEndToEnd, ChoosingExportingAndOpeningThePermissionCentreByPointer)
 
     // A transition card: chosen and saved once.
     ASSERT_TRUE(click(panel->appearanceTab()->cards()[3]));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return model.preferences().pageTransition == PageTransitionStyle::Flip; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.preferences().pageTransition == PageTransitionStyle::Flip; },
+            TestWait::kDeadlineMs));
     EXPECT_EQ(counting.saves(), 1);
 
     // The applications tab, then the data tab.
     ASSERT_TRUE(click(panel->tabButtons()[1]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->tab() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->tab() == 1; }, TestWait::kDeadlineMs));
     picture(QStringLiteral("xvfb-settings-applications"));
     ASSERT_TRUE(click(panel->tabButtons()[2]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->tab() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->tab() == 2; }, TestWait::kDeadlineMs));
     picture(QStringLiteral("xvfb-settings-data"));
 
     // Export: the save panel is asked for; the chosen file receives the layout.
@@ -112,14 +114,14 @@ TEST(SettingsEndToEnd, ChoosingExportingAndOpeningThePermissionCentreByPointer)
 
     // The permission centre takes the settings' place; its close button ends it.
     ASSERT_TRUE(click(panel->dataTab()->permissionButton()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.showPermissionCenter(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.showPermissionCenter(); }, TestWait::kDeadlineMs));
     EXPECT_FALSE(model.showSettings());
     counting.settle();
     auto *centre = qobject_cast<PermissionCenterPanel *>(content(LauncherLayer::PermissionCenter));
     ASSERT_NE(centre, nullptr);
     picture(QStringLiteral("xvfb-permission-centre"));
     ASSERT_TRUE(click(centre->closeButton()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.showPermissionCenter(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.showPermissionCenter(); }, TestWait::kDeadlineMs));
 }
 
 } // namespace

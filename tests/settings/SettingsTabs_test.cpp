@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 #include "settings/ApplicationsTab.h"
 #include "settings/DataTab.h"
+#include "support/Waiting.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -106,7 +107,7 @@ TEST_F(ApplicationsTabTest, RemovingAFolderDropsEveryCopyCommitsAndScans)
     clickButton(tab->folderRows().first()->findChild<QToolButton *>());
     EXPECT_EQ(model().preferences().customDirectories, QStringList {"/srv/apps"});
     EXPECT_EQ(counting->saves(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counting->scans() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counting->scans() == 1; }, TestWait::kDeadlineMs));
     counting->settle();
     EXPECT_EQ(tab->folderRows().size(), 1);
 }
@@ -126,7 +127,7 @@ TEST_F(ApplicationsTabTest, ShowingAHiddenApplicationAndRefreshing)
     EXPECT_TRUE(shownTexts(tab).contains(QStringLiteral("已隐藏应用（1）")));
 
     clickButton(tab->refreshButton());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counting->scans() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counting->scans() == 1; }, TestWait::kDeadlineMs));
 }
 
 TEST_F(ApplicationsTabTest, AddingFoldersListsTheChosenOnes)

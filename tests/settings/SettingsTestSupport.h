@@ -3,6 +3,7 @@
 #include "model/FakeDesktopFilePanels.h"
 #include "model/FakeLoginItem.h"
 #include "model/LauncherModel.h"
+#include "support/Waiting.h"
 #include "views/LauncherDim.h"
 #include "views/ModelSync.h"
 
@@ -59,7 +60,7 @@ public:
     // Waits until the sync pass the last writes scheduled has run.
     void settle() const
     {
-        (void)QTest::qWaitFor([this] { return !sync->isPending(); }, 1000);
+        (void)QTest::qWaitFor([this] { return !sync->isPending(); }, TestWait::kDeadlineMs);
     }
 
     std::shared_ptr<int> settingsOpenings = std::make_shared<int>(0);

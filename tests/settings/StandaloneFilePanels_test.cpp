@@ -1,4 +1,5 @@
 #include "settings/StandaloneFilePanels.h"
+#include "support/Waiting.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -78,7 +79,8 @@ TEST(StandaloneFilePanels, TheCompletionReportsTheChoiceOnceAndThePanelGoes)
         EXPECT_EQ(result.accepted, row.accept);
         EXPECT_EQ(result.paths,
             row.accept ? QStringList {folder.filePath(QStringLiteral("备份.json"))} : QStringList());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 2000)) << "the closed panel is deleted";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, TestWait::kDeadlineMs))
+            << "the closed panel is deleted";
     }
 }
 

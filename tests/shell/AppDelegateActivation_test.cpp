@@ -1,6 +1,7 @@
 #include "DelegateFixture.h"
 #include "settings/AppearanceTab.h"
 #include "shell/PreviewSession.h"
+#include "support/Waiting.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -197,10 +198,11 @@ TEST_F(Activation, ATouchpadTheUserMayNotReadMakesTheSettingsSayWhyUntilAReadabl
 
     model().setShowSettings(true);
     AppearanceTab *appearance = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (appearance = window().findChild<AppearanceTab *>()) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (appearance = window().findChild<AppearanceTab *>()) != nullptr; },
+            TestWait::kDeadlineMs));
     QLabel *status = appearance->trackpadPinchStatusLabel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(status->text(), noPermission);
     EXPECT_TRUE(noPermission.contains(QStringLiteral("权限")));
 
@@ -212,7 +214,7 @@ TEST_F(Activation, ATouchpadTheUserMayNotReadMakesTheSettingsSayWhyUntilAReadabl
             return status->text()
                 == TrackpadPinchMonitor::statusText(TrackpadPinchMonitor::Availability::NoTouchpad);
         },
-        5000));
+        TestWait::kDeadlineMs));
 
     // A readable one is plugged in: read at once, and the line goes.
     system.touchpads->connected
@@ -220,16 +222,16 @@ TEST_F(Activation, ATouchpadTheUserMayNotReadMakesTheSettingsSayWhyUntilAReadabl
     system.touchpads->announce();
     EXPECT_EQ(system.pinch.deviceIdentities(), QStringList {QStringLiteral("usb pad")});
     EXPECT_TRUE(model().trackpadPinchStatus().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, TestWait::kDeadlineMs));
 
     // Switched off, the gesture needs no explanation.
     system.touchpads->connected = {pad};
     system.touchpads->announce();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isVisible(); }, TestWait::kDeadlineMs));
     model().mutatePreferences([](Preferences &preferences) { preferences.trackpadPinch = false; });
     model().updatePreferences();
     EXPECT_TRUE(model().trackpadPinchStatus().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->isHidden(); }, TestWait::kDeadlineMs));
 }
 
 // ---------------------------------------------------------------------------------------

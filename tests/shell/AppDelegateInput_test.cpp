@@ -3,6 +3,7 @@
 #include "model/UninstallEngine.h"
 #include "platform/LaunchWorkspace.h"
 #include "support/TouchpadGestures.h"
+#include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/DestructiveAlert.h"
 #include "views/OverlayLayer.h"
@@ -106,7 +107,7 @@ protected:
         }
         ASSERT_TRUE(launch(false));
         finishAnimations();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, TestWait::kDeadlineMs));
     }
 
     static QKeyEvent keyPress(
@@ -260,7 +261,7 @@ TEST_F(Input, TheKeyRulesInTheirOrder)
         terminations = 0;
         ASSERT_TRUE(launch(false));
         finishAnimations();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, TestWait::kDeadlineMs));
         model().setSearchFocusRequestToken(0);
         row.setUp(model());
         EXPECT_EQ(press(row.key, row.modifiers, row.text), row.consumed);
@@ -361,7 +362,9 @@ TEST_F(Input, KeysGoToWhatIsOnTopAndNothingBeneathReacts)
         {"Return on the permanent-deletion alert removes for good", askPermanentDeletion,
             QStringLiteral("Return"),
             [&] {
-                return !alertUp() && QTest::qWaitFor([&] { return uninstaller.cleanups().size() == 1; }, 5000)
+                return !alertUp()
+                    && QTest::qWaitFor(
+                        [&] { return uninstaller.cleanups().size() == 1; }, TestWait::kDeadlineMs)
                     && uninstaller.cleanups().first() == std::pair(QSet<QString> {application.id()}, true);
             }},
         {"Escape on the purge alert keeps the report and its Trash items", askPurge, QStringLiteral("Escape"),
@@ -370,7 +373,10 @@ TEST_F(Input, KeysGoToWhatIsOnTopAndNothingBeneathReacts)
                     && model().uninstallReport()->trashedItems.size() == 1 && uninstaller.purges() == 0;
             }},
         {"Return on the purge alert purges", askPurge, QStringLiteral("Return"),
-            [&] { return !alertUp() && QTest::qWaitFor([&] { return uninstaller.purges() == 1; }, 5000); }},
+            [&] {
+                return !alertUp()
+                    && QTest::qWaitFor([&] { return uninstaller.purges() == 1; }, TestWait::kDeadlineMs);
+            }},
         {"Escape on the clean-all alert keeps the report",
             [&] {
                 report(true);
@@ -389,8 +395,8 @@ TEST_F(Input, KeysGoToWhatIsOnTopAndNothingBeneathReacts)
             }},
         {"Return on the crop panel uses the picture and keeps the settings", crop, QStringLiteral("Return"),
             [&] {
-                return QTest::qWaitFor([&] { return !model().iconCropRequest(); }, 5000) && customIconSaved()
-                    && model().showSettings();
+                return QTest::qWaitFor([&] { return !model().iconCropRequest(); }, TestWait::kDeadlineMs)
+                    && customIconSaved() && model().showSettings();
             }},
         {"letters behind the uninstall result go nowhere",
             [&] {
@@ -446,7 +452,7 @@ TEST_F(Input, KeysGoToWhatIsOnTopAndNothingBeneathReacts)
         uninstallEngine = uninstaller.engine();
         ASSERT_TRUE(launch(false));
         finishAnimations();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().records().size() == 40; }, TestWait::kDeadlineMs));
         QDir(folder.filePath(QStringLiteral("icons"))).removeRecursively();
         row.setUp();
         if (row.keys == QStringLiteral("Escape"))
@@ -508,7 +514,8 @@ TEST_F(Input, KeysTypedTogetherReachTheSearchFieldInOrder)
     keys.append({Qt::Key_Escape, QStringLiteral("\x1b")});
     keys.append(keysOf(QStringLiteral("app 1")));
     deliverTogether(keys);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model().query() == QStringLiteral("app 1"); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return model().query() == QStringLiteral("app 1"); }, TestWait::kDeadlineMs))
         << model().query().toStdString();
     EXPECT_EQ(searchField().text(), QStringLiteral("app 1"));
     EXPECT_TRUE(window().isVisible());

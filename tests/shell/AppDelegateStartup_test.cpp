@@ -1,5 +1,6 @@
 #include "DelegateFixture.h"
 #include "shell/PreviewSession.h"
+#include "support/Waiting.h"
 #include "views/RenamePanel.h"
 
 #include <QMenu>
@@ -46,7 +47,8 @@ TEST_F(Startup, RunsItsStepsInOrderInANormalBuild)
     EXPECT_TRUE(system.pinch.isRunning());
 
     // Half a second later the custom-icon panel is made ready, once.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("prepare icon panel")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains(QStringLiteral("prepare icon panel")); }, TestWait::kDeadlineMs));
     EXPECT_EQ(log.entries.count(QStringLiteral("prepare icon panel [windows]")), 1);
 }
 
@@ -117,7 +119,8 @@ TEST_F(Startup, TheLauncherWindowHoldsTheRootViewWithThePanelsInItsLayers)
     ASSERT_NE(view().searchField(), nullptr);
     EXPECT_EQ(window().findChild<RenamePanel *>(), nullptr);
     model().setRenameTarget(QStringLiteral("/Applications/Mail.app"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window().findChild<RenamePanel *>() != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window().findChild<RenamePanel *>() != nullptr; }, TestWait::kDeadlineMs));
 }
 
 TEST_F(Startup, APreviewBuildTakesNoHotKeyWhenThePreferencesChange)

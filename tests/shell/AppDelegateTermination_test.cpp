@@ -1,4 +1,5 @@
 #include "DelegateFixture.h"
+#include "support/Waiting.h"
 
 #include <QMenu>
 
@@ -45,7 +46,7 @@ TEST_F(Termination, TheStatusMenuOpensTheLauncherItsPanelsRescansAndQuits)
     delegate->hide(AppDelegate::HideMotion::Immediate, AppDelegate::HideScope::Application);
     const int scansBefore = scans;
     statusItem(QStringLiteral("刷新应用"))->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, TestWait::kDeadlineMs));
     EXPECT_FALSE(window().isVisible());
 
     // The desktop entry's "设置" asks the running copy to open the settings.

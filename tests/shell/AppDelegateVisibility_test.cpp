@@ -5,6 +5,7 @@
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/WindowCover.h"
 #include "support/BusyPool.h"
+#include "support/Waiting.h"
 #include "views/LauncherWallpaper.h"
 #include "views/WallpaperLayer.h"
 
@@ -57,7 +58,7 @@ TEST_F(Visibility, ShowMeasuresTheScreenAndStartsAFreshSearch)
     EXPECT_EQ(model().page(), 2);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(model().searchFocusToken(), focusToken + 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scans > scansBefore; }, TestWait::kDeadlineMs));
 }
 
 TEST_F(Visibility, ShowReturnsToTheFirstPageWhenAskedAndLeavesTheSearchFocusWithTheSettings)
@@ -137,7 +138,7 @@ TEST_F(Visibility, TheWallpaperKeepsItsRenderingOnlyWhileTheLiveLauncherShows)
     EXPECT_FALSE(wallpaper->keepsRendering()) << "fading in through pictures";
     finishAnimations();
     EXPECT_TRUE(wallpaper->keepsRendering());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wallpaper->renderCount() > 0; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wallpaper->renderCount() > 0; }, TestWait::kDeadlineMs))
         << "rendered ahead of the next frame";
 
     // A show over a fade-out keeps it from the fade-in's end on.
@@ -358,7 +359,7 @@ TEST_F(Visibility, TheCustomIconPickerIsASheetOverTheLauncherWindow)
     EXPECT_FALSE(delegate->handle(window().windowHandle(), &escape));
 
     dialog->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(*picked, std::nullopt);
     delegate->hide(Motion::Immediate, Scope::Application);
     EXPECT_FALSE(window().isVisible());

@@ -10,6 +10,7 @@
 #include "shell/DarkAppearance.h"
 #include "support/FakePortal.h"
 #include "support/TestFiles.h"
+#include "support/Waiting.h"
 #include "views/SchemePalette.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 TEST(DarkAppearanceTest, TheStoredSchemeThenThePortalThenThePaletteDecide)
 {

@@ -14,6 +14,7 @@
 #include "support/DisplayRerun.h"
 #include "support/IconPixels.h"
 #include "support/TestFiles.h"
+#include "support/Waiting.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
 #include "views/NativeGlassPanel.h"
@@ -43,7 +44,7 @@ namespace {
 
 // Set in the copy of this test that runs on the X server.
 constexpr char kOnDisplay[] = "TILVANE_CUSTOM_ICON_ROAD_ON_DISPLAY";
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 const QColor kLeft(220, 40, 40);
 const QColor kRight(40, 60, 220);
@@ -68,7 +69,7 @@ bool clickOn(QWidget &widget)
             }
             return QCursor::pos() == at && QApplication::widgetAt(at) == &widget;
         },
-        5000);
+        TestWait::kDeadlineMs);
     return placed && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
@@ -186,12 +187,12 @@ TEST(CustomIconRoadTest, APickedPictureIsCroppedSavedAndBecomesTheProgramsIcon)
     const QPoint start = panel->preview()->mapToGlobal(panel->preview()->rect().center());
     ASSERT_TRUE(
         xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == start; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == start; }, TestWait::kDeadlineMs));
     ASSERT_TRUE(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
     for (const int step : {60, 120, 240}) {
         const QPoint to = start + QPoint(step, 10);
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == to; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == to; }, TestWait::kDeadlineMs));
     }
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->adjustment().dragOrigin().x() > 0; }, kDeadlineMs));

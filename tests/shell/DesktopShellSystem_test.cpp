@@ -2,6 +2,7 @@
 #include "support/FakeGlobalShortcutsPortal.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Waiting.h"
 
 #include <QDBusConnection>
 #include <QMenu>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 const QString kAppId = QStringLiteral("local.vantor.tilvane");
 
 // Stock GNOME has no tray, and neither has the offscreen platform.

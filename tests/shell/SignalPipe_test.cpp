@@ -1,4 +1,5 @@
 #include "shell/SignalPipe.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 // The signal masks a process reports in /proc/<pid>/status ("SigBlk", "SigIgn", "SigCgt").
 struct SignalMasks

@@ -6,6 +6,7 @@
 #include "support/PinchHands.h"
 #include "support/TouchpadPipe.h"
 #include "support/TouchpadRecording.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -17,7 +18,7 @@ using PinchHands::hand;
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = TestWait::kDeadlineMs;
 
 // Touchpads that the test connects, removes and drives frame by frame.
 struct FakeTouchpads

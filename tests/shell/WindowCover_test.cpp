@@ -1,4 +1,5 @@
 #include "shell/WindowCover.h"
+#include "support/Waiting.h"
 
 #include <QImage>
 #include <QTest>
@@ -184,7 +185,7 @@ TEST(WindowCover, AChildThatChangedUnderTheCoverIsPaintedOnceTheCoverRests)
     cover->setOpacity(0.9);
     cover->setOpacity(1);
     cover->rest();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return child->paints > 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child->paints > 0; }, TestWait::kDeadlineMs));
 }
 
 } // namespace

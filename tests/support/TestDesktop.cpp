@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -141,8 +143,39 @@ TestDesktop::TestDesktop(const Options &options)
         QDir().mkpath(m_folder.filePath(QString::fromLatin1(folder)));
     QFile::setPermissions(
         m_folder.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (startServer(options) && startBus())
+    if (copyBundle() && startServer(options) && startBus())
         options.xfceDesktop ? startXfceDesktop(options) : reserveTopPanel(options);
+}
+
+bool TestDesktop::copyBundle()
+{
+    // The executable (most of the bundle's size) is linked, not copied, where the file system
+    // allows: nothing writes it while it runs. The rest is copied, so that what the program
+    // writes into its bundle lands in the copy only.
+    const QDir built(QDir::cleanPath(QFileInfo(programPath()).absolutePath() + QStringLiteral("/../..")));
+    const QString copy = m_folder.filePath(built.dirName());
+    QDirIterator entries(
+        built.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    bool copied = QDir().mkpath(copy);
+    while (copied && entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        const QString target = copy + u'/' + built.relativeFilePath(entry.filePath());
+        if (entry.isDir() && !entry.isSymLink())
+            copied = QDir().mkpath(target);
+        else if (entry.canonicalFilePath() == QFileInfo(programPath()).canonicalFilePath())
+            copied = ::link(QFile::encodeName(entry.filePath()).constData(),
+                         QFile::encodeName(target).constData())
+                    == 0
+                || QFile::copy(entry.filePath(), target);
+        else
+            copied = QFile::copy(entry.filePath(), target);
+    }
+    if (!copied) {
+        m_error = QStringLiteral("cannot copy the bundle %1 to %2").arg(built.path(), copy);
+        return false;
+    }
+    m_program = copy + u'/' + built.relativeFilePath(programPath());
+    return true;
 }
 
 TestDesktop::~TestDesktop()
@@ -407,7 +440,7 @@ std::unique_ptr<TestDesktop::Program> TestDesktop::start(
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setWorkingDirectory(home());
-    process->start(programPath(), arguments);
+    process->start(m_program, arguments);
     process->waitForStarted(kDeadlineMs);
     return std::make_unique<Program>(std::move(process));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waiting.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -23,11 +25,11 @@ struct xcb_connection_t;
 
 // A private desktop for end-to-end tests of the built program: its own X server (Xvfb, on a
 // display number it picks itself), its own session bus (a dbus-daemon that starts no
-// services), and a fixture home (HOME and the XDG folders in a temporary folder, with the
-// system's application entries kept out of sight). Tests start the real program in it,
-// drive it with real input through xdotool, and judge it by its windows, the files it and
-// the applications it starts write, and the pixels on the screen. Any number of desktops
-// can run side by side, so the tests need no locks in the parallel ctest run.
+// services), a copy of the built bundle, and a fixture home (HOME and the XDG folders in a temporary folder,
+// with the system's application entries kept out of sight). Tests start the real program in it, drive it with
+// real input through xdotool, and judge it by its windows, the files it and the applications it starts write,
+// and the pixels on the screen. Any number of desktops can run side by side, so the tests need no locks in
+// the parallel ctest run.
 //
 // Every wait is for a condition with a generous deadline, never a fixed sleep. A test fixture
 // derived from DesktopTest (below) gets a desktop of its own:
@@ -48,7 +50,7 @@ class TestDesktop
 {
 public:
     // How long a condition may take to come true: generous, for a loaded machine.
-    static constexpr int kDeadlineMs = 30000;
+    static constexpr int kDeadlineMs = TestWait::kDeadlineMs;
     static inline const QString kLauncherTitle = QStringLiteral("Tilvane · Corvel版");
     static inline const QString kBackdropTitle = QStringLiteral("Tilvane · 桌面背景");
 
@@ -100,6 +102,9 @@ public:
     // The built program, and its bundle's resource folder.
     static QString programPath();
     static QString bundleResources();
+    // The copy of the built bundle's program that start() runs: the program writes into its
+    // own bundle (the application icon), and the build's bundle stays as the build left it.
+    QString program() const { return m_program; }
 
     // Why end-to-end tests cannot run here (a tool or the built program is missing), or
     // none. Tests skip with it.
@@ -199,6 +204,7 @@ public:
     static bool waitForFile(const QString &path, int deadlineMs = kDeadlineMs);
 
 private:
+    bool copyBundle();
     bool startServer(const Options &options);
     bool startBus();
     bool reserveTopPanel(const Options &options);
@@ -216,6 +222,7 @@ private:
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
     QSize m_screen;
+    QString m_program;
     QString m_display;
     QString m_busAddress;
     QString m_error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/X11ModifierMap.h"
+#include "support/Waiting.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ public:
     static constexpr const char *kNoDisplay
         = "needs an X server: DISPLAY is unset (scripts/run-tests runs Xvfb)";
 
-    static constexpr int kConnectDeadlineMs = 10000;
+    static constexpr int kConnectDeadlineMs = TestWait::kDeadlineMs;
 
     static bool hasDisplay() { return !qgetenv("DISPLAY").isEmpty(); }
 

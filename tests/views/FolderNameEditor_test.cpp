@@ -1,4 +1,5 @@
 #include "PanelTestSupport.h"
+#include "support/Waiting.h"
 #include "views/FolderNameEditor.h"
 
 #include <QPushButton>
@@ -46,7 +47,8 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         editor->apply(bound, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("focus")) == 2; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return log.count(QStringLiteral("focus")) == 2; }, TestWait::kDeadlineMs));
         log.clear();
     }
 
@@ -71,7 +73,8 @@ TEST_F(FolderNameEditorTest, TakesTheFocusOnTheNextTurnWithTheWholeTitleSelected
     EXPECT_FALSE(editor->hasFocus()) << "the focus is asked for on the next turn, not at once";
     EXPECT_EQ(editor->text(), QStringLiteral("工作"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("focus")) == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("focus")) == 2; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_TRUE(editor->isEditing());
     EXPECT_TRUE(editor->isWatchingClicks());

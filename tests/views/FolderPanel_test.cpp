@@ -2,6 +2,7 @@
 #include "motion/FrameClock.h"
 #include "pages/FolderGridSurface.h"
 #include "pages/PagingSurface.h"
+#include "support/Waiting.h"
 #include "views/FolderNameEditor.h"
 #include "views/FolderOutsideDrop.h"
 #include "views/FolderPanel.h"
@@ -169,7 +170,7 @@ TEST(FolderOutsideDrop, TheDimsHandlerTakesTheMemberOutOnALaterTurn)
     EXPECT_FALSE(drop(data, kFolderID, false));
     EXPECT_TRUE(drop(data, kFolderID, true));
     EXPECT_EQ(model->items().first().apps.size(), 3) << "not while the drag is still being delivered";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->items().size() == 3; }, TestWait::kDeadlineMs));
     EXPECT_EQ(model->items()[1].id, appID(QStringLiteral("B"))) << "right after the folder";
 
     // A handler that outlives its model takes nothing.
@@ -221,10 +222,10 @@ public:
 
     bool settle()
     {
-        if (!QTest::qWaitFor([&] { return !sync->isPending(); }))
+        if (!QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs))
             return false;
         QCoreApplication::processEvents();
-        return QTest::qWaitFor([&] { return !sync->isPending(); });
+        return QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs);
     }
 
     QPoint inWindow(const QWidget *widget, QPointF point) const
@@ -240,7 +241,8 @@ public:
         EXPECT_NE(title, nullptr);
         click(inWindow(title, QRectF(title->rect()).center()));
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return panel().titleEditor() && panel().titleEditor()->isEditing(); }));
+            QTest::qWaitFor([&] { return panel().titleEditor() && panel().titleEditor()->isEditing(); },
+                TestWait::kDeadlineMs));
         return *panel().titleEditor();
     }
 
@@ -370,7 +372,7 @@ TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
                 // The field loses the focus as the title row turns back, if it has not yet.
                 if (editor)
                     editor->clearFocus();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor; }));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor; }, TestWait::kDeadlineMs));
             },
             QStringLiteral("项目"), {QStringLiteral("open 项目")}},
         {"the focus goes elsewhere", QStringLiteral("项目"),
@@ -396,7 +398,8 @@ TEST_F(FolderLayerTest, TheWaysAnInlineEditEnds)
         EXPECT_FALSE(model->inlineRenamingFolderID().has_value());
         EXPECT_FALSE(view->folderTitleEdit().focused);
         if (model->openFolderID()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return panel().titleEditor() == nullptr; }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return panel().titleEditor() == nullptr; }, TestWait::kDeadlineMs));
             ASSERT_NE(panel().titleButton(), nullptr);
             EXPECT_EQ(panel().titleButton()->text(), row.expectedTitle);
         }
@@ -465,7 +468,8 @@ TEST_F(FolderLayerTest, ARenameOfTheOpenFolderIsInlineAndOfAnotherItemAnAlert)
     ASSERT_TRUE(settle());
     EXPECT_FALSE(model->renameTarget().has_value());
     EXPECT_FALSE(view->isLayerPresent(LauncherLayer::RenameAlert));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().titleEditor() && panel().titleEditor()->isEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel().titleEditor() && panel().titleEditor()->isEditing(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(panel().titleEditor()->selectedText(), QStringLiteral("工作"));
     QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
     ASSERT_TRUE(settle());

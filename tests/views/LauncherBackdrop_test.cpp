@@ -2,6 +2,7 @@
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
 #include "support/SchemeTesting.h"
+#include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/LauncherBackdrop.h"
 #include "views/LauncherDim.h"
@@ -39,7 +40,7 @@ protected:
     // Lets the sync pass of the writes so far run.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, TestWait::kDeadlineMs));
     }
 
     std::unique_ptr<LauncherModel> model = viewtest::quietModel();

@@ -4,6 +4,7 @@
 #include "motion/FrameClock.h"
 #include "platform/Clock.h"
 #include "platform/LaunchWorkspace.h"
+#include "support/Waiting.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
 
@@ -87,7 +88,7 @@ protected:
     // Lets the sync passes of the writes so far run, including those their reactions cause.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, TestWait::kDeadlineMs));
     }
 
     // Shows the view as an active window, so that focus and clicks behave as on screen.

@@ -1,5 +1,6 @@
 #include "LauncherViewFixture.h"
 #include "model/SortMode.h"
+#include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/EditingBar.h"
 #include "views/LauncherBackground.h"
@@ -299,7 +300,7 @@ TEST_F(LauncherViewInputTest, ReturnInTheFieldActivatesTheSelection)
         model->setSelectedIndex(row.selection);
         settle();
         QTest::keyClick(view->searchField(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->opened.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->opened.isEmpty(); }, TestWait::kDeadlineMs));
         EXPECT_EQ(workspace->opened, QStringList {row.opened});
     }
 }
@@ -395,7 +396,8 @@ TEST_F(LauncherViewInputTest, ARightClickOnEmptySpaceOpensTheMenu)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, kEmptySpace, view->mapToGlobal(kEmptySpace));
     QCoreApplication::sendEvent(view->layer(LauncherLayer::Background), &event);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, TestWait::kDeadlineMs));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 5);

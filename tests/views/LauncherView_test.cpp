@@ -1,6 +1,7 @@
 #include "LauncherViewFixture.h"
 #include "pages/IconSurface.h"
 #include "pages/PagingSurface.h"
+#include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/EmptyState.h"
 #include "views/LauncherDim.h"
@@ -321,7 +322,8 @@ TEST_F(LauncherViewTest, AKeystrokeHandedToTheModelLandsInTheFieldOnce)
     model->setPresentationWindow(view->windowHandle());
     settle();
     model->requestSearchFocus(QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->query() == QStringLiteral("b"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->query() == QStringLiteral("b"); }, TestWait::kDeadlineMs));
     settle();
     EXPECT_EQ(view->searchField()->text(), QStringLiteral("b"));
     EXPECT_TRUE(view->isSearchFocused());
@@ -468,13 +470,13 @@ TEST_F(LauncherViewTest, PanelContentIsMadeWhenItsLayerAppearsAndDeletedWhenItGo
     model->setRenameTarget(appID(QStringLiteral("Notes")));
     settle();
     EXPECT_NE(layer->content(), first.data());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, TestWait::kDeadlineMs));
 
     QPointer<QWidget> second = layer->content();
     model->setRenameTarget(std::nullopt);
     settle();
     EXPECT_EQ(layer->content(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(made, (QStringList {appID(QStringLiteral("Mail")), appID(QStringLiteral("Notes"))}));
 }
 

@@ -2,6 +2,7 @@
 #include "ViewTestSupport.h"
 #include "model/LauncherModel.h"
 #include "platform/DesktopPicture.h"
+#include "support/Waiting.h"
 #include "views/CachedWallpaper.h"
 #include "views/LauncherView.h"
 #include "views/LauncherWallpaper.h"
@@ -359,7 +360,7 @@ TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterOnlyWhatChanged)
         layer.setKeepsRendering(false);
         const QImage faded = layer.grab().toImage();
         layer.setKeepsRendering(true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !layer.isRenderingDue(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !layer.isRenderingDue(); }, TestWait::kDeadlineMs));
         return faded;
     };
     for (int show = 0; show < 2; ++show) {
@@ -388,7 +389,7 @@ TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterOnlyWhatChanged)
         layer.setKeepsRendering(true);
         EXPECT_EQ(layer.grab().toImage(), faded);
         EXPECT_EQ(layer.renderCount(), rendered) << "nor does its first frame";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == rendered + 1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == rendered + 1; }, TestWait::kDeadlineMs));
         EXPECT_EQ(layer.grab().toImage(), faded);
         rendered = layer.renderCount();
         EXPECT_EQ(hideAndShow(), faded);

@@ -1,4 +1,5 @@
 #include "ViewTestSupport.h"
+#include "support/Waiting.h"
 #include "views/ModelSync.h"
 
 #include <QTest>
@@ -15,7 +16,7 @@ using viewtest::quietModel;
 // by mistake would show.
 bool settle(const ModelSync &sync)
 {
-    const bool settled = QTest::qWaitFor([&] { return !sync.isPending(); }, 5000);
+    const bool settled = QTest::qWaitFor([&] { return !sync.isPending(); }, TestWait::kDeadlineMs);
     QCoreApplication::processEvents();
     return settled && !sync.isPending();
 }

@@ -1,6 +1,7 @@
 #include "motion/FrameClock.h"
 #include "motion/Spring.h"
 #include "platform/Clock.h"
+#include "support/Waiting.h"
 #include "views/PageDotControl.h"
 #include "views/PageDotHover.h"
 #include "views/PageDotMetrics.h"
@@ -177,19 +178,19 @@ TEST_F(PageDotControlTest, ThePointerMovingOverTheDotsSetsTheSharedHover)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
     QWindow *window = control.windowHandle();
     QTest::mouseMove(window, PageDotMetrics::dotFrame(0).center().toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == 0; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(hover.controlHovered());
     QTest::mouseMove(window, PageDotMetrics::dotFrame(1).center().toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == 1; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(hover.controlHovered());
     // The space between dots belongs to the control.
     QTest::mouseMove(window, QPoint(qRound(PageDotMetrics::dotFrame(1).right()) + 1, 12));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == std::nullopt; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.hoveredDot() == std::nullopt; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(hover.controlHovered());
     // A corner of the rectangle lies outside the capsule.
     // (A null point would mean the window's centre to QTest.)
     QTest::mouseMove(window, QPoint(1, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hover.controlHovered(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hover.controlHovered(); }, TestWait::kDeadlineMs));
 }
 
 TEST(PageDotControlInAWindow, DotsAddedAtOnceShowWhereverThePointerIs)
@@ -214,7 +215,8 @@ TEST(PageDotControlInAWindow, DotsAddedAtOnceShowWhereverThePointerIs)
         const QPoint dot = control.mapTo(&window, PageDotMetrics::dotFrame(1).center().toPoint());
         QTest::mouseMove(window.windowHandle(), row.onADot ? dot : QPoint(390, 90));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return hover.hoveredDot() == (row.onADot ? std::optional(1) : std::nullopt); }, 5000));
+            [&] { return hover.hoveredDot() == (row.onADot ? std::optional(1) : std::nullopt); },
+            TestWait::kDeadlineMs));
         clock.advance(1);
         frameClock.tick();
 

@@ -4,6 +4,7 @@
 #include "motion/FrameClock.h"
 #include "pages/IconPictureCache.h"
 #include "support/BusyPool.h"
+#include "support/Waiting.h"
 #include "views/ModelSync.h"
 #include "views/PageOverview.h"
 #include "views/PageOverviewCards.h"
@@ -116,7 +117,7 @@ protected:
 
     bool settle()
     {
-        return QTest::qWaitFor([&] { return !sync->isPending(); });
+        return QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs);
     }
 
     ColouredBundles bundles;
@@ -289,7 +290,7 @@ TEST_F(PageOverviewTest, CardsScrolledIntoViewShowTheirIconsOnceDecoded)
     const auto showsMaps = [&] {
         return cardShowsIcon(*overview, *model, window, window.grab().toImage(), 2, QColor(60, 170, 90));
     };
-    EXPECT_TRUE(QTest::qWaitFor(showsMaps, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(showsMaps, TestWait::kDeadlineMs));
     const IconPictureCache *pictures = overview->pictures();
     EXPECT_EQ(pictures->iconPoints(), 32);
     EXPECT_TRUE(pictures->holds(model->itemsOnPage(2).first().id));

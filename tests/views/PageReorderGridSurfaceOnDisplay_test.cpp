@@ -61,7 +61,7 @@ TEST_F(PageReorderGridSurfaceOnDisplay, ADraggedPageCardShowsNoBoxAroundItsRound
     const bool ringShown = desktop().waitForPixel(QPoint(to.x(), to.y() - hotSpot.y()), light);
     // ...and its top left corner, outside the card's rounded corner, shows the launcher's
     // dark background, not the drag window's light fill.
-    const bool cornerDark = desktop().waitForPixel(to - hotSpot + QPoint(2, 2), dark, 5000);
+    const bool cornerDark = desktop().waitForPixel(to - hotSpot + QPoint(2, 2), dark);
     desktop().keepScreenshot(QStringLiteral("page-card-drag"));
     desktop().xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(ringShown);

@@ -2,6 +2,7 @@
 #include "PanelTestSupport.h"
 #include "ViewTestSupport.h"
 #include "pages/IconPictureCache.h"
+#include "support/Waiting.h"
 #include "views/PageThumbnail.h"
 
 #include <QPainter>
@@ -137,7 +138,7 @@ TEST_F(PageThumbnailPicture, ItemsShowOnceEveryPictureArrived)
     const QSize size(432, 280);
     const QImage ground = paint(PageThumbnail(model.get(), {}, 6, 5, wallpaper), size);
     const auto settle = [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pictures->pendingCount() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pictures->pendingCount() == 0; }, TestWait::kDeadlineMs));
         QCoreApplication::processEvents();
     };
     const QList<LayoutItem> apps {LayoutItem::app(red), LayoutItem::app(green)};

@@ -6,6 +6,7 @@
 #include "pages/FolderGridSurface.h"
 #include "pages/IconPictureCache.h"
 #include "pages/PagingSurface.h"
+#include "support/Waiting.h"
 #include "views/FolderPanel.h"
 #include "views/LauncherView.h"
 #include "views/ModelSync.h"
@@ -64,13 +65,14 @@ protected:
         view->show();
         view->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs));
         QCoreApplication::processEvents();
         // The overview's miniatures show their icons once these are decoded.
         view->grab();
         for (const PageOverview *overview : view->findChildren<PageOverview *>()) {
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return !overview->pictures() || overview->pictures()->pendingCount() == 0; }));
+                [&] { return !overview->pictures() || overview->pictures()->pendingCount() == 0; },
+                TestWait::kDeadlineMs));
         }
         QCoreApplication::processEvents();
         const QImage shot = view->grab().toImage();

@@ -5,6 +5,7 @@
 #include "model/UninstallFlowFixture.h"
 #include "motion/FrameClock.h"
 #include "platform/Trash.h"
+#include "support/Waiting.h"
 #include "uninstall/AppManagement.h"
 #include "uninstall/RemovalEnvironment.h"
 #include "views/DestructiveAlert.h"
@@ -65,7 +66,7 @@ protected:
 
     QImage shoot(const QString &name)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sync->isPending(); }, TestWait::kDeadlineMs));
         QCoreApplication::processEvents();
         const QImage shot = view->grab().toImage();
         viewtest::keepScreenshot(shot, name);
@@ -104,9 +105,10 @@ TEST_F(UninstallEndToEnd, AnApplicationWithItsCacheAndPreferencesGoesToOurTrash)
     makeView(services, {{paint.id, paint}, {notes.id, notes}});
 
     model->requestUninstall(bundle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->removalPlan().has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->removalPlan().has_value(); }, TestWait::kDeadlineMs));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return panel<UninstallPanel>(LauncherLayer::UninstallPanel) != nullptr; }));
+        QTest::qWaitFor([&] { return panel<UninstallPanel>(LauncherLayer::UninstallPanel) != nullptr; },
+            TestWait::kDeadlineMs));
     auto *confirmation = panel<UninstallPanel>(LauncherLayer::UninstallPanel);
     EXPECT_EQ(model->selectedRemovalIDs(), (QSet<QString> {bundle, cache, preferences}));
     shoot(QStringLiteral("uninstall-panel"));
@@ -115,7 +117,7 @@ TEST_F(UninstallEndToEnd, AnApplicationWithItsCacheAndPreferencesGoesToOurTrash)
 
     QTest::mouseClick(
         confirmation->removeButton(), Qt::LeftButton, {}, confirmation->removeButton()->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->uninstallReport().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->uninstallReport().has_value(); }, TestWait::kDeadlineMs));
 
     const QString files = home.path() + QStringLiteral("/.local/share/Trash/files");
     EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
@@ -132,7 +134,8 @@ TEST_F(UninstallEndToEnd, AnApplicationWithItsCacheAndPreferencesGoesToOurTrash)
         EXPECT_NE(item.id, bundle);
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel<UninstallResultPanel>(LauncherLayer::UninstallResult) != nullptr; }));
+        [&] { return panel<UninstallResultPanel>(LauncherLayer::UninstallResult) != nullptr; },
+        TestWait::kDeadlineMs));
     auto *result = panel<UninstallResultPanel>(LauncherLayer::UninstallResult);
     EXPECT_FALSE(view->isLayerPresent(LauncherLayer::UninstallPanel));
     shoot(QStringLiteral("uninstall-result"));
@@ -147,7 +150,8 @@ TEST_F(UninstallEndToEnd, AnApplicationWithItsCacheAndPreferencesGoesToOurTrash)
     QTest::mouseClick(result->alert()->actionButton(), Qt::LeftButton, {},
         result->alert()->actionButton()->rect().center());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return model->uninstallReport() && model->uninstallReport()->trashedItems.isEmpty(); }, 20000));
+        [&] { return model->uninstallReport() && model->uninstallReport()->trashedItems.isEmpty(); },
+        TestWait::kDeadlineMs));
     EXPECT_TRUE(QDir(files).isEmpty());
     EXPECT_TRUE(model->uninstallReport()->permanentlyDeleted);
 }
@@ -176,7 +180,8 @@ TEST_F(UninstallEndToEnd, TheResultPanelWithRefusedPaths)
     model->setUninstallReport(report);
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel<UninstallResultPanel>(LauncherLayer::UninstallResult) != nullptr; }));
+        [&] { return panel<UninstallResultPanel>(LauncherLayer::UninstallResult) != nullptr; },
+        TestWait::kDeadlineMs));
     const QImage shot = shoot(QStringLiteral("uninstall-result-refused"));
     EXPECT_EQ(shot.size(), kScreen);
     auto *result = panel<UninstallResultPanel>(LauncherLayer::UninstallResult);
