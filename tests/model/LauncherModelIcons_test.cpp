@@ -440,7 +440,7 @@ TEST_F(ModelWallpaper, ARenderPreparedAheadServesTheRefreshThatFollows)
     pictureSource = [&](QScreen *) { return std::optional<QString>(pictures[1]); };
     model.prepareWallpaper(screen);
     EXPECT_EQ(model.wallpaper(), std::nullopt) << "prepared in the background";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.begun == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.begun == 1; }, TestWait::kDeadlineMs));
 
     // Under way on a worker: the refresh waits for that render rather than making another.
     renderer.release(pictures[1]);

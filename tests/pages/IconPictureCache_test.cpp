@@ -227,7 +227,7 @@ TEST_F(IconPictureCacheTest, ApplicationsAskingForAFileUnderWayWaitForItsOneDeco
         pictures.picture(appID(name), 1);
     // The other finds end while the one decode is held up: left are the find that decodes
     // and the source the others wait for.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pendingCount() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.pendingCount() == 2; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(ready.isEmpty());
     gate.release(100);
     waitForPictures();

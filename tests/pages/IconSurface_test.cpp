@@ -642,7 +642,7 @@ TEST_F(OwnDragTest, ALinkedEntryDraggedWithoutAHandlerLeavesAsItsLink)
     const QPoint start = onPage(cell, cell->iconRect().center());
     press(start);
     moveTo(start + QPoint(10, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !carried.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !carried.isEmpty(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(carried, QList<QUrl> {QUrl::fromLocalFile(kExportedEntry)});
     EXPECT_EQ(text, kDeployedEntry);
     release(start + QPoint(10, 0));

@@ -85,7 +85,8 @@ TEST(PagingSurfaceLivePages, PicturesAreTakenAheadOnlyOnceInputIsQuiet)
     EXPECT_FALSE(QTest::qWaitFor([&] { return held() != none; }, 600));
 
     pager.advance(1.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held() != none && held().count(true) == 3; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return held() != none && held().count(true) == 3; }, TestWait::kDeadlineMs));
     EXPECT_EQ(held(), QList<bool>({false, true, true, true, false, false}));
 }
 

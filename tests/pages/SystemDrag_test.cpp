@@ -85,7 +85,7 @@ TEST(SystemDragTest, ADropOnTheLaunchersOwnTileMovesTheItem)
         xdotool(steps.takeFirst().split(u' '));
     });
     driver.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, TestWait::kDeadlineMs));
     EXPECT_EQ(ends, QList<bool> {true}) << "the launcher's own target takes the copy as a move";
     EXPECT_FALSE(model.draggingID());
     EXPECT_EQ(fixtures::names(model.items()), (QStringList {"Maps", "Notes", "Mail"}));

@@ -5,6 +5,7 @@
 #include "settings/SettingsPanel.h"
 #include "settings/TransitionCard.h"
 #include "support/SchemeTesting.h"
+#include "support/Waiting.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>
@@ -71,7 +72,7 @@ TEST(SettingsPanelLooks, PickerListsAreDarkInEitherScheme)
             scene.pictureWith(combo);
             combo->showPopup();
             QWidget *list = combo->view()->window();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, TestWait::kDeadlineMs));
             const QImage picture = list->grab().toImage();
             EXPECT_LT(schemetest::meanLightness(picture, picture.rect().adjusted(2, 2, -2, -2)), 90);
             EXPECT_GT(lightest(picture, picture.rect()), 180) << "its entries are written light";

@@ -197,7 +197,7 @@ protected:
         delegate->show();
         settle();
         finishAnimations();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !wallpaper().isRenderingDue(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wallpaper().isRenderingDue(); }, TestWait::kDeadlineMs));
     }
 
     QString picturePath;
@@ -255,7 +255,7 @@ TEST_F(ShowWithWallpaper, ASecondHideAndShowRenderNothingNewButANewPictureDoes)
     ASSERT_TRUE(launch());
     settle();
     finishAnimations();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wallpaper().renderCount() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wallpaper().renderCount() == 1; }, TestWait::kDeadlineMs));
     EXPECT_TRUE(showsPicture(QColor(40, 160, 90)));
 
     for (int round = 0; round < 2; ++round) {

@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 #include "support/SchemeTesting.h"
+#include "support/Waiting.h"
 #include "views/DarkGlassScope.h"
 #include "views/DarkGlassStyle.h"
 #include "views/NativeGlassPanel.h"
@@ -72,7 +73,7 @@ public:
                 popup = QApplication::activePopupWidget();
                 return popup && popup->isVisible();
             },
-            5000);
+            TestWait::kDeadlineMs);
         return popup;
     }
 

@@ -389,7 +389,8 @@ TEST(WallpaperLayer, KeptAgainItRendersAMomentLaterOnlyWhatChanged)
         layer.setKeepsRendering(true);
         EXPECT_EQ(layer.grab().toImage(), faded);
         EXPECT_EQ(layer.renderCount(), rendered) << "nor does its first frame";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return layer.renderCount() == rendered + 1; }, TestWait::kDeadlineMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return layer.renderCount() == rendered + 1; }, TestWait::kDeadlineMs));
         EXPECT_EQ(layer.grab().toImage(), faded);
         rendered = layer.renderCount();
         EXPECT_EQ(hideAndShow(), faded);
@@ -460,7 +461,7 @@ TEST(LauncherWallpaperOfTheDesktop, TheLauncherShowsTheBackgroundOfItsScheme)
         view.resize(screen);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.isPending(); }, TestWait::kDeadlineMs));
         const QImage shot = view.grab().toImage();
         viewtest::keepScreenshot(shot, QLatin1String(row.name));
         const QColor expected = underBlack(row.expected, {LauncherWallpaper::kPictureVeil});
