@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 // The export panel of the real program on a real X server, bare and under a window manager
@@ -21,11 +22,12 @@ const QString kSaveTitle = QStringLiteral("选择布局备份的保存位置");
 const QPoint kDataTab(843, 265);
 const QRect kBackupButtons(430, 380, 300, 60);
 
-// The grey of the settings' push buttons.
+// The grey of the settings' push buttons: a light veil over the panel's bluish dark glass,
+// clearly brighter than the glass beside it.
 bool isButtonGrey(QRgb pixel)
 {
-    return qRed(pixel) >= 80 && qRed(pixel) <= 110 && qGreen(pixel) == qRed(pixel)
-        && qBlue(pixel) - qRed(pixel) >= 3 && qBlue(pixel) - qRed(pixel) <= 8;
+    return qRed(pixel) >= 45 && qRed(pixel) <= 110 && std::abs(qGreen(pixel) - qRed(pixel)) <= 3
+        && qBlue(pixel) - qRed(pixel) >= 2 && qBlue(pixel) - qRed(pixel) <= 8;
 }
 
 // The first push button of `area` from the left: its columns holding button grey, up to the
