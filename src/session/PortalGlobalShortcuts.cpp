@@ -257,6 +257,8 @@ void PortalGlobalShortcuts::fail(const QString &reason)
 
 void PortalGlobalShortcuts::leftTheBus()
 {
+    // A portal that comes back is a new process, which has to be told the id again.
+    m_registered = false;
     if (!m_engaged)
         return;
     // Its sessions went with it.

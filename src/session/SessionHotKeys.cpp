@@ -4,6 +4,7 @@
 #include "session/KGlobalAccelShortcut.h"
 #include "session/PortalGlobalShortcuts.h"
 
+#include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -48,8 +49,17 @@ SessionHotKeys::SessionHotKeys(const QString &appId, const QString &program, con
     , m_bus(bus)
     , m_timeouts(timeouts)
     , m_routes(routesFor(currentDesktop))
+    , m_appeared(m_routes.size(), false)
 {
     m_services.resize(m_routes.size());
+    auto *watcher = new QDBusServiceWatcher(this);
+    watcher->setConnection(m_bus);
+    watcher->setWatchMode(QDBusServiceWatcher::WatchForRegistration);
+    for (const Route route : std::as_const(m_routes)) {
+        if (const QString name = serviceName(route); !name.isEmpty())
+            watcher->addWatchedService(name);
+    }
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &SessionHotKeys::serviceAppeared);
 }
 
 SessionHotKeys::~SessionHotKeys() = default;
@@ -59,6 +69,20 @@ QString SessionHotKeys::name() const
     if (m_current < 0 || !m_services[m_current])
         return QStringLiteral("no service");
     return m_services[m_current]->name();
+}
+
+QString SessionHotKeys::serviceName(Route route)
+{
+    switch (route) {
+    case Route::Portal:
+        return PortalGlobalShortcuts::serviceName();
+    case Route::KGlobalAccel:
+        return KGlobalAccelShortcut::serviceName();
+    case Route::GnomeKeybinding:
+        // Written into the settings, which nothing has to run for.
+        break;
+    }
+    return {};
 }
 
 std::optional<SessionHotKeys::Route> SessionHotKeys::holder() const
@@ -111,6 +135,11 @@ void SessionHotKeys::bind(const std::optional<HotKeyCombination> &combination)
 void SessionHotKeys::tryRoute(int index)
 {
     if (index >= m_routes.size()) {
+        // Also where the service came while its route was still being tried and failing.
+        if (const int appeared = firstAppeared(); appeared >= 0) {
+            tryRoute(appeared);
+            return;
+        }
         m_current = -1;
         qCInfo(sessionHotKeysLog).noquote()
             << "No service of this desktop holds the hot key: bind the desktop's own shortcut to" << m_program
@@ -119,7 +148,28 @@ void SessionHotKeys::tryRoute(int index)
         return;
     }
     m_current = index;
+    m_appeared[index] = false;
     service(index).bind(m_wanted);
+}
+
+void SessionHotKeys::serviceAppeared(const QString &serviceName)
+{
+    for (int index = 0; index < m_routes.size(); ++index) {
+        if (SessionHotKeys::serviceName(m_routes.at(index)) == serviceName)
+            m_appeared[index] = true;
+    }
+    // Only where every route failed: a route that holds the key keeps it, one under way
+    // answers first, and one the user declined stays declined.
+    if (!m_wanted || m_current >= 0)
+        return;
+    qCInfo(sessionHotKeysLog).noquote()
+        << serviceName << "came onto the bus: the hot key is tried there again";
+    tryRoute(firstAppeared());
+}
+
+int SessionHotKeys::firstAppeared() const
+{
+    return int(m_appeared.indexOf(true));
 }
 
 void SessionHotKeys::routeHeld(int index)

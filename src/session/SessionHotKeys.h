@@ -22,10 +22,11 @@
 // Another desktop's service is never a route, even where its packages are installed and the
 // bus could start it. A route that fails (see each service) hands the combination to the next
 // one, also when it fails after it held the key (its service crashed); one the user declined
-// (the desktop asked) ends there, and no other route is asked. The log says which
-// route holds the key, or that none does: the desktop's own shortcut settings can then run
-// the program, whose second start shows or hides the launcher. All of it goes on over the bus
-// without waiting.
+// (the desktop asked) ends there, and no other route is asked. Once every route failed, the
+// service of one coming onto the bus (kglobalaccel restarted, a portal started late) has the
+// routes tried again from that one. The log says which route holds the key, or that none
+// does: the desktop's own shortcut settings can then run the program, whose second start
+// shows or hides the launcher. All of it goes on over the bus without waiting.
 class SessionHotKeys : public HotKeyService
 {
     Q_OBJECT
@@ -56,12 +57,19 @@ public:
     // The route that holds the key now, if any.
     std::optional<Route> holder() const;
 
+    // The bus name of the service behind `route`; empty for a route that needs none running.
+    static QString serviceName(Route route);
+
 private:
     HotKeyService &service(int index);
     void tryRoute(int index);
     void routeHeld(int index);
     void routeFailed(int index, const QString &reason);
     void routeDeclined(int index);
+    void serviceAppeared(const QString &service);
+    // The first route whose service came onto the bus since the route was last tried; -1 for
+    // none.
+    int firstAppeared() const;
 
     QString m_appId;
     QString m_program;
@@ -71,6 +79,8 @@ private:
     // Made when first tried, one for each route.
     std::vector<std::unique_ptr<HotKeyService>> m_services;
     std::optional<HotKeyCombination> m_wanted;
+    // For each route, whether its service came onto the bus since the route was last tried.
+    QList<bool> m_appeared;
     // The route being tried or holding; -1 before the first and after all failed.
     int m_current = -1;
     bool m_holding = false;

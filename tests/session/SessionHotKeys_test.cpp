@@ -10,9 +10,11 @@
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QEventLoop>
@@ -113,6 +115,14 @@ protected:
                 child->waitForFinished(kDeadlineMs);
             }
         }
+    }
+
+    // The portal first, as a desktop's session starts them.
+    void startServices(Portal portalBehaviour, KGlobalAccel kglobalaccelBehaviour)
+    {
+        startPortal(portalBehaviour);
+        if (!HasFatalFailure())
+            startKGlobalAccel(kglobalaccelBehaviour);
     }
 
     void startPortal(Portal behaviour)
@@ -285,8 +295,7 @@ TEST_F(SessionHotKeysTest, TheDesktopAndTheServicesThatAnswerDecideWhichRouteHol
             continue;
         }
         QFile::remove(startedMarker());
-        startPortal(row.portal);
-        startKGlobalAccel(row.kglobalaccel);
+        startServices(row.portal, row.kglobalaccel);
         if (HasFatalFailure())
             return;
 
@@ -358,6 +367,153 @@ TEST_F(SessionHotKeysTest, APortalThatLeavesAfterBindingHandsTheKeyToKGlobalAcce
         [&] { return kglobalaccel->calls().constLast().method == QStringLiteral("unregister"); },
         kDeadlineMs));
     EXPECT_EQ(hotKeys.holder(), std::nullopt);
+}
+
+// What happens to the desktop's services after the program bound the key: which one leaves
+// the bus (none, or the one that holds the key), and which come onto it, one after the other.
+enum class Leaves { Nothing, Portal, KGlobalAccel };
+
+// Every route failed at first, or failed when its service left; a service that then comes
+// onto the bus is asked, and holds the key, and its presses count.
+TEST_F(SessionHotKeysTest, AServiceThatComesOntoTheBusAfterEveryRouteFailedTakesTheKey)
+{
+    struct Row
+    {
+        const char *name;
+        const char *desktop;
+        Portal portal;
+        KGlobalAccel kglobalaccel;
+        Leaves leaves;
+        Portal portalLater;
+        KGlobalAccel kglobalaccelLater;
+        Route holder;
+    };
+    const Row rows[] = {
+        {"Plasma: kglobalaccel starts after the program", "KDE", Portal::WithoutRegistry, KGlobalAccel::None,
+            Leaves::Nothing, Portal::None, KGlobalAccel::Runs, Route::KGlobalAccel},
+        {"Plasma: kglobalaccel restarts", "KDE", Portal::WithoutRegistry, KGlobalAccel::Runs,
+            Leaves::KGlobalAccel, Portal::None, KGlobalAccel::Runs, Route::KGlobalAccel},
+        // The late portal fails as before; kglobalaccel after it holds the key.
+        {"Plasma: a portal without registry, then kglobalaccel, start late", "KDE", Portal::None,
+            KGlobalAccel::None, Leaves::Nothing, Portal::WithoutRegistry, KGlobalAccel::Runs,
+            Route::KGlobalAccel},
+        {"Plasma: a portal that binds starts late", "KDE", Portal::None, KGlobalAccel::None, Leaves::Nothing,
+            Portal::Binds, KGlobalAccel::None, Route::Portal},
+        {"sway: the portal starts after the program", "sway", Portal::None, KGlobalAccel::None,
+            Leaves::Nothing, Portal::Binds, KGlobalAccel::None, Route::Portal},
+        // A new portal process, which has to be told the program's id again.
+        {"sway: the portal restarts", "sway", Portal::Binds, KGlobalAccel::None, Leaves::Portal,
+            Portal::Binds, KGlobalAccel::None, Route::Portal},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startServices(row.portal, row.kglobalaccel);
+        if (HasFatalFailure())
+            return;
+        SessionHotKeys hotKeys(
+            kAppId, kProgram, *program, QString::fromLatin1(row.desktop), {.bindingMs = 500});
+        QSignalSpy failed(&hotKeys, &HotKeyService::failed);
+        QSignalSpy pressed(&hotKeys, &HotKeyService::activated);
+        LogCapture log;
+        const std::optional<Route> first = bind(hotKeys, "f4");
+        if (row.leaves == Leaves::Portal) {
+            ASSERT_EQ(first, Route::Portal);
+            portal.reset();
+        } else if (row.leaves == Leaves::KGlobalAccel) {
+            ASSERT_EQ(first, Route::KGlobalAccel);
+            kglobalaccel.reset();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kDeadlineMs))
+            << log.messages().join(u'\n').toStdString();
+        ASSERT_EQ(hotKeys.holder(), std::nullopt);
+
+        portal.reset();
+        startServices(row.portalLater, row.kglobalaccelLater);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hotKeys.holder() == row.holder; }, kDeadlineMs))
+            << log.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("came onto the bus")));
+        EXPECT_TRUE(log.contains(QStringLiteral("is held by ") + hotKeys.name()));
+
+        if (row.holder == Route::Portal) {
+            const FakeGlobalShortcutsPortal::Record record = portal->record();
+            EXPECT_EQ(record.registeredAppId, kAppId);
+            portal->activate(record.bindings.constLast().session, PortalGlobalShortcuts::shortcutId());
+        } else {
+            EXPECT_EQ(kglobalaccel->calls().constFirst().method, QStringLiteral("doRegister"));
+            kglobalaccel->press(kAppId, KGlobalAccelShortcut::actionName());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.size() == 1; }, kDeadlineMs));
+
+        hotKeys.bind(std::nullopt);
+        portal.reset();
+        kglobalaccel.reset();
+    }
+}
+
+// Where the user declined the key, where it was given back, and where a route holds it, a
+// service coming onto the bus is not asked.
+TEST_F(SessionHotKeysTest, AServiceThatComesOntoTheBusIsNotAskedWhereNoRouteIsWanted)
+{
+    struct Row
+    {
+        const char *name;
+        Portal portal;
+        KGlobalAccel kglobalaccel;
+        bool givenBack;
+        // The service that comes: the portal (one that binds), else kglobalaccel.
+        bool portalComes;
+        // The route named once it came.
+        QString routeName;
+    };
+    const Row rows[] = {
+        {"the user declined in the portal", Portal::Declined, KGlobalAccel::None, false, false,
+            QStringLiteral("the GlobalShortcuts portal")},
+        {"the key was given back", Portal::WithoutRegistry, KGlobalAccel::None, true, false,
+            QStringLiteral("no service")},
+        {"kglobalaccel holds the key", Portal::None, KGlobalAccel::Runs, false, true,
+            QStringLiteral("kglobalaccel")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startServices(row.portal, row.kglobalaccel);
+        if (HasFatalFailure())
+            return;
+        SessionHotKeys hotKeys(kAppId, kProgram, *program, QStringLiteral("KDE"), {.bindingMs = 500});
+        bind(hotKeys, "f4");
+        if (row.givenBack)
+            hotKeys.bind(std::nullopt);
+        QSignalSpy held(&hotKeys, &HotKeyService::held);
+        QSignalSpy failed(&hotKeys, &HotKeyService::failed);
+        LogCapture log;
+
+        // Seen by the program's connection once a watcher of the test's on it hears of it:
+        // both hear of it from the same message.
+        QDBusServiceWatcher seen(
+            row.portalComes ? PortalGlobalShortcuts::serviceName() : KGlobalAccelShortcut::serviceName(),
+            *program, QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy appeared(&seen, &QDBusServiceWatcher::serviceRegistered);
+        portal.reset();
+        if (row.portalComes)
+            startPortal(Portal::Binds);
+        else
+            startKGlobalAccel(KGlobalAccel::Runs);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !appeared.isEmpty(); }, kDeadlineMs));
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(log.contains(QStringLiteral("came onto the bus")))
+            << log.messages().join(u'\n').toStdString();
+        EXPECT_EQ(hotKeys.name(), row.routeName);
+        EXPECT_TRUE(held.isEmpty());
+        EXPECT_TRUE(failed.isEmpty());
+
+        hotKeys.bind(std::nullopt);
+        portal.reset();
+        kglobalaccel.reset();
+    }
 }
 
 // gnome-settings-daemon hears of a keybinding written on another bus only at its next start.

@@ -117,6 +117,7 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
         && m_behaviour.hasRegistry) {
         record.calls.append(member);
         record.registeredAppId = arguments.value(0).toString();
+        m_registeredCallers.append(message.service());
         connection.send(message.createReply());
         return true;
     }
@@ -149,7 +150,8 @@ bool FakeGlobalShortcutsPortal::handleMessage(const QDBusMessage &message, const
                     {QStringLiteral("trigger_description"),
                         shortcut.properties.value(QStringLiteral("preferred_trigger"))}}});
         }
-        if (!m_behaviour.answersWithShortcuts)
+        if (!m_behaviour.answersWithShortcuts
+            || (m_behaviour.hasRegistry && !m_registeredCallers.contains(message.service())))
             bound.clear();
         if (m_behaviour.bindingResponse != 0)
             respond(message, connection, QVariantMap(), m_behaviour.bindingResponse);

@@ -39,6 +39,8 @@ public:
     struct Behaviour
     {
         // The host registry that takes a program's id (xdg-desktop-portal 1.18 and later).
+        // A caller that has not told this portal its id binds under an empty one, which is
+        // answered with no shortcuts, as by KDE's backend.
         bool hasRegistry = true;
         // Answers a binding with the shortcuts bound; KDE's portal, given an empty app id,
         // answers success with none.
@@ -100,5 +102,7 @@ private:
     bool m_exported = false;
     mutable QMutex m_mutex;
     Record m_record;
+    // The callers that told the registry their id.
+    QStringList m_registeredCallers;
     QThread m_thread;
 };
