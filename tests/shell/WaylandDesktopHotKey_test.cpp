@@ -219,8 +219,10 @@ TEST_F(OnPlasmaWayland, TheTypedHotKeyTogglesTheLauncher)
 
 // GNOME Shell as Debian 12 ships it (43), with its settings daemon's media keys, which take the
 // program's custom keybinding from the settings database and have the shell grab it: the key
-// starts the program again, and the running copy shows or hides the launcher. The desktop's
-// background is a plain colour of the test's, and the launcher's its own gradient.
+// starts the program again, and the running copy shows or hides the launcher. The media keys
+// run before the program writes its entry, as in a session the user logged into, and take it
+// at once through dconf's notice on the session bus they share. The desktop's background is a
+// plain colour of the test's, and the launcher's its own gradient.
 class OnGnomeWayland : public OnAWaylandDesktop
 {
 protected:
