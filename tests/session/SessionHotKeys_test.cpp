@@ -307,10 +307,12 @@ TEST_F(SessionHotKeysTest, TheDesktopAndTheServicesThatAnswerDecideWhichRouteHol
 
         EXPECT_FALSE(QFile::exists(startedMarker())) << "kglobalaccel was started";
         // Asked only where it ends up holding the key.
-        if (kglobalaccel && row.holder != Route::KGlobalAccel)
+        if (kglobalaccel && row.holder != Route::KGlobalAccel) {
             EXPECT_TRUE(kglobalaccel->calls().isEmpty());
-        if (portal && row.portal == Portal::WithoutRegistry)
+        }
+        if (portal && row.portal == Portal::WithoutRegistry) {
             EXPECT_FALSE(portal->record().calls.contains(QStringLiteral("BindShortcuts")));
+        }
         if (gnomeInstalled) {
             EXPECT_EQ(GnomeCustomKeybinding::entryPaths().contains(GnomeCustomKeybinding::entryPath()),
                 row.holder == Route::GnomeKeybinding);
@@ -359,7 +361,7 @@ TEST_F(SessionHotKeysTest, APortalThatLeavesAfterBindingHandsTheKeyToKGlobalAcce
     EXPECT_EQ(bind(hotKeys, "controlOptionSpace"), Route::KGlobalAccel);
     EXPECT_TRUE(portal->record().calls.isEmpty());
     EXPECT_EQ(qdbus_cast<QList<int>>(kglobalaccel->calls().constLast().arguments.value(1)),
-        QList<int> {int(Qt::CTRL | Qt::ALT | Qt::Key_Space)});
+        QList<int> {(Qt::CTRL | Qt::ALT | Qt::Key_Space).toCombined()});
 
     // None gives the key back.
     hotKeys.bind(std::nullopt);
@@ -525,8 +527,9 @@ TEST_F(SessionHotKeysTest, OnGnomeTheLogSaysWhenTheSettingsDaemonIsNotOnTheProgr
     QDBusConnection daemon = bus.connect(QStringLiteral("settings-daemon"));
     for (const bool daemonRuns : {false, true}) {
         SCOPED_TRACE(daemonRuns ? "daemon on the bus" : "no daemon on the bus");
-        if (daemonRuns)
+        if (daemonRuns) {
             ASSERT_TRUE(daemon.registerService(GnomeCustomKeybinding::mediaKeysService()));
+        }
         SessionHotKeys hotKeys(kAppId, kProgram, *program, QStringLiteral("GNOME"));
         LogCapture log;
         ASSERT_EQ(bind(hotKeys, "f4"), Route::GnomeKeybinding);
