@@ -11,7 +11,8 @@ class QScreen;
 // behind a full-screen surface instead of the desktop, so that a translucent launcher and
 // its fades would show black where the desktop belongs: there the window keeps one fixed
 // size, that of the screen, which sway shows as a floating window of that size over the
-// output, above the desktop and its other windows (bars on the top layer stay above it).
+// whole output, above the desktop, the other windows and a docked bar (only surfaces of the
+// top and overlay layers stay above it), with the keyboard focus.
 namespace ScreenCovering {
 
 enum class Way {
