@@ -7,6 +7,7 @@
 #include "shell/LauncherPlacement.h"
 #include "shell/LauncherVisibilityAnimation.h"
 #include "shell/LauncherWindowIconPicker.h"
+#include "shell/ScreenCovering.h"
 #include "shell/ShellServices.h"
 #include "views/KeyHolder.h"
 #include "views/LauncherView.h"
@@ -77,10 +78,10 @@ void AppDelegate::show()
     }
 
     applyWindowHints();
-    // Wayland compositors (and Qt's own X11 window state) know the whole screen only as the
+    // Wayland compositors (and Qt's own X11 window state) know the whole screen mostly as the
     // toplevel's full-screen state; set again at every show, since X11 window managers drop
     // it from a hidden window.
-    m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
+    ScreenCovering::apply(*m_window, screen, ScreenCovering::current());
     m_window->show();
     // A screen without a menu-bar strip has no room for the backdrop: an X window cannot
     // be zero points high.
