@@ -112,6 +112,16 @@ inline int patternShowingThrough(QWidget &window, TestPattern &pattern, const QR
     return changed;
 }
 
+// The pixels of the plate of a rounded `box` with corners of `corner` (its inside, without
+// the antialiased edge) in `window` that change when `pattern`, lying beneath, is inverted.
+inline int patternShowingThroughPlate(QWidget &window, TestPattern &pattern, const QRect &box, int corner)
+{
+    int changed = 0;
+    for (const QRect &inside : {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
+        changed += patternShowingThrough(window, pattern, inside);
+    return changed;
+}
+
 // The mean lightness (0 to 255) of `area` of `picture`.
 inline double meanLightness(const QImage &picture, const QRect &area)
 {
