@@ -107,6 +107,9 @@ void MainColumn::setBlurs(bool column, bool searchBarAndDots)
     setBlurred(this, column);
     setBlurred(m_searchBar, searchBarAndDots);
     setBlurred(m_pageDots, searchBarAndDots);
+    // The settings' glass would show the empty state's words beneath it as they are; the
+    // material it stands for blurs what lies beneath, as the settings' copy of the page is.
+    setBlurred(m_emptyState, searchBarAndDots);
 }
 
 bool MainColumn::isBlurred() const

@@ -447,6 +447,41 @@ TEST_F(LauncherViewTest, PanelsBlurTheColumnAndTheSettingsShowABlurredCopyOfTheP
     EXPECT_EQ(grids, 1);
 }
 
+// The empty state's words show beneath the settings' glass only blurred, as the page's do:
+// sharp edges of the white title where nothing covers it, none while the settings are up.
+TEST_F(LauncherViewTest, TheEmptyStateIsBlurredBeneathTheSettings)
+{
+    setApps({});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EmptyState *empty = view->mainColumn()->emptyState();
+    const struct
+    {
+        const char *name;
+        bool settings;
+        bool sharp;
+    } rows[] = {{"without the settings", false, true}, {"beneath the settings", true, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        model->setShowSettings(row.settings);
+        settle();
+        ASSERT_TRUE(empty->isVisibleTo(view.get()));
+        const QRect area(empty->mapTo(view.get(), QPoint(0, 0)), empty->size());
+        const QImage picture = view->grab(area).toImage();
+        // The steepest step of lightness between two neighbouring pixels.
+        int steepest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 1; x < picture.width(); ++x)
+                steepest = std::max(steepest,
+                    std::abs(
+                        picture.pixelColor(x, y).lightness() - picture.pixelColor(x - 1, y).lightness()));
+        if (row.sharp)
+            EXPECT_GT(steepest, 60);
+        else
+            EXPECT_LT(steepest, 20);
+    }
+}
+
 TEST_F(LauncherViewTest, PanelContentIsMadeWhenItsLayerAppearsAndDeletedWhenItGoes)
 {
     setAppsWithFolder();
