@@ -1,7 +1,8 @@
 #include "settings/CustomIconFileDialog.h"
 
+#include "views/AlertBox.h"
+#include "views/DarkGlassScope.h"
 #include "views/KeyHolder.h"
-#include "views/NativeGlassPanel.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -61,7 +62,10 @@ bool CustomIconFileDialog::prepare()
         return true;
     if (!m_host)
         return false;
-    m_sheet = new NativeGlassPanel(kSheetRadius, NativeGlassPanelStyle::regular, m_host);
+    // A file panel is a window of the system's, opaque: nothing of the settings beneath shows
+    // inside it. It is dark, as the glass it opens from.
+    m_sheet = new AlertBox(kSheetRadius, m_host);
+    DarkGlassScope::adopt(m_sheet);
     m_sheet->hide();
     auto *column = new QVBoxLayout(m_sheet);
     column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
