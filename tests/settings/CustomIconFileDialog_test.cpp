@@ -147,17 +147,13 @@ TEST_F(CustomIconFileDialogTest, TheSheetCoversWhatLiesBeneathAndIsDarkInEitherS
     for (const auto &scheme : schemetest::kSchemes) {
         SCOPED_TRACE(scheme.name);
         const schemetest::ScopedScheme scoped(scheme.dark);
-        QWidget host;
-        host.resize(1200, 800);
-        schemetest::TestPattern pattern(&host);
-        pattern.setGeometry(host.rect());
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        schemetest::PatternWindow host(QSize(1200, 800));
+        ASSERT_TRUE(host.exposed);
         CustomIconFileDialog picker(&host);
         pick(picker, QStringLiteral("选择浅色模式图标，下一步可裁切"));
         ASSERT_TRUE(picker.isShowing());
         const QRect sheet = picker.sheet()->geometry();
-        EXPECT_EQ(schemetest::patternShowingThroughPlate(host, pattern, sheet, 17), 0);
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(host, host.pattern, sheet, 17), 0);
         const QColor plate = host.grab().toImage().pixelColor(sheet.center().x(), sheet.top() + 4);
         EXPECT_LT(plate.lightness(), 80);
         EXPECT_GE(

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,6 +95,24 @@ protected:
 
 private:
     bool m_inverted = false;
+};
+
+// A window of a given size filled with a test pattern, shown; `exposed` says whether it came
+// on the screen.
+class PatternWindow : public QWidget
+{
+public:
+    explicit PatternWindow(QSize size)
+        : pattern(this)
+    {
+        resize(size);
+        pattern.setGeometry(rect());
+        show();
+        exposed = QTest::qWaitForWindowExposed(this);
+    }
+
+    TestPattern pattern;
+    bool exposed = false;
 };
 
 // The pixels of `area` in `window` (grabbed whole) that change when `pattern`, lying beneath,

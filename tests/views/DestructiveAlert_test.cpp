@@ -210,18 +210,14 @@ TEST(AlertLook, CoversWhatLiesBeneathInTheSchemeOfTheDesktop)
     for (const auto &scheme : schemetest::kSchemes) {
         SCOPED_TRACE(scheme.name);
         const schemetest::ScopedScheme scoped(scheme.dark);
-        QWidget window;
-        window.resize(800, 600);
-        schemetest::TestPattern pattern(&window);
-        pattern.setGeometry(window.rect());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        schemetest::PatternWindow window(QSize(800, 600));
+        ASSERT_TRUE(window.exposed);
         auto *alert = new DestructiveAlert(QStringLiteral("一次性永久删除全部残留？"),
             QStringLiteral("将永久删除列表中全部 3 项可清理项目，包括仍在原位置的应用。"),
             QStringLiteral("全部永久删除"), &window);
         QCoreApplication::processEvents();
         const QRect box = alert->boxGeometry();
-        EXPECT_EQ(schemetest::patternShowingThroughPlate(window, pattern, box, 15), 0);
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(window, window.pattern, box, 15), 0);
         const QImage picture = window.grab().toImage();
         const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
         EXPECT_EQ(plate.lightness() < 128, scheme.dark);
