@@ -22,17 +22,23 @@ namespace {
 constexpr qreal kSheetRadius = 16;
 constexpr int kSheetPadding = 16;
 
-// Every file-name pattern of the picture formats Qt can read here, as one filter.
+// Every file-name pattern of the picture formats Qt can read here, as one filter: those the
+// system's type database gives each readable type, and the formats' own names as suffixes,
+// which stay where no database is installed (a filter without patterns would show every file).
 QString pictureFilter()
 {
     QStringList patterns;
+    const auto add = [&patterns](const QString &pattern) {
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    };
     const QMimeDatabase types;
     for (const QByteArray &name : QImageReader::supportedMimeTypes()) {
-        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns()) {
-            if (!patterns.contains(pattern))
-                patterns.append(pattern);
-        }
+        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns())
+            add(pattern);
     }
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        add(QStringLiteral("*.") + QString::fromLatin1(format));
     return patterns.join(u' ');
 }
 
