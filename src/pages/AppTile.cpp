@@ -243,6 +243,7 @@ void AppTile::contextMenuEvent(QContextMenuEvent *event)
     }
     QMenu *menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_icon->endHoverForMenu();
     menu->popup(event->globalPos());
     event->accept();
 }

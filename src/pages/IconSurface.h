@@ -163,6 +163,9 @@ public:
 
     // The pointer rests on the icon and it shows grown.
     bool isHovered() const { return m_hovered; }
+    // A menu of the icon opens: it takes the pointer, and no leave reaches the icon when it
+    // closes elsewhere, so the icon lets its hover go now.
+    void endHoverForMenu() { pointerExited(); }
     // A press of the cell is under way (held, or turning into a drag).
     bool isPressed() const { return m_pointerCaptured || m_holdTimer.isActive(); }
     // The edit-mode wiggle runs.

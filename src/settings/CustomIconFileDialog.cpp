@@ -1,7 +1,8 @@
 #include "settings/CustomIconFileDialog.h"
 
+#include "views/AlertBox.h"
+#include "views/DarkGlassScope.h"
 #include "views/KeyHolder.h"
-#include "views/NativeGlassPanel.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,17 +22,23 @@ namespace {
 constexpr qreal kSheetRadius = 16;
 constexpr int kSheetPadding = 16;
 
-// Every file-name pattern of the picture formats Qt can read here, as one filter.
+// Every file-name pattern of the picture formats Qt can read here, as one filter: those the
+// system's type database gives each readable type, and the formats' own names as suffixes,
+// which stay where no database is installed (a filter without patterns would show every file).
 QString pictureFilter()
 {
     QStringList patterns;
+    const auto add = [&patterns](const QString &pattern) {
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    };
     const QMimeDatabase types;
     for (const QByteArray &name : QImageReader::supportedMimeTypes()) {
-        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns()) {
-            if (!patterns.contains(pattern))
-                patterns.append(pattern);
-        }
+        for (const QString &pattern : types.mimeTypeForName(QString::fromLatin1(name)).globPatterns())
+            add(pattern);
     }
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        add(QStringLiteral("*.") + QString::fromLatin1(format));
     return patterns.join(u' ');
 }
 
@@ -61,7 +68,10 @@ bool CustomIconFileDialog::prepare()
         return true;
     if (!m_host)
         return false;
-    m_sheet = new NativeGlassPanel(kSheetRadius, NativeGlassPanelStyle::regular, m_host);
+    // A file panel is a window of the system's, opaque: nothing of the settings beneath shows
+    // inside it. It is dark, as the glass it opens from.
+    m_sheet = new AlertBox(kSheetRadius, m_host);
+    DarkGlassScope::adopt(m_sheet);
     m_sheet->hide();
     auto *column = new QVBoxLayout(m_sheet);
     column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);

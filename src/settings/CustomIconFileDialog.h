@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class NativeGlassPanel;
+class AlertBox;
 class QFileDialog;
 class QLabel;
 class QWidget;
@@ -49,7 +49,7 @@ private:
     void giveFocusBack();
 
     QPointer<QWidget> m_host;
-    QPointer<NativeGlassPanel> m_sheet;
+    QPointer<AlertBox> m_sheet;
     QFileDialog *m_dialog = nullptr;
     QLabel *m_message = nullptr;
     Completion m_done;

@@ -1,5 +1,7 @@
 #include "settings/SettingsScrollArea.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 SettingsScrollArea::SettingsScrollArea(QWidget *parent)
@@ -16,7 +18,20 @@ SettingsScrollArea::SettingsScrollArea(QWidget *parent)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
                                            .arg(kIndicatorWidth));
-    // The viewport reaches under the indicator, whose container lies above it.
-    setViewportMargins(0, 0, -kIndicatorWidth, 0);
+    // The indicator's container lies above the viewport, which reaches under it while it shows.
     verticalScrollBar()->parentWidget()->raise();
+    verticalScrollBar()->installEventFilter(this);
+}
+
+bool SettingsScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The area leaves room for a shown indicator, which the viewport takes back; without the
+    // indicator the viewport fills the area as it is, and a margin would widen it beyond.
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        setViewportMargins(0, 0, event->type() == QEvent::Show ? -kIndicatorWidth : 0, 0);
+        // The content takes the viewport's new width at once, laid out again by the area.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }

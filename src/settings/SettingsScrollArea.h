@@ -14,4 +14,7 @@ public:
     static constexpr int kIndicatorWidth = 11;
 
     explicit SettingsScrollArea(QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -44,6 +44,11 @@ QColor AlertBox::outline(bool dark)
     return dark ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 38);
 }
 
+QColor AlertBox::destructive(bool dark)
+{
+    return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 QLabel *AlertBox::label(const QString &text, const QFont &font)
 {
     auto *label = new QLabel(this);
@@ -76,11 +81,12 @@ void AlertBox::styleButton(QPushButton *button, ButtonLook look) const
     QColor background = dark ? withAlpha(Qt::white, 0.14) : withAlpha(Qt::black, 0.06);
     QColor pressed = dark ? withAlpha(Qt::white, 0.26) : withAlpha(Qt::black, 0.14);
     QColor border = dark ? withAlpha(Qt::white, 0.08) : withAlpha(Qt::black, 0.14);
-    if (look == ButtonLook::Prominent) {
+    if (look != ButtonLook::Standard) {
+        const QColor fill = look == ButtonLook::Prominent ? accent : destructive(dark);
         colour = Qt::white;
-        background = accent;
-        pressed = accent.darker(125);
-        border = accent.darker(110);
+        background = fill;
+        pressed = fill.darker(125);
+        border = fill.darker(110);
     }
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 7px; "

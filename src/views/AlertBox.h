@@ -8,10 +8,10 @@
 class QLabel;
 class QPushButton;
 
-// The box of the launcher's system alerts (the rename alert and the permission centre),
-// drawn inside the launcher window. Like the desktop's own dialogs an alert follows the
-// application's colour scheme: it inherits the application's palette and draws its plate,
-// texts and buttons light or dark with it. The plate is opaque, so that nothing of the page
+// The box of the launcher's system alerts (the rename alert, the permission centre and the
+// confirmations of steps that cannot be undone), drawn inside the launcher window. Like the desktop's own
+// dialogs an alert follows the application's colour scheme: it inherits the application's palette and draws
+// its plate, texts and buttons light or dark with it. The plate is opaque, so that nothing of the page
 // beneath (captions, icons) shows through the alert's text, and a hairline sets it off from a
 // page of the same lightness. Every click inside the box stops at it.
 class AlertBox : public QWidget
@@ -19,8 +19,9 @@ class AlertBox : public QWidget
     Q_OBJECT
 
 public:
-    // How a button of an alert looks: an ordinary one, or the prominent default action.
-    enum class ButtonLook { Standard, Prominent };
+    // How a button of an alert looks: an ordinary one, the prominent default action, or an
+    // action that destroys something.
+    enum class ButtonLook { Standard, Prominent, Destructive };
 
     // A box with corners of `radius` points.
     explicit AlertBox(qreal radius, QWidget *parent = nullptr);
@@ -31,6 +32,8 @@ public:
     // The plate and its hairline in the light or the dark scheme.
     static QColor fill(bool dark);
     static QColor outline(bool dark);
+    // The fill of a destructive button in the light or the dark scheme.
+    static QColor destructive(bool dark);
 
     // A label inside the box showing `text` as it is (never markup), centred and wrapped,
     // in the palette's text colour.

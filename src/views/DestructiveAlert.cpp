@@ -1,7 +1,6 @@
 #include "views/DestructiveAlert.h"
 
-#include "views/LauncherInk.h"
-#include "views/NativeGlassPanel.h"
+#include "views/AlertBox.h"
 #include "views/SystemFont.h"
 
 #include <QApplication>
@@ -19,43 +18,20 @@ namespace {
 constexpr qreal kBoxRadius = 14;
 constexpr int kPadding = 20;
 
-QLabel *alertLabel(int size, QFont::Weight weight, QWidget *parent)
-{
-    QLabel *label = LauncherInk::plainLabel(parent, SystemFont::of(size, weight));
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *alertButton(const QString &text, bool destructive, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFont(SystemFont::of(13, QFont::Medium));
-    button->setMinimumHeight(28);
-    button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet(destructive
-            ? QStringLiteral(
-                "QPushButton { color: white; background: #ff453a; border: none; border-radius: 7px; "
-                "padding: 4px 12px; } QPushButton:pressed { background: #c8322a; }")
-            : QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 38); border: none; "
-                             "border-radius: 7px; padding: 4px 12px; } "
-                             "QPushButton:pressed { background: rgba(255, 255, 255, 70); }"));
-    return button;
-}
-
 } // namespace
 
 DestructiveAlert::DestructiveAlert(
     const QString &title, const QString &message, const QString &action, QWidget *window)
     : QWidget(window)
-    , m_box(new NativeGlassPanel(kBoxRadius, NativeGlassPanelStyle::regular, this))
-    , m_title(alertLabel(15, QFont::DemiBold, m_box))
-    , m_message(alertLabel(12, QFont::Normal, m_box))
-    , m_cancel(alertButton(QStringLiteral("取消"), false, m_box))
-    , m_action(alertButton(action, true, m_box))
 {
-    m_title->setText(title);
-    m_message->setText(message);
+    // A system alert, like the rename alert: an opaque plate in the desktop's colour scheme,
+    // whatever panel of dark glass it hangs on.
+    auto *box = new AlertBox(kBoxRadius, this);
+    m_box = box;
+    m_title = box->label(title, SystemFont::of(15, QFont::DemiBold));
+    m_message = box->label(message, SystemFont::of(12));
+    m_cancel = box->button(QStringLiteral("取消"), AlertBox::ButtonLook::Standard);
+    m_action = box->button(action, AlertBox::ButtonLook::Destructive);
     auto *layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding - 4);
     layout->setSpacing(8);

@@ -6,6 +6,7 @@
 #include "pages/PagingSurface.h"
 #include "pages/TileContext.h"
 #include "views/AccessibilityHiding.h"
+#include "views/BackdropBlur.h"
 #include "views/EditingBar.h"
 #include "views/EmptyState.h"
 #include "views/LauncherBackground.h"
@@ -46,6 +47,11 @@ constexpr std::pair<LauncherLayer, double> kPanelLayers[] = {
     {LauncherLayer::UninstallPanel, LauncherDim::uninstall},
     {LauncherLayer::UninstallResult, LauncherDim::uninstallResult},
 };
+
+// The layers whose panels are glass, back to front: the material of each blurs the panels of
+// glass beneath it. (The alerts stand on opaque plates.)
+constexpr LauncherLayer kGlassPanelLayers[] = {LauncherLayer::OpenFolder, LauncherLayer::Settings,
+    LauncherLayer::IconCrop, LauncherLayer::UninstallPanel, LauncherLayer::UninstallResult};
 
 // The layers that panels and alerts hide from assistive technology.
 constexpr LauncherLayer kAccessibilityHidingLayers[]
@@ -345,6 +351,14 @@ void LauncherView::showPresence(const LauncherPresence &presence)
     for (const LauncherLayer layer : kAccessibilityHidingLayers)
         AccessibilityHiding::setHidden(*m_layers[index(layer)], presence.hiddenFromAccessibility(layer));
     m_column->setBlurs(presence.mainColumnBlurred(), presence.settings);
+    // A panel of glass beneath another one shows through its tint only blurred, as the page
+    // does beneath any panel: the crop panel over the settings, the uninstall panel over an
+    // open folder.
+    bool covered = false;
+    for (auto layer = std::rbegin(kGlassPanelLayers); layer != std::rend(kGlassPanelLayers); ++layer) {
+        BackdropBlur::set(overlay(*layer)->content(), covered);
+        covered = covered || presence.shows(*layer);
+    }
 }
 
 void LauncherView::keepFocusFrom(const QWidget &leaving)

@@ -1,31 +1,15 @@
 #include "views/MainColumn.h"
 
+#include "views/BackdropBlur.h"
 #include "views/EmptyState.h"
 #include "views/LauncherInk.h"
 #include "views/PageDotControl.h"
 #include "views/SearchBar.h"
 #include "views/SystemFont.h"
 
-#include <QGraphicsBlurEffect>
 #include <QLabel>
 
 namespace {
-
-// Sets or removes the blur of `widget`. Blurring re-renders the widget on every repaint,
-// so no blur stays installed while nothing is blurred.
-void setBlurred(QWidget *widget, bool blurred)
-{
-    if (!widget || blurred == (widget->graphicsEffect() != nullptr))
-        return;
-    if (!blurred) {
-        widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto *blur = new QGraphicsBlurEffect(widget);
-    blur->setBlurRadius(LauncherMetrics::kBlurRadius);
-    blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
-    widget->setGraphicsEffect(blur);
-}
 
 // Takes `incoming` over in place of `current`.
 void replace(QPointer<QWidget> &current, QWidget *incoming, QWidget *parent)
@@ -62,7 +46,7 @@ void MainColumn::setSettingsBackdropGrid(QWidget *grid)
     replace(m_settingsBackdropGrid, grid, this);
     if (grid) {
         grid->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setBlurred(grid, true);
+        BackdropBlur::set(grid, true);
         // Under the pager in the stacking order, like the copy it is.
         if (m_pager)
             grid->stackUnder(m_pager);
@@ -104,17 +88,20 @@ void MainColumn::placeContent()
 
 void MainColumn::setBlurs(bool column, bool searchBarAndDots)
 {
-    setBlurred(this, column);
-    setBlurred(m_searchBar, searchBarAndDots);
-    setBlurred(m_pageDots, searchBarAndDots);
+    BackdropBlur::set(this, column);
+    BackdropBlur::set(m_searchBar, searchBarAndDots);
+    BackdropBlur::set(m_pageDots, searchBarAndDots);
+    // The settings' glass would show the empty state's words beneath it as they are; the
+    // material it stands for blurs what lies beneath, as the settings' copy of the page is.
+    BackdropBlur::set(m_emptyState, searchBarAndDots);
 }
 
 bool MainColumn::isBlurred() const
 {
-    return graphicsEffect() != nullptr;
+    return BackdropBlur::isOn(this);
 }
 
 bool MainColumn::searchBarAndDotsBlurred() const
 {
-    return m_searchBar->graphicsEffect() != nullptr;
+    return BackdropBlur::isOn(m_searchBar);
 }

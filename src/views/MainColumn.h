@@ -49,7 +49,8 @@ public:
     // Shows the pages when `hasItems`, else the empty state; while `settingsShown` the pager
     // stays alive but hidden and the settings' copy of the page shows in its place.
     void setContent(bool hasItems, bool settingsShown);
-    // Blurs the whole column, or only the search bar and the dots (the settings' look).
+    // Blurs the whole column, or only the search bar, the dots and the empty state (the
+    // settings' look).
     void setBlurs(bool column, bool searchBarAndDots);
     bool isBlurred() const;
     bool searchBarAndDotsBlurred() const;

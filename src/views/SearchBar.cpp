@@ -1,7 +1,7 @@
 #include "views/SearchBar.h"
 
 #include "model/LauncherModel.h"
-#include "views/GlassMaterial.h"
+#include "views/DarkGlassScope.h"
 #include "views/LauncherInk.h"
 #include "views/SearchGlass.h"
 #include "views/SymbolGlyph.h"
@@ -99,7 +99,9 @@ SearchBar::SearchBar(LauncherModel &model, QWidget *parent)
     , m_field(new QLineEdit(this))
     , m_button(new TrailingButton(this))
 {
-    setPalette(GlassMaterial::darkPalette());
+    // The bar is dark glass in either scheme, and so is what opens from it: the field's
+    // context menu.
+    DarkGlassScope::adopt(this);
 
     m_field->setFrame(false);
     m_field->setFont(SystemFont::of(kSymbolPoints));

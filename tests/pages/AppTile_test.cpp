@@ -1,11 +1,15 @@
 #include "TileTestSupport.h"
 #include "pages/AppTile.h"
 #include "pages/IconSurface.h"
+#include "support/Waiting.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <memory>
 
@@ -196,6 +200,35 @@ TEST_F(AppTileTest, CallbacksActOnTheModel)
     EXPECT_EQ(model->draggingID(), appID("A0"));
     tile->iconValues().onDragEnd(false);
     EXPECT_FALSE(model->draggingID());
+}
+
+// The tile's menu takes the pointer: the icon lets its hover go as the menu opens, since no
+// leave reaches it when the menu closes with the pointer elsewhere (a second icon would then
+// show grown beside the one the pointer rests on).
+TEST_F(AppTileTest, TheMenuOfAHoveredIconEndsItsHover)
+{
+    build(appItem("A3"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPoint icon = tile->icon()->mapTo(&window, tile->icon()->iconRect().center().toPoint());
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseMove(&window, icon);
+    ASSERT_TRUE(tile->icon()->isHovered());
+
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, tile->mapFrom(&window, icon), window.mapToGlobal(icon));
+    QApplication::sendEvent(tile, &menuEvent);
+    QWidget *menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            menu = QApplication::activePopupWidget();
+            return menu && menu->isVisible();
+        },
+        TestWait::kDeadlineMs));
+    EXPECT_FALSE(tile->icon()->isHovered());
+    menu->close();
+    QTest::mouseMove(&window, QPoint(1, 1));
 }
 
 TEST_F(AppTileTest, AccessibilityOffersOpenAndBeginEditing)

@@ -1,5 +1,6 @@
 #include "IconFixtures.h"
 #include "settings/CustomIconFileDialog.h"
+#include "support/SchemeTesting.h"
 #include "support/TestFiles.h"
 #include "support/Waiting.h"
 
@@ -137,6 +138,27 @@ TEST_F(CustomIconFileDialogTest, ASecondPickWhileOneIsUpIsTurnedAwayLater)
     // Without a launcher window there is nothing to show a dialog in.
     CustomIconFileDialog orphan(nullptr);
     EXPECT_FALSE(orphan.prepare());
+}
+
+// The sheet is a file panel over the settings: its plate covers what lies beneath (here a test
+// pattern) and it is dark in either scheme, as the glass it opens from.
+TEST_F(CustomIconFileDialogTest, TheSheetCoversWhatLiesBeneathAndIsDarkInEitherScheme)
+{
+    for (const auto &scheme : schemetest::kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        schemetest::PatternWindow host(QSize(1200, 800));
+        ASSERT_TRUE(host.exposed);
+        CustomIconFileDialog picker(&host);
+        pick(picker, QStringLiteral("选择浅色模式图标，下一步可裁切"));
+        ASSERT_TRUE(picker.isShowing());
+        const QRect sheet = picker.sheet()->geometry();
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(host, host.pattern, sheet, 17), 0);
+        const QColor plate = host.grab().toImage().pixelColor(sheet.center().x(), sheet.top() + 4);
+        EXPECT_LT(plate.lightness(), 80);
+        EXPECT_GE(
+            schemetest::contrast(picker.messageLabel()->palette().color(QPalette::WindowText), plate), 7);
+    }
 }
 
 } // namespace

@@ -186,12 +186,8 @@ TEST_F(PermissionCenterPanelTest, CoversThePageBeneathInTheSchemeOfTheDesktop)
         pattern.setGeometry(launcher.rect());
         pattern.lower();
         pattern.show();
-        // The plate inside its rounded edge, whose outermost pixels are antialiased.
         const QRect box = panel->alert()->geometry();
-        const int corner = 13;
-        for (const QRect &inside :
-            {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
-            EXPECT_EQ(schemetest::patternShowingThrough(launcher, pattern, inside), 0);
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(launcher, pattern, box, 13), 0);
         const QImage picture = launcher.grab().toImage();
         const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
         EXPECT_EQ(panel->alert()->isDark(), scheme.dark);

@@ -3,12 +3,15 @@
 #include "settings/ApplicationsTab.h"
 #include "settings/DataTab.h"
 #include "settings/SettingsPanel.h"
+#include "settings/SettingsPanelMetrics.h"
 #include "settings/TransitionCard.h"
 #include "support/SchemeTesting.h"
 #include "support/Waiting.h"
 
 #include <QAbstractItemView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,33 @@ TEST(SettingsPanelLooks, ButtonsHaveRoomAroundTheirTitles)
             EXPECT_GE(title.top() - frame.top(), 3);
             EXPECT_GE(frame.bottom() - title.bottom(), 3);
         }
+    }
+}
+
+// Every tab's content keeps the same inset from the panel's two edges, whether it is long
+// enough to scroll (the appearance and the data tab, with their scroll indicator over the
+// trailing margin) or not (the applications tab, without one).
+TEST(SettingsPanelLooks, EveryTabKeepsItsInsetFromBothEdges)
+{
+    SettingsScene scene;
+    const struct
+    {
+        int tab;
+        QWidget *content;
+        bool scrolls;
+    } rows[] = {
+        {SettingsPanel::AppearanceTabIndex, scene.panel->appearanceTab(), true},
+        {SettingsPanel::ApplicationsTabIndex, scene.panel->applicationsTab(), false},
+        {SettingsPanel::DataTabIndex, scene.panel->dataTab(), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tab);
+        scene.panel->setTab(row.tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(scene.panel->scrollArea()->verticalScrollBar()->isVisible(), row.scrolls);
+        const QRect content(row.content->mapTo(scene.panel, QPoint(0, 0)), row.content->size());
+        EXPECT_EQ(content.left(), int(SettingsPanelMetrics::kContentInset));
+        EXPECT_EQ(scene.panel->width() - 1 - content.right(), int(SettingsPanelMetrics::kContentInset));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -96,6 +97,24 @@ private:
     bool m_inverted = false;
 };
 
+// A window of a given size filled with a test pattern, shown; `exposed` says whether it came
+// on the screen.
+class PatternWindow : public QWidget
+{
+public:
+    explicit PatternWindow(QSize size)
+        : pattern(this)
+    {
+        resize(size);
+        pattern.setGeometry(rect());
+        show();
+        exposed = QTest::qWaitForWindowExposed(this);
+    }
+
+    TestPattern pattern;
+    bool exposed = false;
+};
+
 // The pixels of `area` in `window` (grabbed whole) that change when `pattern`, lying beneath,
 // is inverted.
 inline int patternShowingThrough(QWidget &window, TestPattern &pattern, const QRect &area)
@@ -109,6 +128,16 @@ inline int patternShowingThrough(QWidget &window, TestPattern &pattern, const QR
     for (int y = 0; y < normal.height(); ++y)
         for (int x = 0; x < normal.width(); ++x)
             changed += normal.pixel(x, y) != inverted.pixel(x, y);
+    return changed;
+}
+
+// The pixels of the plate of a rounded `box` with corners of `corner` (its inside, without
+// the antialiased edge) in `window` that change when `pattern`, lying beneath, is inverted.
+inline int patternShowingThroughPlate(QWidget &window, TestPattern &pattern, const QRect &box, int corner)
+{
+    int changed = 0;
+    for (const QRect &inside : {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
+        changed += patternShowingThrough(window, pattern, inside);
     return changed;
 }
 

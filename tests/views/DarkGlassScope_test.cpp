@@ -4,6 +4,7 @@
 #include "views/DarkGlassScope.h"
 #include "views/DarkGlassStyle.h"
 #include "views/NativeGlassPanel.h"
+#include "views/SearchBar.h"
 #include "views/UninstallControls.h"
 
 #include <QAbstractItemView>
@@ -127,6 +128,33 @@ TEST(DarkGlassScope, PopupsOpenedInsideDarkGlassAreDarkInEitherScheme)
         scene.combo->showPopup();
         expectDark(DarkGlassScene::openPopup());
         scene.combo->hidePopup();
+    }
+}
+
+// The launcher's search bar is dark glass over the page in either scheme: the context menu
+// of its field is dark too.
+TEST(DarkGlassScope, TheSearchFieldsContextMenuIsDarkInEitherScheme)
+{
+    for (const auto &scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        const ScopedScheme scoped(scheme.dark);
+        const auto model = viewtest::quietModel();
+        Launcher launcher;
+        launcher.resize(420, 120);
+        auto *bar = new SearchBar(*model, &launcher);
+        bar->setGeometry(20, 20, 300, 36);
+        launcher.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+        bar->field()->setText(QStringLiteral("邮件"));
+        bar->field()->selectAll();
+
+        QContextMenuEvent menuEvent(
+            QContextMenuEvent::Mouse, QPoint(10, 10), bar->field()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(bar->field(), &menuEvent);
+        QWidget *menu = DarkGlassScene::openPopup();
+        ASSERT_TRUE(qobject_cast<QMenu *>(menu));
+        expectDark(menu);
+        menu->close();
     }
 }
 

@@ -1,3 +1,5 @@
+#include "support/SchemeTesting.h"
+#include "views/AlertBox.h"
 #include "views/DestructiveAlert.h"
 #include "views/UninstallResultTexts.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -117,22 +120,22 @@ int linesOf(const QString &text, const QLabel &label)
     return lines;
 }
 
-// The runs of rows of `picture` inside `area` that hold light pixels (the alert's text over
-// its dark glass): one per line of text shown.
-QList<std::pair<int, int>> textRows(const QImage &picture, const QRect &area)
+// The runs of rows of `picture` inside `area` that hold pixels standing out from `plate` (the
+// alert's text on its plate): one per line of text shown.
+QList<std::pair<int, int>> textRows(const QImage &picture, const QRect &area, const QColor &plate)
 {
     QList<std::pair<int, int>> runs;
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     bool inRun = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        bool light = false;
-        for (int x = area.left(); x <= area.right() && !light; ++x)
-            light = qGray(image.pixel(x, y)) > 150;
-        if (light && !inRun)
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = std::abs(qGray(image.pixel(x, y)) - qGray(plate.rgb())) > 100;
+        if (ink && !inRun)
             runs.append({y, y});
-        if (light)
+        if (ink)
             runs.last().second = y;
-        inRun = light;
+        inRun = ink;
     }
     return runs;
 }
@@ -160,42 +163,71 @@ TEST(AlertLayout, TheWholeMessageShowsAtBothScreenSizes)
         {"一次性永久删除全部残留？", UninstallResultTexts::residualDeletionMessage(report), "全部永久删除"},
         {"彻底删除本次移入废纸篓的项目？", UninstallResultTexts::trashPurgeMessage(report), "彻底删除"},
     };
-    for (const QSize screen : {QSize(1440, 900), QSize(2560, 1440)}) {
-        for (const auto &shown : alerts) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2×%3")
-                             .arg(QString::fromUtf8(shown.title))
-                             .arg(screen.width())
-                             .arg(screen.height())
-                             .toStdString());
-            QWidget window;
-            QPalette black = window.palette();
-            black.setColor(QPalette::Window, Qt::black);
-            window.setPalette(black);
-            window.setAutoFillBackground(true);
-            window.resize(screen);
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            auto *alert = new DestructiveAlert(
-                QString::fromUtf8(shown.title), shown.message, QString::fromUtf8(shown.action), &window);
-            QCoreApplication::processEvents();
-            const QRect box = alert->boxGeometry();
-            EXPECT_TRUE(window.rect().contains(box));
-            const QLabel &label = *alert->messageLabel();
-            const int lines = linesOf(shown.message, label);
-            ASSERT_GE(lines, 2) << "the message is long enough to wrap";
-            EXPECT_GE(label.height(), label.heightForWidth(label.width()))
-                << "the label is as high as its lines";
-            EXPECT_LE(label.geometry().bottom(), alert->cancelButton()->geometry().top());
+    for (const auto &scheme : schemetest::kSchemes)
+        for (const QSize screen : {QSize(1440, 900), QSize(2560, 1440)}) {
+            for (const auto &shown : alerts) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2×%3 in the %4")
+                                 .arg(QString::fromUtf8(shown.title))
+                                 .arg(screen.width())
+                                 .arg(screen.height())
+                                 .arg(QLatin1String(scheme.name))
+                                 .toStdString());
+                const schemetest::ScopedScheme scoped(scheme.dark);
+                QWidget window;
+                window.resize(screen);
+                window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                auto *alert = new DestructiveAlert(
+                    QString::fromUtf8(shown.title), shown.message, QString::fromUtf8(shown.action), &window);
+                QCoreApplication::processEvents();
+                const QRect box = alert->boxGeometry();
+                EXPECT_TRUE(window.rect().contains(box));
+                const QLabel &label = *alert->messageLabel();
+                const int lines = linesOf(shown.message, label);
+                ASSERT_GE(lines, 2) << "the message is long enough to wrap";
+                EXPECT_GE(label.height(), label.heightForWidth(label.width()))
+                    << "the label is as high as its lines";
+                EXPECT_LE(label.geometry().bottom(), alert->cancelButton()->geometry().top());
 
-            // Painted: one run of text rows per line, the last one above the buttons.
-            const QImage picture = window.grab(box).toImage();
-            const QRect message = label.geometry().adjusted(0, 0, 0, 6);
-            const QList<std::pair<int, int>> rows = textRows(picture, message);
-            EXPECT_EQ(rows.size(), lines);
-            ASSERT_FALSE(rows.isEmpty());
-            EXPECT_LT(rows.last().second, alert->cancelButton()->geometry().top());
-            delete alert;
+                // Painted: one run of text rows per line, the last one above the buttons.
+                const QImage picture = window.grab(box).toImage();
+                const QRect message = label.geometry().adjusted(0, 0, 0, 6);
+                const QList<std::pair<int, int>> rows
+                    = textRows(picture, message, AlertBox::fill(scheme.dark));
+                EXPECT_EQ(rows.size(), lines);
+                ASSERT_FALSE(rows.isEmpty());
+                EXPECT_LT(rows.last().second, alert->cancelButton()->geometry().top());
+                delete alert;
+            }
         }
+}
+
+// A confirmation is a system alert like the rename alert: its plate covers the panel it hangs
+// on (here a test pattern), and it is light in the light scheme and dark in the dark one, with
+// its destructive button red in both.
+TEST(AlertLook, CoversWhatLiesBeneathInTheSchemeOfTheDesktop)
+{
+    for (const auto &scheme : schemetest::kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        const schemetest::ScopedScheme scoped(scheme.dark);
+        schemetest::PatternWindow window(QSize(800, 600));
+        ASSERT_TRUE(window.exposed);
+        auto *alert = new DestructiveAlert(QStringLiteral("一次性永久删除全部残留？"),
+            QStringLiteral("将永久删除列表中全部 3 项可清理项目，包括仍在原位置的应用。"),
+            QStringLiteral("全部永久删除"), &window);
+        QCoreApplication::processEvents();
+        const QRect box = alert->boxGeometry();
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(window, window.pattern, box, 15), 0);
+        const QImage picture = window.grab().toImage();
+        const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
+        EXPECT_EQ(plate.lightness() < 128, scheme.dark);
+        EXPECT_GE(
+            schemetest::contrast(alert->messageLabel()->palette().color(QPalette::WindowText), plate), 7);
+        const QRect action = alert->actionButton()->geometry().translated(box.topLeft());
+        const QColor red = picture.pixelColor(action.left() + 6, action.center().y());
+        EXPECT_GT(red.red(), 200);
+        EXPECT_LT(red.green(), 90);
+        delete alert;
     }
 }
 

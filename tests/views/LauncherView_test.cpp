@@ -1,6 +1,7 @@
 #include "LauncherViewFixture.h"
 #include "pages/IconSurface.h"
 #include "pages/PagingSurface.h"
+#include "support/SchemeTesting.h"
 #include "support/Waiting.h"
 #include "uninstall/RemovalReport.h"
 #include "views/EmptyState.h"
@@ -445,6 +446,113 @@ TEST_F(LauncherViewTest, PanelsBlurTheColumnAndTheSettingsShowABlurredCopyOfTheP
     EXPECT_TRUE(pager->isVisibleTo(view.get()));
     EXPECT_FALSE(grid->isVisibleTo(view.get()));
     EXPECT_EQ(grids, 1);
+}
+
+// A checkerboard that wants to be 400 × 300 points, as a panel's content.
+class PatternPanel : public schemetest::TestPattern
+{
+public:
+    using TestPattern::TestPattern;
+    QSize sizeHint() const override { return {400, 300}; }
+};
+
+// The steepest step of lightness between two neighbouring pixels of `area` of `picture`.
+int steepestStep(const QImage &picture, const QRect &area)
+{
+    int steepest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left() + 1; x <= area.right(); ++x)
+            steepest = std::max(steepest,
+                std::abs(picture.pixelColor(x, y).lightness() - picture.pixelColor(x - 1, y).lightness()));
+    return steepest;
+}
+
+// The empty state's words show beneath the settings' glass only blurred, as the page's do:
+// sharp edges of the white title where nothing covers it, none while the settings are up.
+TEST_F(LauncherViewTest, TheEmptyStateIsBlurredBeneathTheSettings)
+{
+    setApps({});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EmptyState *empty = view->mainColumn()->emptyState();
+    const struct
+    {
+        const char *name;
+        bool settings;
+        bool sharp;
+    } rows[] = {{"without the settings", false, true}, {"beneath the settings", true, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        model->setShowSettings(row.settings);
+        settle();
+        ASSERT_TRUE(empty->isVisibleTo(view.get()));
+        const QRect area(empty->mapTo(view.get(), QPoint(0, 0)), empty->size());
+        const QImage picture = view->grab(area).toImage();
+        // The steepest step of lightness between two neighbouring pixels.
+        int steepest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 1; x < picture.width(); ++x)
+                steepest = std::max(steepest,
+                    std::abs(
+                        picture.pixelColor(x, y).lightness() - picture.pixelColor(x - 1, y).lightness()));
+        if (row.sharp)
+            EXPECT_GT(steepest, 60);
+        else
+            EXPECT_LT(steepest, 20);
+    }
+}
+
+// A panel of glass beneath another one shows through only blurred, as the page does beneath
+// any panel: the pattern of the lower panel keeps sharp steps where it is alone and loses them
+// beneath the crop panel or the uninstall panel (its strip beside their small content).
+TEST_F(LauncherViewTest, APanelOfGlassBlursThePanelsOfGlassBeneathIt)
+{
+    setAppsWithFolder();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (const LauncherLayer lower : {LauncherLayer::OpenFolder, LauncherLayer::Settings})
+        view->setLayerContent(lower, [](QWidget *parent) { return new PatternPanel(parent); });
+    for (const LauncherLayer upper : {LauncherLayer::IconCrop, LauncherLayer::UninstallPanel})
+        view->setLayerContent(
+            upper, [](QWidget *parent) { return new PanelContent(parent, QSize(100, 100)); });
+    const struct
+    {
+        const char *name;
+        LauncherLayer lower;
+        std::function<void(bool)> showLower;
+        std::function<void(bool)> showUpper;
+    } rows[] = {
+        {"the crop panel over the settings", LauncherLayer::Settings,
+            [&](bool on) { model->setShowSettings(on); },
+            [&](bool on) {
+                model->setIconCropRequest(
+                    on ? std::optional<IconCropRequest>(IconCropRequest()) : std::nullopt);
+            }},
+        {"the uninstall panel over an open folder", LauncherLayer::OpenFolder,
+            [&](bool on) { model->setOpenFolderID(on ? std::optional<QString>(kFolderID) : std::nullopt); },
+            [&](bool on) {
+                model->setPendingUninstallID(
+                    on ? std::optional<QString>(appID(QStringLiteral("Mail"))) : std::nullopt);
+            }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.showLower(true);
+        settle();
+        QWidget *lower = qobject_cast<OverlayLayer *>(view->layer(row.lower))->content();
+        ASSERT_NE(lower, nullptr);
+        const QRect strip = QRect(lower->mapTo(view.get(), QPoint(0, 0)), QSize(lower->width(), 40))
+                                .adjusted(20, 10, -20, 0);
+        EXPECT_GT(steepestStep(view->grab().toImage(), strip), 60) << "alone";
+        row.showUpper(true);
+        settle();
+        EXPECT_LT(steepestStep(view->grab().toImage(), strip), 20) << "covered";
+        row.showUpper(false);
+        settle();
+        EXPECT_GT(steepestStep(view->grab().toImage(), strip), 60) << "alone again";
+        row.showLower(false);
+        settle();
+    }
 }
 
 TEST_F(LauncherViewTest, PanelContentIsMadeWhenItsLayerAppearsAndDeletedWhenItGoes)

@@ -196,12 +196,8 @@ TEST_F(RenamePanelTest, CoversThePageBeneathInTheSchemeOfTheDesktop)
         schemetest::TestPattern pattern(&window);
         pattern.setGeometry(window.rect());
         open(kFolderID);
-        // The plate inside its rounded edge, whose outermost pixels are antialiased.
         const QRect box = panel->boxGeometry();
-        const int corner = 15;
-        for (const QRect &inside :
-            {box.adjusted(2, corner, -2, -corner), box.adjusted(corner, 2, -corner, -2)})
-            EXPECT_EQ(schemetest::patternShowingThrough(window, pattern, inside), 0);
+        EXPECT_EQ(schemetest::patternShowingThroughPlate(window, pattern, box, 15), 0);
         const QImage picture = window.grab().toImage();
         const QColor plate = picture.pixelColor(box.center().x(), box.top() + 4);
         EXPECT_EQ(plate.lightness() < 128, scheme.dark) << viewtest::describe(plate);
