@@ -47,6 +47,7 @@ protected:
         m_frames.emplace(
             kOutput, sampled(), [this] { return screenshot(); }, [this] { return launcherMapped(); }, name());
         ASSERT_TRUE(m_frames->takeDesktop());
+        m_frames->setAtRest([this](const QImage &frame) { return atRest(frame); });
     }
 
     TestDesktop::Options desktopOptions() const override
@@ -68,6 +69,8 @@ protected:
     virtual std::unique_ptr<TestDesktop::Program> start() const = 0;
     // The frames' names where they are kept.
     virtual QString name() const = 0;
+    // Whether `frame` shows the launcher as it rests, where the fixture can tell.
+    virtual bool atRest(const QImage &) const { return true; }
     // Where the frames are judged.
     virtual QRect sampled() const { return QRect(QPoint(0, 0), kOutput); }
 
@@ -149,6 +152,13 @@ protected:
 
     QImage screenshot() const override { return desktop().screenshot(); }
     std::unique_ptr<TestDesktop::Program> start() const override { return m_session->launch(); }
+    // The launcher's background shows the blurred picture, warm, rather than the blue desktop
+    // through it as before the picture arrives.
+    bool atRest(const QImage &frame) const override
+    {
+        const QColor background = frame.pixelColor(kOutput.width() * 3 / 4, kOutput.height() / 2);
+        return background.red() >= background.blue();
+    }
 
     // Waits until the compositor's output shows `colour` in the middle.
     void waitForDesktop(QColor colour)

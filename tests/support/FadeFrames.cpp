@@ -57,22 +57,22 @@ QImage FadeFrames::judgeToggles(const Start &start)
         ADD_FAILURE() << program->output().toStdString();
         return {};
     }
-    // The launcher at rest after the latest show: what it shows may still change after its
-    // first show (the blurred desktop picture arrives), and a hide fades from what it shows.
     QImage rest = firstShow.constLast();
     int showing = checkFrames(firstShow, rest, QStringLiteral("show0"));
     int hiding = 0;
     for (int round = 1; round <= kRounds && (showing == 0 || hiding == 0) && !::testing::Test::HasFailure();
          ++round) {
         SCOPED_TRACE(round);
+        // What the launcher shows may still change at rest (the applications found arrive):
+        // the hide fades from what shows once the screen is still.
+        rest = framesUntil([&](const QList<QImage> &frames) { return atRest(frames); }).constLast();
         // A second start shows or hides the launcher of the first.
         auto toggle = start();
         hiding += checkFrames(hideFrames(), rest, QStringLiteral("hide%1").arg(round));
         EXPECT_TRUE(toggle->waitForExit());
         toggle = start();
         const QList<QImage> show = showFrames();
-        rest = show.constLast();
-        showing += checkFrames(show, rest, QStringLiteral("show%1").arg(round));
+        showing += checkFrames(show, show.constLast(), QStringLiteral("show%1").arg(round));
         EXPECT_TRUE(toggle->waitForExit());
     }
     EXPECT_GT(showing, 0) << "no frame of a show under way was caught";
@@ -100,11 +100,14 @@ QList<QImage> FadeFrames::framesUntil(const std::function<bool(const QList<QImag
 
 QList<QImage> FadeFrames::showFrames() const
 {
-    return framesUntil([&](const QList<QImage> &frames) {
-        const qsizetype n = frames.size();
-        return n >= 3 && !sameAt(frames[n - 1], m_desktop) && sameAt(frames[n - 1], frames[n - 2])
-            && sameAt(frames[n - 2], frames[n - 3]) && m_mapped().value_or(true);
-    });
+    return framesUntil([&](const QList<QImage> &frames) { return atRest(frames); });
+}
+
+bool FadeFrames::atRest(const QList<QImage> &frames) const
+{
+    const qsizetype n = frames.size();
+    return n >= 3 && !sameAt(frames[n - 1], m_desktop) && sameAt(frames[n - 1], frames[n - 2])
+        && sameAt(frames[n - 2], frames[n - 3]) && m_atRest(frames[n - 1]) && m_mapped().value_or(true);
 }
 
 QList<QImage> FadeFrames::hideFrames() const

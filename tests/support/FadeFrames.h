@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // Judges the launcher's show and hide fades on a screen by its pixels, read one screenshot after
 // another while a fade runs: every frame must show the desktop through the launcher, no pixel
@@ -38,6 +39,10 @@ public:
     bool takeDesktop();
     const QImage &desktop() const { return m_desktop; }
 
+    // The launcher has come to rest once `atRest` holds for a frame too, not only once frames
+    // stay alike: what it shows may change after its show (its background picture arrives).
+    void setAtRest(std::function<bool(const QImage &)> atRest) { m_atRest = std::move(atRest); }
+
     // What shows behind the launcher where it is translucent: the bare desktop, unless the
     // compositor draws something of its own there.
     void setBehindLauncher(const QImage &behind) { m_behind = behind; }
@@ -51,8 +56,10 @@ public:
 private:
     // Screenshots taken one after another from now until `done` answers true for the last.
     QList<QImage> framesUntil(const std::function<bool(const QList<QImage> &)> &done) const;
-    // The frames of a show, up to the launcher at rest (three frames alike, not the desktop).
+    // The frames of a show, up to the launcher at rest.
     QList<QImage> showFrames() const;
+    // The last of `frames` shows the launcher at rest: three frames alike, not the desktop.
+    bool atRest(const QList<QImage> &frames) const;
     // The frames of a hide, up to the bare desktop.
     QList<QImage> hideFrames() const;
     bool sameAt(const QImage &a, const QImage &b) const;
@@ -71,4 +78,5 @@ private:
     QList<QPoint> m_points;
     QImage m_desktop;
     QImage m_behind;
+    std::function<bool(const QImage &)> m_atRest = [](const QImage &) { return true; };
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -138,12 +139,23 @@ bool NestedWaylandSession::startGnomeShell(QSize screen, const QColor &backgroun
         return fail(QStringLiteral("GNOME Shell did not start"));
     if (!waitForService(kShellService) || !waitForSocket())
         return fail(QStringLiteral("GNOME Shell did not come up"));
-    // The desktop shows once the overview of the session's start is closed.
+    // The shell opens its overview once it has started, as after a login; the desktop shows once
+    // it is closed.
     if (!TestDesktop::waitUntil([&] { return overviewActive() == true; }))
         return fail(QStringLiteral("GNOME Shell never opened its overview"));
-    if (!setOverviewActive(false) || !TestDesktop::waitUntil([&] { return overviewActive() == false; }))
-        return fail(QStringLiteral("GNOME Shell's overview does not close"));
-    return true;
+    const QColor desktop = picture.isEmpty() ? background : QImage(picture).pixelColor(0, 0);
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
+    const bool shown = TestDesktop::waitUntil([&] {
+        if (overviewActive() != false) {
+            setOverviewActive(false);
+            return false;
+        }
+        const QImage shot = m_desktop.screenshot();
+        return shot.valid(middle) && std::abs(qGray(shot.pixel(middle)) - qGray(desktop.rgb())) <= 6;
+    });
+    return shown
+        || fail(QStringLiteral("GNOME Shell never showed its desktop: ")
+            + describeScreen({middle}, QStringLiteral("gnome-shell-start")));
 }
 
 std::optional<bool> NestedWaylandSession::overviewActive() const
