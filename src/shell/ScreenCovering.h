@@ -12,7 +12,9 @@ class QScreen;
 // its fades would show black where the desktop belongs: there the window keeps one fixed
 // size, that of the screen, which sway shows as a floating window of that size over the
 // whole output, above the desktop, the other windows and a docked bar (only surfaces of the
-// top and overlay layers stay above it), with the keyboard focus.
+// top and overlay layers stay above it), with the keyboard focus. GNOME Shell draws black
+// behind a full-screen window too, but keeps any other window below its top bar, cut off at
+// the bottom: there full screen covers the screen, and the fades pass through black.
 namespace ScreenCovering {
 
 enum class Way {

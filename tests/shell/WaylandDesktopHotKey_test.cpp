@@ -1,25 +1,19 @@
 #include "support/NestedWaylandSession.h"
-#include "support/PrivateBus.h"
 #include "support/TestDesktop.h"
 
 #include <QColor>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QPoint>
 #include <QSize>
-#include <QTemporaryDir>
-#include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -135,7 +129,6 @@ protected:
 class OnPlasmaWayland : public OnAWaylandDesktop
 {
 protected:
-    static inline const QString kCompositor = QStringLiteral("/usr/bin/kwin_wayland");
     static inline const QString kPortal = QStringLiteral("/usr/libexec/xdg-desktop-portal");
 
     void startSession() override
@@ -145,21 +138,7 @@ protected:
         plasma.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
         session.emplace(desktop(), QStringLiteral("KDE"), plasma);
 
-        // The installed compositor carries a file capability (to raise its limits) that a
-        // container cannot grant, so that running it fails; a copy runs without it.
-        ASSERT_TRUE(m_folder.isValid());
-        const QString compositor = m_folder.filePath(QStringLiteral("kwin_wayland"));
-        ASSERT_TRUE(QFile::copy(kCompositor, compositor));
-        QProcessEnvironment environment = session->compositorEnvironment();
-        // Drawn in software without OpenGL: the X server has no GPU behind it.
-        environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
-        ASSERT_TRUE(session->start(compositor,
-            {QStringLiteral("--x11-display"), desktop().display(), QStringLiteral("--socket"),
-                NestedWaylandSession::kSocket, QStringLiteral("--no-lockscreen"), QStringLiteral("--width"),
-                QString::number(kScreen.width()), QStringLiteral("--height"),
-                QString::number(kScreen.height())},
-            environment));
-        ASSERT_TRUE(session->waitForSocket()) << session->output().toStdString();
+        ASSERT_TRUE(session->startKWin(kScreen)) << session->output().toStdString();
         ASSERT_TRUE(session->waitForService(QStringLiteral("org.kde.kglobalaccel")))
             << session->output().toStdString();
 
@@ -178,8 +157,8 @@ protected:
 
     std::optional<QString> sessionSkipReason() const override
     {
-        if (!QFileInfo(kCompositor).isFile())
-            return QStringLiteral("KWin's Wayland compositor is not installed (Debian package kwin-wayland)");
+        if (const auto reason = NestedWaylandSession::kwinSkipReason())
+            return reason;
         if (!QFileInfo(kPortal).isFile())
             return QStringLiteral("the desktop portal is not installed (Debian package xdg-desktop-portal)");
         if (!portalBackend())
@@ -207,9 +186,6 @@ protected:
         return registry ? QStringLiteral("is held by the GlobalShortcuts portal")
                         : QStringLiteral("is held by kglobalaccel");
     }
-
-private:
-    QTemporaryDir m_folder;
 };
 
 TEST_F(OnPlasmaWayland, TheTypedHotKeyTogglesTheLauncher)
@@ -226,52 +202,12 @@ TEST_F(OnPlasmaWayland, TheTypedHotKeyTogglesTheLauncher)
 class OnGnomeWayland : public OnAWaylandDesktop
 {
 protected:
-    static inline const QString kShell = QStringLiteral("/usr/bin/gnome-shell");
     static inline const QString kMediaKeys = QStringLiteral("/usr/libexec/gsd-media-keys");
-    static inline const QString kSettingsDatabase = QStringLiteral("/usr/libexec/dconf-service");
-    static inline const QString kShellService = QStringLiteral("org.gnome.Shell");
 
     void startSession() override
     {
-        // The shell reaches the login manager on the system bus: one of the test's own, where
-        // it finds none.
-        m_systemBus.emplace();
-        ASSERT_TRUE(m_systemBus->isReady()) << m_systemBus->error().toStdString();
-        QProcessEnvironment gnome;
-        gnome.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus->address());
-        // The settings' schemas, which the program does not find in the test desktop's data
-        // folders.
-        gnome.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral("/usr/share/glib-2.0/schemas"));
-        session.emplace(desktop(), QStringLiteral("GNOME"), gnome);
-
-        ASSERT_TRUE(session->start(kSettingsDatabase, {}, session->compositorEnvironment()));
-        ASSERT_TRUE(session->waitForService(QStringLiteral("ca.desrt.dconf")))
-            << session->output().toStdString();
-        for (const auto &[key, value] :
-            {std::pair {"picture-uri", "''"}, {"picture-uri-dark", "''"}, {"picture-options", "'none'"},
-                {"primary-color", "'#2e7d32'"}, {"color-shading-type", "'solid'"}}) {
-            ASSERT_TRUE(session->run(QStringLiteral("gsettings"),
-                {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"),
-                    QString::fromLatin1(key), QString::fromLatin1(value)},
-                session->compositorEnvironment()))
-                << session->output().toStdString();
-        }
-
-        QProcessEnvironment environment = session->compositorEnvironment();
-        environment.insert(QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS"),
-            QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()));
-        ASSERT_TRUE(session->start(kShell,
-            {QStringLiteral("--nested"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
-                QStringLiteral("--wayland-display"), NestedWaylandSession::kSocket},
-            environment));
-        ASSERT_TRUE(session->waitForService(kShellService)) << session->output().toStdString();
-        ASSERT_TRUE(session->waitForSocket()) << session->output().toStdString();
-        // The shell opens its overview at the start of a session, as after a login, and the
-        // desktop shows once it is closed.
-        ASSERT_TRUE(TestDesktop::waitUntil([&] { return overviewActive() == true; }))
-            << session->output().toStdString();
-        ASSERT_TRUE(setOverviewActive(false));
-        ASSERT_TRUE(TestDesktop::waitUntil([&] { return overviewActive() == false; }));
+        session.emplace(desktop(), QStringLiteral("GNOME"));
+        ASSERT_TRUE(session->startGnomeShell(kScreen, desktopColour())) << session->output().toStdString();
 
         ASSERT_TRUE(session->start(kMediaKeys, {}, session->clientEnvironment()));
         ASSERT_TRUE(session->waitForService(QStringLiteral("org.gnome.SettingsDaemon.MediaKeys")))
@@ -280,39 +216,15 @@ protected:
 
     std::optional<QString> sessionSkipReason() const override
     {
-        if (!QFileInfo(kShell).isFile())
-            return QStringLiteral("GNOME Shell is not installed (Debian package gnome-shell)");
-        if (!QFileInfo(kMediaKeys).isFile() || !QFileInfo(kSettingsDatabase).isFile())
-            return QStringLiteral("GNOME's settings daemon or dconf is not installed (scripts/install-deps)");
+        if (const auto reason = NestedWaylandSession::gnomeShellSkipReason())
+            return reason;
+        if (!QFileInfo(kMediaKeys).isFile())
+            return QStringLiteral("GNOME's settings daemon is not installed (scripts/install-deps)");
         return std::nullopt;
     }
 
     QColor desktopColour() const override { return QColor(0x2e, 0x7d, 0x32); }
     QString holder() const override { return QStringLiteral("is held by GNOME's custom keybinding"); }
-
-private:
-    std::optional<bool> overviewActive() const
-    {
-        QDBusMessage get = QDBusMessage::createMethodCall(kShellService, QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get.setArguments({kShellService, QStringLiteral("OverviewActive")});
-        const QDBusMessage reply = session->bus().call(get, QDBus::Block, TestDesktop::kDeadlineMs);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return std::nullopt;
-        return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
-    }
-
-    bool setOverviewActive(bool active) const
-    {
-        QDBusMessage set = QDBusMessage::createMethodCall(kShellService, QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        set.setArguments(
-            {kShellService, QStringLiteral("OverviewActive"), QVariant::fromValue(QDBusVariant(active))});
-        return session->bus().call(set, QDBus::Block, TestDesktop::kDeadlineMs).type()
-            == QDBusMessage::ReplyMessage;
-    }
-
-    std::optional<PrivateBus> m_systemBus;
 };
 
 TEST_F(OnGnomeWayland, TheTypedHotKeyTogglesTheLauncher)

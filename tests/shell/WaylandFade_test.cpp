@@ -1,14 +1,15 @@
+#include "support/FadeFrames.h"
 #include "support/HeadlessSway.h"
+#include "support/NestedWaylandSession.h"
 #include "support/TestDesktop.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QPainter>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -19,55 +20,61 @@ constexpr QSize kOutput(1280, 800);
 // background: both bright, so that anything of black in a frame shows as a drop.
 const QColor kDesktop(0x90, 0xc0, 0xf0);
 const QColor kPicture(0xf4, 0xf0, 0xe8);
-// How much darker than both the desktop and the launcher at rest a pixel may come out:
-// rounding of the blends, and the pixels nearest the edge of a shrinking picture.
-constexpr int kTolerance = 12;
-// Pixels sampled, one every this many on both axes.
-constexpr int kStep = 32;
-// The farthest a pixel of the content moves while it shrinks to 94 %, from the middle to a corner.
-constexpr int kShrinkShift = 40;
 
-int luminance(QRgb pixel)
+bool near(QColor colour, QColor expected)
 {
-    return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000;
-}
-
-QList<QPoint> samplePoints()
-{
-    QList<QPoint> points;
-    for (int y = kStep / 2; y < kOutput.height(); y += kStep) {
-        for (int x = kStep / 2; x < kOutput.width(); x += kStep)
-            points.append(QPoint(x, y));
-    }
-    return points;
-}
-
-bool sameAt(const QImage &a, const QImage &b, const QList<QPoint> &points)
-{
-    return std::all_of(points.cbegin(), points.cend(),
-        [&](QPoint p) { return std::abs(luminance(a.pixel(p)) - luminance(b.pixel(p))) <= kTolerance; });
+    return std::abs(colour.red() - expected.red()) <= 6 && std::abs(colour.green() - expected.green()) <= 6
+        && std::abs(colour.blue() - expected.blue()) <= 6;
 }
 
 // The fades of the launcher on a native Wayland compositor, judged by the output's pixels: every
-// frame of a show and of a hide shows the desktop through the launcher, never black. The
-// compositor is a headless sway, which draws black behind a full-screen surface.
+// frame of a show and of a hide shows the desktop through the launcher, never black.
 class WaylandFade : public DesktopTest
 {
 protected:
     void SetUp() override
     {
-        if (const auto reason = HeadlessSway::skipReason())
+        if (const auto reason = compositorSkipReason())
             GTEST_SKIP() << reason->toStdString();
         DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(writeDesktopPicture());
         desktop().addApplication(QStringLiteral("Notes"));
-        m_sway.emplace(kOutput, kDesktop);
-        ASSERT_TRUE(m_sway->isReady()) << m_sway->error().toStdString();
-        m_desktopPicture = m_sway->screenshot();
-        ASSERT_EQ(m_desktopPicture.size(), kOutput);
+        startCompositor();
+        if (HasFatalFailure())
+            return;
+        m_frames.emplace(
+            kOutput, sampled(), [this] { return screenshot(); }, [this] { return launcherMapped(); }, name());
+        ASSERT_TRUE(m_frames->takeDesktop());
+        m_frames->setAtRest([this](const QImage &frame) { return atRest(frame); });
     }
+
+    TestDesktop::Options desktopOptions() const override
+    {
+        TestDesktop::Options options;
+        options.screen = kOutput;
+        return options;
+    }
+
+    // Why the compositor cannot run here, or none.
+    virtual std::optional<QString> compositorSkipReason() const = 0;
+    // Starts the compositor with the desktop drawn.
+    virtual void startCompositor() = 0;
+    // The compositor's output as it shows now.
+    virtual QImage screenshot() const = 0;
+    // Whether the compositor has the launcher on its output; none where it cannot say.
+    virtual std::optional<bool> launcherMapped() const { return std::nullopt; }
+    // Starts the program as a native client of the compositor.
+    virtual std::unique_ptr<TestDesktop::Program> start() const = 0;
+    // The frames' names where they are kept.
+    virtual QString name() const = 0;
+    // Whether `frame` shows the launcher as it rests, where the fixture can tell.
+    virtual bool atRest(const QImage &) const { return true; }
+    // Where the frames are judged.
+    virtual QRect sampled() const { return QRect(QPoint(0, 0), kOutput); }
+
+    QString picturePath() const { return desktop().home() + QStringLiteral("/picture.png"); }
 
     // The launcher's background is a blurred copy of the desktop picture the desktop's
     // settings name; Plasma's wallpaper setting is read wherever GNOME's is not installed.
@@ -75,19 +82,44 @@ protected:
     {
         QImage picture(64, 40, QImage::Format_RGB32);
         picture.fill(kPicture);
-        const QString path = desktop().home() + QStringLiteral("/picture.png");
         QFile settings(desktop().home() + QStringLiteral("/.config/plasma-org.kde.plasma.desktop-appletsrc"));
-        if (!picture.save(path) || !settings.open(QIODevice::WriteOnly))
+        if (!picture.save(picturePath()) || !settings.open(QIODevice::WriteOnly))
             return false;
         settings.write(
             QStringLiteral("[Containments][1]\nplugin=org.kde.plasma.folder\nwallpaperplugin=org.kde."
                            "image\n\n[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1\n")
-                .arg(path)
+                .arg(picturePath())
                 .toUtf8());
         return true;
     }
 
-    std::unique_ptr<TestDesktop::Program> start() { return desktop().start({}, m_sway->environment()); }
+    void judgeFades()
+    {
+        m_frames->judgeToggles([this] { return start(); });
+    }
+
+    std::optional<FadeFrames> m_frames;
+};
+
+// A headless sway, which draws black behind a full-screen surface.
+class WaylandFadeOnSway : public WaylandFade
+{
+protected:
+    std::optional<QString> compositorSkipReason() const override { return HeadlessSway::skipReason(); }
+
+    void startCompositor() override
+    {
+        m_sway.emplace(kOutput, kDesktop);
+        ASSERT_TRUE(m_sway->isReady()) << m_sway->error().toStdString();
+    }
+
+    QImage screenshot() const override { return m_sway->screenshot(); }
+    std::optional<bool> launcherMapped() const override { return launcherView().has_value(); }
+    std::unique_ptr<TestDesktop::Program> start() const override
+    {
+        return desktop().start({}, m_sway->environment());
+    }
+    QString name() const override { return QStringLiteral("sway"); }
 
     // The launcher's view in sway's tree, or none while it is not mapped.
     std::optional<QJsonObject> launcherView() const
@@ -107,95 +139,93 @@ protected:
         return find(m_sway->tree());
     }
 
-    // Screenshots taken one after another from now until `done` answers true for the last.
-    QList<QImage> framesUntil(const std::function<bool(const QList<QImage> &)> &done) const
+    std::optional<HeadlessSway> m_sway;
+};
+
+// A desktop's compositor nested in the test desktop's X server, whose output is read from the
+// X screen.
+class WaylandFadeNested : public WaylandFade
+{
+protected:
+    // The session ends (the program first) before what a fixture keeps for it.
+    void TearDown() override { m_session.reset(); }
+
+    QImage screenshot() const override { return desktop().screenshot(); }
+    std::unique_ptr<TestDesktop::Program> start() const override { return m_session->launch(); }
+    // The launcher's background shows the blurred picture, warm, rather than the blue desktop
+    // through it as before the picture arrives.
+    bool atRest(const QImage &frame) const override
     {
-        QList<QImage> frames;
-        const bool ended = TestDesktop::waitUntil([&] {
-            const QImage frame = m_sway->screenshot();
-            if (frame.size() != kOutput)
-                return false;
-            frames.append(frame);
-            return done(frames);
-        });
-        EXPECT_TRUE(ended) << "the fade never ended";
-        return frames;
+        const QColor background = frame.pixelColor(kOutput.width() * 3 / 4, kOutput.height() / 2);
+        return background.red() >= background.blue();
     }
 
-    // The frames of a show, up to the launcher at rest (three frames alike, the launcher
-    // mapped).
-    QList<QImage> showFrames() const
+    // Waits until the compositor's output shows `colour` in the middle.
+    void waitForDesktop(QColor colour)
     {
-        return framesUntil([&](const QList<QImage> &frames) {
-            const qsizetype n = frames.size();
-            return n >= 3 && !sameAt(frames[n - 1], m_desktopPicture, m_points)
-                && sameAt(frames[n - 1], frames[n - 2], m_points)
-                && sameAt(frames[n - 2], frames[n - 3], m_points) && launcherView();
-        });
+        const QPoint middle(kOutput.width() / 2, kOutput.height() / 2);
+        ASSERT_TRUE(m_session->waitForScreen({middle}, [&](QColor shown) { return near(shown, colour); }))
+            << m_session->describeScreen({middle}, name() + QStringLiteral("-no-desktop")).toStdString()
+            << m_session->output().toStdString();
     }
 
-    // The frames of a hide, up to the bare desktop.
-    QList<QImage> hideFrames() const
-    {
-        return framesUntil([&](const QList<QImage> &frames) {
-            return sameAt(frames.constLast(), m_desktopPicture, m_points) && !launcherView();
-        });
-    }
+    std::optional<NestedWaylandSession> m_session;
+};
 
-    // Where `frame` comes out darker than both the desktop and the launcher at rest near that
-    // place (the content moves a little while it shrinks); none when nowhere.
-    std::optional<QPoint> darkerThanBoth(const QImage &frame, const QImage &rest) const
+// KWin without Plasma's shell, whose output is black where no surface is: the desktop is a
+// plain colour on the background layer (swaybg), as Plasma's shell draws its wallpaper there.
+class WaylandFadeOnKWin : public WaylandFadeNested
+{
+protected:
+    std::optional<QString> compositorSkipReason() const override
     {
-        for (const QPoint &point : m_points) {
-            int restDarkest = 255;
-            for (int dy = -kShrinkShift; dy <= kShrinkShift; dy += 8) {
-                for (int dx = -kShrinkShift; dx <= kShrinkShift; dx += 8) {
-                    const QPoint near = point + QPoint(dx, dy);
-                    if (rest.valid(near))
-                        restDarkest = std::min(restDarkest, luminance(rest.pixel(near)));
-                }
-            }
-            const int floor = std::min(luminance(m_desktopPicture.pixel(point)), restDarkest) - kTolerance;
-            if (luminance(frame.pixel(point)) < floor)
-                return point;
-        }
+        if (const auto reason = NestedWaylandSession::kwinSkipReason())
+            return reason;
+        if (QStandardPaths::findExecutable(QStringLiteral("swaybg")).isEmpty())
+            return QStringLiteral("swaybg is not installed");
         return std::nullopt;
     }
 
-    // Checks every frame against the desktop and the launcher at rest; answers how many of
-    // them showed a fade under way (neither the one nor the other).
-    int checkFrames(const QList<QImage> &frames, const QImage &rest, const QString &name) const
+    void startCompositor() override
     {
-        int between = 0;
-        for (qsizetype i = 0; i < frames.size(); ++i) {
-            const QImage &frame = frames[i];
-            const QString frameName = QStringLiteral("%1-%2").arg(name).arg(i, 2, 10, QLatin1Char('0'));
-            keep(frame, frameName);
-            if (const auto point = darkerThanBoth(frame, rest))
-                ADD_FAILURE() << frameName.toStdString()
-                              << " is darker than the desktop and the launcher at (" << point->x() << ", "
-                              << point->y() << "): " << luminance(frame.pixel(*point))
-                              << " against the desktop's " << luminance(m_desktopPicture.pixel(*point))
-                              << "; kept where TILVANE_TEST_SCREENSHOTS names a folder";
-            if (!sameAt(frame, rest, m_points) && !sameAt(frame, m_desktopPicture, m_points))
-                ++between;
-        }
-        return between;
+        m_session.emplace(desktop(), QStringLiteral("KDE"));
+        ASSERT_TRUE(m_session->startKWin(kOutput)) << m_session->output().toStdString();
+        ASSERT_TRUE(m_session->start(QStringLiteral("swaybg"), {QStringLiteral("-c"), kDesktop.name()},
+            m_session->clientEnvironment()));
+        waitForDesktop(kDesktop);
     }
 
-    static void keep(const QImage &frame, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("TILVANE_TEST_SCREENSHOTS");
-        if (!folder.isEmpty() && QDir().mkpath(folder))
-            frame.save(QDir(folder).filePath(QStringLiteral("wayland-fade-%1.png").arg(name)));
-    }
-
-    std::optional<HeadlessSway> m_sway;
-    QImage m_desktopPicture;
-    const QList<QPoint> m_points = samplePoints();
+    QString name() const override { return QStringLiteral("kwin"); }
 };
 
-TEST_F(WaylandFade, TheLauncherCoversTheOutputFloatingAndTakesTheKeyboard)
+// GNOME Shell, its desktop background the picture the launcher blurs. The shell draws black
+// behind a full-screen window that does not cover its output with opaque pixels, as the
+// full-screen rule of Wayland's shell asks: there the launcher fades over black. A window of
+// the screen's size that is not full screen would show the desktop, but the shell keeps it
+// below its top bar, cut off at the bottom.
+class WaylandFadeOnGnomeShell : public WaylandFadeNested
+{
+protected:
+    std::optional<QString> compositorSkipReason() const override
+    {
+        return NestedWaylandSession::gnomeShellSkipReason();
+    }
+
+    void startCompositor() override
+    {
+        m_session.emplace(desktop(), QStringLiteral("GNOME"));
+        ASSERT_TRUE(m_session->startGnomeShell(kOutput, kDesktop, picturePath()))
+            << m_session->output().toStdString();
+        waitForDesktop(kPicture);
+    }
+
+    QString name() const override { return QStringLiteral("gnome-shell"); }
+    // Below the top bar, its clock and the banners the shell drops from it (it tells at the
+    // start that the screen cannot be locked).
+    QRect sampled() const override { return QRect(0, 120, kOutput.width(), kOutput.height() - 120); }
+};
+
+TEST_F(WaylandFadeOnSway, TheLauncherCoversTheOutputFloatingAndTakesTheKeyboard)
 {
     auto program = start();
     std::optional<QJsonObject> view;
@@ -214,28 +244,32 @@ TEST_F(WaylandFade, TheLauncherCoversTheOutputFloatingAndTakesTheKeyboard)
     })) << "the launcher never took the keyboard";
 }
 
-TEST_F(WaylandFade, ShowAndHideFramesAreNeverDarkerThanTheDesktopBehind)
+TEST_F(WaylandFadeOnSway, ShowAndHideFramesAreNeverDarkerThanTheDesktopBehind)
 {
-    auto program = start();
-    const QList<QImage> firstShow = showFrames();
-    ASSERT_FALSE(HasFailure()) << program->output().toStdString();
-    const QImage rest = firstShow.constLast();
-    int showing = checkFrames(firstShow, rest, QStringLiteral("show0"));
-    int hiding = 0;
-    // A fade lasts a fifth of a second and a screenshot takes a good part of that: rounds
-    // until a frame of each fade under way was caught.
-    for (int round = 1; round <= 8 && (showing == 0 || hiding == 0) && !HasFailure(); ++round) {
-        SCOPED_TRACE(round);
-        // A second start shows or hides the launcher of the first.
-        auto toggle = start();
-        hiding += checkFrames(hideFrames(), rest, QStringLiteral("hide%1").arg(round));
-        EXPECT_TRUE(toggle->waitForExit());
-        toggle = start();
-        showing += checkFrames(showFrames(), rest, QStringLiteral("show%1").arg(round));
-        EXPECT_TRUE(toggle->waitForExit());
+    judgeFades();
+}
+
+TEST_F(WaylandFadeOnKWin, ShowAndHideFramesAreNeverDarkerThanTheDesktopBehind)
+{
+    judgeFades();
+}
+
+TEST_F(WaylandFadeOnGnomeShell, TheLauncherCoversTheTopBarAndItsFadesEndAtRestAndOnTheDesktop)
+{
+    QImage black(kOutput, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    m_frames->setBehindLauncher(black);
+    const QImage rest = m_frames->judgeToggles([this] { return start(); });
+    ASSERT_FALSE(rest.isNull());
+    // Full screen over the top bar (black with white text) and down to the output's bottom
+    // edge: the launcher's background there, as in an empty place in the middle.
+    const QColor background = rest.pixelColor(kOutput.width() * 3 / 4, kOutput.height() / 2);
+    for (const QPoint point : {QPoint(120, 16), QPoint(kOutput.width() - 120, 16),
+             QPoint(120, kOutput.height() - 4), QPoint(kOutput.width() - 120, kOutput.height() - 4)}) {
+        SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y()).toStdString());
+        EXPECT_TRUE(near(rest.pixelColor(point), background))
+            << rest.pixelColor(point).name().toStdString() << " against " << background.name().toStdString();
     }
-    EXPECT_GT(showing, 0) << "no frame of a show under way was caught";
-    EXPECT_GT(hiding, 0) << "no frame of a hide under way was caught";
 }
 
 } // namespace

@@ -1,10 +1,24 @@
 #include "support/NestedWaylandSession.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+const QString kKWin = QStringLiteral("/usr/bin/kwin_wayland");
+const QString kGnomeShell = QStringLiteral("/usr/bin/gnome-shell");
+const QString kSettingsDatabase = QStringLiteral("/usr/libexec/dconf-service");
+const QString kShellService = QStringLiteral("org.gnome.Shell");
+
+} // namespace
 
 NestedWaylandSession::NestedWaylandSession(
     TestDesktop &desktop, const QString &currentDesktop, const QProcessEnvironment &variables)
@@ -49,6 +63,125 @@ QProcessEnvironment NestedWaylandSession::clientEnvironment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
     return environment;
+}
+
+std::optional<QString> NestedWaylandSession::kwinSkipReason()
+{
+    if (!QFileInfo(kKWin).isFile())
+        return QStringLiteral("KWin's Wayland compositor is not installed (Debian package kwin-wayland)");
+    return std::nullopt;
+}
+
+bool NestedWaylandSession::startKWin(QSize screen)
+{
+    // The installed compositor carries a file capability (to raise its limits) that a
+    // container cannot grant, so that running it fails; a copy runs without it.
+    const QString compositor = m_folder.filePath(QStringLiteral("kwin_wayland"));
+    if (!m_folder.isValid() || !QFile::copy(kKWin, compositor))
+        return fail(QStringLiteral("cannot copy KWin"));
+    QProcessEnvironment environment = compositorEnvironment();
+    // Drawn in software without OpenGL: the X server has no GPU behind it.
+    environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
+    if (!start(compositor,
+            {QStringLiteral("--x11-display"), m_desktop.display(), QStringLiteral("--socket"), kSocket,
+                QStringLiteral("--no-lockscreen"), QStringLiteral("--width"), QString::number(screen.width()),
+                QStringLiteral("--height"), QString::number(screen.height())},
+            environment))
+        return fail(QStringLiteral("KWin did not start"));
+    return waitForSocket() || fail(QStringLiteral("KWin never listened"));
+}
+
+std::optional<QString> NestedWaylandSession::gnomeShellSkipReason()
+{
+    if (!QFileInfo(kGnomeShell).isFile())
+        return QStringLiteral("GNOME Shell is not installed (Debian package gnome-shell)");
+    if (!QFileInfo(kSettingsDatabase).isFile())
+        return QStringLiteral("dconf is not installed (Debian package dconf-service)");
+    return std::nullopt;
+}
+
+bool NestedWaylandSession::startGnomeShell(QSize screen, const QColor &background, const QString &picture)
+{
+    m_systemBus.emplace();
+    if (!m_systemBus->isReady())
+        return fail(m_systemBus->error());
+    m_variables.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus->address());
+    // The settings' schemas, which the program does not find in the test desktop's data
+    // folders.
+    m_variables.insert(QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral("/usr/share/glib-2.0/schemas"));
+
+    if (!start(kSettingsDatabase, {}, compositorEnvironment())
+        || !waitForService(QStringLiteral("ca.desrt.dconf")))
+        return fail(QStringLiteral("dconf did not come up"));
+    const QString uri = picture.isEmpty() ? QString() : QStringLiteral("file://") + picture;
+    const std::pair<QString, QString> settings[] {
+        {QStringLiteral("picture-uri"), u'\'' + uri + u'\''},
+        {QStringLiteral("picture-uri-dark"), u'\'' + uri + u'\''},
+        {QStringLiteral("picture-options"),
+            picture.isEmpty() ? QStringLiteral("'none'") : QStringLiteral("'stretched'")},
+        {QStringLiteral("primary-color"), u'\'' + background.name() + u'\''},
+        {QStringLiteral("color-shading-type"), QStringLiteral("'solid'")},
+    };
+    for (const auto &[key, value] : settings) {
+        if (!run(QStringLiteral("gsettings"),
+                {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"), key, value},
+                compositorEnvironment()))
+            return fail(QStringLiteral("cannot set the desktop background"));
+    }
+
+    QProcessEnvironment environment = compositorEnvironment();
+    environment.insert(QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS"),
+        QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    if (!start(kGnomeShell,
+            {QStringLiteral("--nested"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
+                QStringLiteral("--wayland-display"), kSocket},
+            environment))
+        return fail(QStringLiteral("GNOME Shell did not start"));
+    if (!waitForService(kShellService) || !waitForSocket())
+        return fail(QStringLiteral("GNOME Shell did not come up"));
+    // The shell opens its overview once it has started, as after a login; the desktop shows once
+    // it is closed.
+    if (!TestDesktop::waitUntil([&] { return overviewActive() == true; }))
+        return fail(QStringLiteral("GNOME Shell never opened its overview"));
+    const QColor desktop = picture.isEmpty() ? background : QImage(picture).pixelColor(0, 0);
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
+    const bool shown = TestDesktop::waitUntil([&] {
+        if (overviewActive() != false) {
+            setOverviewActive(false);
+            return false;
+        }
+        const QImage shot = m_desktop.screenshot();
+        return shot.valid(middle) && std::abs(qGray(shot.pixel(middle)) - qGray(desktop.rgb())) <= 6;
+    });
+    return shown
+        || fail(QStringLiteral("GNOME Shell never showed its desktop: ")
+            + describeScreen({middle}, QStringLiteral("gnome-shell-start")));
+}
+
+std::optional<bool> NestedWaylandSession::overviewActive() const
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(kShellService, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({kShellService, QStringLiteral("OverviewActive")});
+    const QDBusMessage reply = m_bus->call(get, QDBus::Block, TestDesktop::kDeadlineMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+bool NestedWaylandSession::setOverviewActive(bool active) const
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(kShellService, QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set.setArguments(
+        {kShellService, QStringLiteral("OverviewActive"), QVariant::fromValue(QDBusVariant(active))});
+    return m_bus->call(set, QDBus::Block, TestDesktop::kDeadlineMs).type() == QDBusMessage::ReplyMessage;
+}
+
+bool NestedWaylandSession::fail(const QString &why)
+{
+    m_output += why + u'\n';
+    return false;
 }
 
 bool NestedWaylandSession::start(
@@ -96,6 +229,12 @@ bool NestedWaylandSession::waitForSocket()
 
 TestDesktop::Program &NestedWaylandSession::startProgram()
 {
+    m_program = launch();
+    return *m_program;
+}
+
+std::unique_ptr<TestDesktop::Program> NestedWaylandSession::launch() const
+{
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = clientEnvironment();
     // The applications the test desktop offers, none of the machine's.
@@ -106,8 +245,7 @@ TestDesktop::Program &NestedWaylandSession::startProgram()
     process->setWorkingDirectory(m_desktop.home());
     process->start(m_desktop.program(), {});
     process->waitForStarted(TestDesktop::kDeadlineMs);
-    m_program = std::make_unique<TestDesktop::Program>(std::move(process));
-    return *m_program;
+    return std::make_unique<TestDesktop::Program>(std::move(process));
 }
 
 QString NestedWaylandSession::output()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/PrivateBus.h"
 #include "support/TestDesktop.h"
 
 #include <QColor>
@@ -8,8 +9,10 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -24,8 +27,7 @@
 // through the compositor:
 //
 //     NestedWaylandSession session(desktop(), QStringLiteral("KDE"));
-//     ASSERT_TRUE(session.start(compositor, arguments, session.compositorEnvironment()));
-//     ASSERT_TRUE(session.waitForSocket());
+//     ASSERT_TRUE(session.startKWin(screen)) << session.output().toStdString();
 //     TestDesktop::Program &program = session.startProgram();
 //
 // Whatever was started is ended with the session, the program first, then the rest in the
@@ -50,6 +52,21 @@ public:
     // A Wayland client's: the compositor's without the X display, on its socket.
     QProcessEnvironment clientEnvironment() const;
 
+    // Why KWin's Wayland compositor cannot run here, or none.
+    static std::optional<QString> kwinSkipReason();
+    // Starts KWin as Debian 12 ships it (5.27, which hosts kglobalaccel itself, as in a Plasma
+    // session) with an output of `screen`'s size, drawing in software; its output is black
+    // where no surface is. False when it did not come up (output() says why).
+    bool startKWin(QSize screen);
+
+    // Why GNOME Shell cannot run here, or none.
+    static std::optional<QString> gnomeShellSkipReason();
+    // Starts GNOME Shell as Debian 12 ships it (43) with an output of `screen`'s size, its
+    // settings in a dconf of the session's, its desktop background plain `background`, or the
+    // picture at `picture` where one is named, and its overview (opened at the start of a
+    // session, as after a login) closed. False when it did not come up (output() says why).
+    bool startGnomeShell(QSize screen, const QColor &background, const QString &picture = {});
+
     // Starts a program of the session; false when it could not be started.
     bool start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     // Runs a program of the session to its end; true when it ended with 0.
@@ -65,6 +82,8 @@ public:
     // Starts the built program as a client of the session, with the test desktop's folders
     // of applications; started once.
     TestDesktop::Program &startProgram();
+    // Starts the built program once more in the same way; the caller's to end.
+    std::unique_ptr<TestDesktop::Program> launch() const;
 
     // What the session's programs and the built program wrote so far.
     QString output();
@@ -76,6 +95,11 @@ public:
     QString describeScreen(const QList<QPoint> &points, const QString &name) const;
 
 private:
+    std::optional<bool> overviewActive() const;
+    bool setOverviewActive(bool active) const;
+    // Notes why the session did not come up, for output(); answers false.
+    bool fail(const QString &why);
+
     TestDesktop &m_desktop;
     QString m_currentDesktop;
     QProcessEnvironment m_variables;
@@ -84,4 +108,9 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
     std::unique_ptr<TestDesktop::Program> m_program;
     QString m_output;
+    // The system bus GNOME Shell reaches for the login manager: one of the session's own,
+    // where it finds none.
+    std::optional<PrivateBus> m_systemBus;
+    // Where a copy of the compositor's program lies.
+    QTemporaryDir m_folder;
 };
