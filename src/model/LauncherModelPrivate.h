@@ -131,6 +131,10 @@ public:
     QHash<QString, SearchTerms> m_aliasSearch;
     // Emptied by every write of the catalogue, the hidden set or the aliases.
     mutable std::optional<SearchIndex> m_searchIndex;
+    // Advances with every such write: an index made on the pool for another one comes too late.
+    quint64 m_searchInputsGeneration = 0;
+    // Waits for the writes to settle before an index is made on the pool.
+    QPointer<QTimer> m_searchIndexTimer;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
     // Advances with every write of the catalogue or the hidden set: which items show is
     // kept by the page layout while it stays.

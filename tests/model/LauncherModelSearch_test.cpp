@@ -1,4 +1,9 @@
 #include "LauncherModelFixtures.h"
+#include "LauncherModelTestAccess.h"
+#include "platform/BackgroundTask.h"
+#include "support/Waiting.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,65 @@ TEST(LauncherModelSearch, ResultsAreOrderedByScoreThenByCodePointName)
     const QString emoji = QStringLiteral("\U0001F600 x");
     model = withApps({emoji, fullwidth});
     EXPECT_EQ(searchFor(*model, QStringLiteral("x")), (QStringList {fullwidth, emoji}));
+}
+
+// The index the first letter searches is made ahead on the pool once the catalogue, the hidden
+// set and the aliases have been left alone for a moment; every write after it, and one made
+// while it is being made, is what the next letter finds.
+TEST(LauncherModelSearch, TheIndexMadeAheadFollowsEveryWrite)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(LauncherModel &)> write;
+        QStringList found;
+    } rows[] = {
+        {"nothing written", [](LauncherModel &) {}, {"Mail", "Maps"}},
+        {"a new catalogue",
+            [](LauncherModel &model) {
+                model.setRecords(catalogue(QStringList {"Mail", "Maps", "Mastodon"}));
+            },
+            {"Mail", "Maps", "Mastodon"}},
+        {"a record renamed",
+            [](LauncherModel &model) {
+                model.mutateRecords([](QHash<QString, AppRecord> &records) {
+                    records[appID("Maps")]
+                        = AppRecord(appID("Maps"), "Atlas", QString(), AppRecord::distantPast());
+                });
+            },
+            {"Mail"}},
+        {"an application hidden",
+            [](LauncherModel &model) {
+                model.mutateHidden([](QSet<QString> &hidden) { hidden.insert(appID("Mail")); });
+            },
+            {"Maps"}},
+        {"an alias",
+            [](LauncherModel &model) {
+                model.setAliases({{appID("Notes"), "Marginalia"}});
+            },
+            {"Mail", "Maps", "Notes"}},
+    };
+    const auto madeAhead = [](LauncherModel &model) {
+        return QTest::qWaitFor(
+            [&] { return LauncherModelTestAccess::holdsSearchIndex(model); }, TestWait::kDeadlineMs);
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto after = withApps({"Mail", "Maps", "Notes"});
+        ASSERT_TRUE(madeAhead(*after)) << "made without a letter typed";
+        row.write(*after);
+        EXPECT_EQ(searchFor(*after, QStringLiteral("ma")), row.found) << "written after it was made";
+
+        auto meanwhile = withApps({"Mail", "Maps", "Notes"});
+        QTimer *timer = LauncherModelTestAccess::searchIndexTimer(*meanwhile);
+        ASSERT_TRUE(timer);
+        timer->stop();
+        QMetaObject::invokeMethod(timer, "timeout");
+        row.write(*meanwhile);
+        BackgroundTask::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(searchFor(*meanwhile, QStringLiteral("ma")), row.found) << "written while it was made";
+    }
 }
 
 TEST(LauncherModelSearch, AnAliasCompetesWithTheCatalogueName)
