@@ -125,6 +125,7 @@ public:
     // Which applications are the launcher itself, for the launcher's path and the catalogue
     // (a shared copy, recognised by identity) they were told for.
     QString m_ownApplicationPath;
+    QString m_resolvedOwnApplicationPath;
     QHash<QString, AppRecord> m_ownApplicationCatalogue;
     QHash<QString, bool> m_ownApplicationAnswers;
     std::optional<QImage> m_currentApplicationIcon;
