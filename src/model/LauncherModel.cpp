@@ -621,6 +621,7 @@ const QString &LauncherModel::query() const
 void LauncherModel::setQuery(const QString &value)
 {
     d->publish(d->m_query, value);
+    ++d->m_queryWrites;
     contentDidChange();
     setSelectedIndex(d->m_query.isEmpty() ? std::nullopt : std::optional<int>(0));
 }

@@ -137,6 +137,21 @@ public:
     // Waits for the writes to settle before an index is made on the pool.
     QPointer<QTimer> m_searchIndexTimer;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    // The visible list of an empty search, with what it was made from: the count of content
+    // writes other than the query's, and the inputs read through the layout.
+    struct LayoutListKey
+    {
+        quint64 contentWrites = 0;
+        quint64 layoutRevision = 0;
+        quint64 shownRevision = 0;
+        bool catalogueReady = false;
+        SortMode sortMode = SortMode::Manual;
+        friend bool operator==(const LayoutListKey &, const LayoutListKey &) = default;
+    };
+    mutable std::optional<QList<LayoutItem>> m_layoutList;
+    mutable LayoutListKey m_layoutListKey;
+    // The query's writes, which are content writes too.
+    quint64 m_queryWrites = 0;
     // Advances with every write of the catalogue or the hidden set: which items show is
     // kept by the page layout while it stays.
     quint64 m_shownRevision = 0;

@@ -94,35 +94,46 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         return d->m_searchIndex->search(text);
     }
 
-    const PageLayout::Visibility visibility = d->visibility();
-    const PageLayout &layout = d->m_layout;
-    QList<LayoutItem> shown;
-    shown.reserve(layout.items().size());
-    std::vector<qsizetype> positions; // of the shown items in the layout
-    positions.reserve(size_t(layout.items().size()));
-    for (qsizetype position = 0; position < layout.items().size(); ++position) {
-        if (layout.containsVisibleAppAt(position, visibility)) {
-            positions.push_back(position);
-            shown.append(layout.items()[position]);
+    // What an empty search shows is kept through searches, for writes of other fields than
+    // the query: erasing the last letter shows it again without sorting the catalogue anew.
+    // What it reads that could change unannounced is part of its key as well.
+    const LauncherModelPrivate::LayoutListKey key {quint64(d->m_contentRevision) - d->m_queryWrites,
+        d->m_layout.revision(), d->m_shownRevision, catalogueReady(), d->m_preferences.sortMode};
+    if (d->m_layoutList && d->m_layoutListKey == key)
+        return *d->m_layoutList;
+    d->m_layoutList = [&] {
+        const PageLayout::Visibility visibility = d->visibility();
+        const PageLayout &layout = d->m_layout;
+        QList<LayoutItem> shown;
+        shown.reserve(layout.items().size());
+        std::vector<qsizetype> positions; // of the shown items in the layout
+        positions.reserve(size_t(layout.items().size()));
+        for (qsizetype position = 0; position < layout.items().size(); ++position) {
+            if (layout.containsVisibleAppAt(position, visibility)) {
+                positions.push_back(position);
+                shown.append(layout.items()[position]);
+            }
         }
-    }
 
-    switch (d->m_preferences.sortMode) {
-    case SortMode::Name:
-        return orderedByTitle(shown);
-    case SortMode::Added:
-        return stablyOrdered(
-            shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
-    case SortMode::Manual:
-    case SortMode::Unrecognized:
-        break;
-    }
-    // Page, then position in the layout.
-    std::vector<std::pair<int, qsizetype>> pages;
-    pages.reserve(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
-    return orderedByKeys(shown, std::move(pages), std::less<int>());
+        switch (d->m_preferences.sortMode) {
+        case SortMode::Name:
+            return orderedByTitle(shown);
+        case SortMode::Added:
+            return stablyOrdered(
+                shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
+        case SortMode::Manual:
+        case SortMode::Unrecognized:
+            break;
+        }
+        // Page, then position in the layout.
+        std::vector<std::pair<int, qsizetype>> pages;
+        pages.reserve(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
+        return orderedByKeys(shown, std::move(pages), std::less<int>());
+    }();
+    d->m_layoutListKey = key;
+    return *d->m_layoutList;
 }
 
 QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const

@@ -23,6 +23,14 @@ std::unique_ptr<LauncherModel> withApps(const QStringList &appNames)
     return model;
 }
 
+// A write to the model and the names a search then finds (or the layout then shows).
+struct ModelWrite
+{
+    const char *name;
+    std::function<void(LauncherModel &)> write;
+    QStringList found;
+};
+
 QStringList searchFor(LauncherModel &model, const QString &text)
 {
     model.setQuery(text);
@@ -65,12 +73,7 @@ TEST(LauncherModelSearch, ResultsAreOrderedByScoreThenByCodePointName)
 // while it is being made, is what the next letter finds.
 TEST(LauncherModelSearch, TheIndexMadeAheadFollowsEveryWrite)
 {
-    const struct
-    {
-        const char *name;
-        std::function<void(LauncherModel &)> write;
-        QStringList found;
-    } rows[] = {
+    const ModelWrite rows[] = {
         {"nothing written", [](LauncherModel &) {}, {"Mail", "Maps"}},
         {"a new catalogue",
             [](LauncherModel &model) {
@@ -116,6 +119,48 @@ TEST(LauncherModelSearch, TheIndexMadeAheadFollowsEveryWrite)
         BackgroundTask::pool()->waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(searchFor(*meanwhile, QStringLiteral("ma")), row.found) << "written while it was made";
+    }
+}
+
+// Erasing the last letter shows the layout's list again, kept from before the search, unless
+// something it is made of was written while the search was shown.
+TEST(LauncherModelSearch, ErasingTheSearchShowsTheLayoutAsItIsNow)
+{
+    const ModelWrite rows[] = {
+        {"nothing written", [](LauncherModel &) {}, {"Mail", "Maps", "Notes"}},
+        {"the layout reordered",
+            [](LauncherModel &model) {
+                model.setItems({appItem("Notes"), appItem("Mail"), appItem("Maps")});
+            },
+            {"Notes", "Mail", "Maps"}},
+        {"an application hidden",
+            [](LauncherModel &model) {
+                model.mutateHidden([](QSet<QString> &hidden) { hidden.insert(appID("Maps")); });
+            },
+            {"Mail", "Notes"}},
+        {"sorted by name, with an alias that comes first",
+            [](LauncherModel &model) {
+                model.setAliases({{appID("Notes"), QStringLiteral("Aardvark")}});
+                model.mutatePreferences(
+                    [](Preferences &preferences) { preferences.sortMode = SortMode::Name; });
+            },
+            {"Notes", "Mail", "Maps"}},
+        {"an application installed",
+            [](LauncherModel &model) {
+                model.setRecords(catalogue(QStringList {"Mail", "Maps", "Notes", "Music"}));
+                model.mutateItems([](QList<LayoutItem> &items) { items.append(appItem("Music")); });
+            },
+            {"Mail", "Maps", "Notes", "Music"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto model = withApps({"Mail", "Maps", "Notes"});
+        ASSERT_EQ(names(model->visibleItems()), (QStringList {"Mail", "Maps", "Notes"}));
+        ASSERT_EQ(searchFor(*model, QStringLiteral("no")), QStringList {"Notes"});
+        row.write(*model);
+        EXPECT_EQ(searchFor(*model, QString()), row.found);
+        EXPECT_EQ(searchFor(*model, QStringLiteral("  ")), row.found)
+            << "a search of spaces shows the layout too";
     }
 }
 
