@@ -10,8 +10,12 @@
 //     during a warm show, as PNG files)
 //   build/bench/LauncherAtScale_bench --wallpaper ...   (a 3840×2160 desktop picture set, as
 //     most desktops have one; without it the launcher shows its gradient)
-//   build/bench/LauncherAtScale_bench --wrapper "perf record -g -o start.data" ...
-//     (a profile; the memory and CPU figures are then those of the wrapper)
+//   build/bench/LauncherAtScale_bench --wrapper "perf record -g -k CLOCK_MONOTONIC -o run.data" ...
+//     (a profile; the memory and CPU figures are then those of the wrapper; the times the
+//     phases begin at are printed, for `perf report --time`; every start of the program
+//     starts the wrapper again, so a script that names its file after its own process id
+//     keeps the profile of each; `--wrapper /usr/bin/env` prints the phases with the
+//     program's own figures)
 //
 // Printed: first start and restart → the first frame with icons and icons at nearly full
 // brightness, typed letter → changed picture and → results settled, warm show → first icons
@@ -34,6 +38,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <time.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -97,6 +102,18 @@ QString describe(const QList<double> &values, const QString &unit = QStringLiter
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Under a profiler, where a phase begins on CLOCK_MONOTONIC, which `perf record -k
+// CLOCK_MONOTONIC` stamps its samples with: `perf report --time A,B` then shows that phase.
+void markPhase(const Options &options, const char *phase)
+{
+    if (options.wrapper.isEmpty())
+        return;
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("phase %s at %lld.%06ld\n", phase, static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
     std::fflush(stdout);
 }
 
@@ -585,6 +602,7 @@ int run(const Options &options)
     KeyFigures erasures;
     std::optional<double> firstLetterCpu;
     const QString keys = QStringLiteral("kmsptvdrgz");
+    markPhase(options, "typing");
     for (int attempt = 0; attempt < options.tries; ++attempt) {
         for (const QString &key : {QString(keys.at(attempt % keys.size())), QStringLiteral("BackSpace")}) {
             const QImage before = waitForStill(screen, band, 400);
@@ -628,6 +646,7 @@ int run(const Options &options)
                 .arg(kKeyCpuWindowMs)
                 .arg(*firstLetterCpu, 0, 'f', 1));
 
+    markPhase(options, "paging");
     // Paging through every page with the wheel, each turn waited for.
     desktop.xdotool({QStringLiteral("mousemove"), QString::number(options.screen.width() / 2),
         QString::number(options.screen.height() / 2)});
@@ -656,6 +675,7 @@ int run(const Options &options)
     desktop.key(QStringLiteral("Escape"));
     desktop.waitForWindowGone(TestDesktop::kLauncherTitle);
 
+    markPhase(options, "hidden");
     const auto cpuOver = [&](int seconds) { return cpuMsOver(program->pid(), seconds); };
     QThread::sleep(2);
     const double hiddenCpu = cpuOver(options.cpuSeconds);
@@ -665,6 +685,7 @@ int run(const Options &options)
             .arg(hiddenCpu * 5 / options.cpuSeconds, 0, 'f', 1)
             .arg(megabytes(memoryOf(program->pid()).rssKb)));
 
+    markPhase(options, "warm shows");
     // Warm shows: the hot key, timed to the first frame with icons on the screen (while the
     // launcher fades in they show at part of their opacity), to icons at nearly full
     // brightness, and to the fade's end: the icon row exactly as a show that has come to rest
@@ -740,6 +761,7 @@ int run(const Options &options)
     say(QStringLiteral("warm show: CPU from the key to the fade's end: %1").arg(describe(showCpu)));
     say(QStringLiteral("hide: CPU from the key to 0.7 s after the window went: %1").arg(describe(hideCpu)));
 
+    markPhase(options, "shown idle");
     desktop.key(QStringLiteral("ctrl+shift+space"));
     desktop.waitForWindowShown(TestDesktop::kLauncherTitle);
     waitForIconsStill(screen, whole, 1500);
@@ -749,6 +771,7 @@ int run(const Options &options)
             .arg(options.cpuSeconds)
             .arg(shownCpu * 5 / options.cpuSeconds, 0, 'f', 1));
 
+    markPhase(options, "restarts");
     // A start with the layout and the catalogue of the first run in place. The band is looked
     // at on every fourth row: a whole grab of it (1.4 MB at 2560 pixels) every half millisecond
     // kept the X server busy most of the time, and the start's own requests waited behind it.

@@ -255,7 +255,7 @@ void LauncherModel::aliasesDidChange()
     for (auto it = d->m_aliases.cbegin(); it != d->m_aliases.cend(); ++it)
         terms.insert(it.key(), SearchTerms(it.value()));
     d->m_aliasSearch = std::move(terms);
-    d->m_searchIndex.reset();
+    searchInputsDidChange();
     contentDidChange();
 }
 
@@ -282,7 +282,7 @@ void LauncherModel::setRecords(const QHash<QString, AppRecord> &value)
     d->publishContent(d->m_records, value);
     ++d->m_recordsRevision;
     ++d->m_shownRevision;
-    d->m_searchIndex.reset();
+    searchInputsDidChange();
 }
 
 void LauncherModel::mutateRecords(const std::function<void(QHash<QString, AppRecord> &)> &change)
@@ -290,7 +290,7 @@ void LauncherModel::mutateRecords(const std::function<void(QHash<QString, AppRec
     d->publishInPlace(d->m_records, change);
     ++d->m_recordsRevision;
     ++d->m_shownRevision;
-    d->m_searchIndex.reset();
+    searchInputsDidChange();
     contentDidChange();
 }
 
@@ -333,14 +333,14 @@ void LauncherModel::setHidden(const QSet<QString> &value)
 {
     d->publishContent(d->m_hidden, value);
     ++d->m_shownRevision;
-    d->m_searchIndex.reset();
+    searchInputsDidChange();
 }
 
 void LauncherModel::mutateHidden(const std::function<void(QSet<QString> &)> &change)
 {
     d->publishInPlace(d->m_hidden, change);
     ++d->m_shownRevision;
-    d->m_searchIndex.reset();
+    searchInputsDidChange();
     contentDidChange();
 }
 
@@ -621,6 +621,7 @@ const QString &LauncherModel::query() const
 void LauncherModel::setQuery(const QString &value)
 {
     d->publish(d->m_query, value);
+    ++d->m_queryWrites;
     contentDidChange();
     setSelectedIndex(d->m_query.isEmpty() ? std::nullopt : std::optional<int>(0));
 }

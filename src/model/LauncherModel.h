@@ -700,6 +700,9 @@ private:
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();
     QList<LayoutItem> calculateVisibleItems() const;
+    // The catalogue, the hidden set or the aliases changed: the search index goes, and a new
+    // one is made on the pool a moment later, so that the next letter need not make it.
+    void searchInputsDidChange();
 
     // The launcher's own icon: the current one, else the application's window icon, else
     // its bundle's icon.

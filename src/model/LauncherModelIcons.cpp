@@ -48,12 +48,13 @@ bool LauncherModel::isOwnApplication(const QString &id) const
         d->m_ownApplicationAnswers.clear();
         d->m_ownApplicationCatalogue = d->m_records;
         d->m_ownApplicationPath = ownPath;
+        d->m_resolvedOwnApplicationPath = ownPath.isEmpty() ? QString() : resolvedPath(ownPath);
     }
     const auto kept = d->m_ownApplicationAnswers.constFind(id);
     if (kept != d->m_ownApplicationAnswers.cend())
         return *kept;
     const bool own = [&] {
-        if (!ownPath.isEmpty() && !id.isEmpty() && resolvedPath(id) == resolvedPath(ownPath))
+        if (!ownPath.isEmpty() && !id.isEmpty() && resolvedPath(id) == d->m_resolvedOwnApplicationPath)
             return true;
         const QString ownIdentifier
             = MainBundle::infoDictionary().value(QStringLiteral("CFBundleIdentifier")).toString();

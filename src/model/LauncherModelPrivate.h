@@ -125,13 +125,33 @@ public:
     // Which applications are the launcher itself, for the launcher's path and the catalogue
     // (a shared copy, recognised by identity) they were told for.
     QString m_ownApplicationPath;
+    QString m_resolvedOwnApplicationPath;
     QHash<QString, AppRecord> m_ownApplicationCatalogue;
     QHash<QString, bool> m_ownApplicationAnswers;
     std::optional<QImage> m_currentApplicationIcon;
     QHash<QString, SearchTerms> m_aliasSearch;
     // Emptied by every write of the catalogue, the hidden set or the aliases.
     mutable std::optional<SearchIndex> m_searchIndex;
+    // Advances with every such write: an index made on the pool for another one comes too late.
+    quint64 m_searchInputsGeneration = 0;
+    // Waits for the writes to settle before an index is made on the pool.
+    QPointer<QTimer> m_searchIndexTimer;
     mutable std::optional<QList<LayoutItem>> m_visibleCache;
+    // The visible list of an empty search, with what it was made from: the count of content
+    // writes other than the query's, and the inputs read through the layout.
+    struct LayoutListKey
+    {
+        quint64 contentWrites = 0;
+        quint64 layoutRevision = 0;
+        quint64 shownRevision = 0;
+        bool catalogueReady = false;
+        SortMode sortMode = SortMode::Manual;
+        friend bool operator==(const LayoutListKey &, const LayoutListKey &) = default;
+    };
+    mutable std::optional<QList<LayoutItem>> m_layoutList;
+    mutable LayoutListKey m_layoutListKey;
+    // The query's writes, which are content writes too.
+    quint64 m_queryWrites = 0;
     // Advances with every write of the catalogue or the hidden set: which items show is
     // kept by the page layout while it stays.
     quint64 m_shownRevision = 0;

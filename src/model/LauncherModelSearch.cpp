@@ -1,12 +1,19 @@
 #include "model/LauncherModel.h"
 #include "model/LauncherModelPrivate.h"
+#include "platform/BackgroundTask.h"
 #include "platform/NameOrder.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// How long the catalogue, the hidden set and the aliases stay as they are before the search
+// index is made ahead: a catalogue arrives in several writes, and a start's first frames and
+// icons come first.
+constexpr int kSearchIndexDelayMs = 1000;
 
 // The items sorted by their keys, each with the item's index; equal keys keep their order.
 template <typename Key, typename Less>
@@ -39,6 +46,36 @@ QList<LayoutItem> stablyOrdered(const QList<LayoutItem> &items, KeyOf keyOf, Les
 
 } // namespace
 
+void LauncherModel::searchInputsDidChange()
+{
+    d->m_searchIndex.reset();
+    ++d->m_searchInputsGeneration;
+    if (!d->m_searchIndexTimer) {
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(kSearchIndexDelayMs);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (d->m_searchIndex)
+                return;
+            // Made from shared copies of what it reads; the model keeps writing its own.
+            const quint64 generation = d->m_searchInputsGeneration;
+            BackgroundTask::run(
+                this,
+                [records = d->m_records, hidden = d->m_hidden, aliases = d->m_aliases,
+                    aliasSearch = d->m_aliasSearch] {
+                    return std::make_shared<SearchIndex>(records, hidden, aliases, aliasSearch);
+                },
+                [this, generation](const std::shared_ptr<SearchIndex> &index) {
+                    // A letter typed meanwhile made its own; a write meanwhile outdated this one.
+                    if (index && !d->m_searchIndex && generation == d->m_searchInputsGeneration)
+                        d->m_searchIndex.emplace(std::move(*index));
+                });
+        });
+        d->m_searchIndexTimer = timer;
+    }
+    d->m_searchIndexTimer->start();
+}
+
 QList<LayoutItem> LauncherModel::visibleItems() const
 {
     if (!d->m_visibleCache)
@@ -57,33 +94,46 @@ QList<LayoutItem> LauncherModel::calculateVisibleItems() const
         return d->m_searchIndex->search(text);
     }
 
-    const PageLayout::Visibility visibility = d->visibility();
-    const PageLayout &layout = d->m_layout;
-    QList<LayoutItem> shown;
-    std::vector<qsizetype> positions; // of the shown items in the layout
-    for (qsizetype position = 0; position < layout.items().size(); ++position) {
-        if (layout.containsVisibleAppAt(position, visibility)) {
-            positions.push_back(position);
-            shown.append(layout.items()[position]);
+    // What an empty search shows is kept through searches, for writes of other fields than
+    // the query: erasing the last letter shows it again without sorting the catalogue anew.
+    // What it reads that could change unannounced is part of its key as well.
+    const LauncherModelPrivate::LayoutListKey key {quint64(d->m_contentRevision) - d->m_queryWrites,
+        d->m_layout.revision(), d->m_shownRevision, catalogueReady(), d->m_preferences.sortMode};
+    if (d->m_layoutList && d->m_layoutListKey == key)
+        return *d->m_layoutList;
+    d->m_layoutList = [&] {
+        const PageLayout::Visibility visibility = d->visibility();
+        const PageLayout &layout = d->m_layout;
+        QList<LayoutItem> shown;
+        shown.reserve(layout.items().size());
+        std::vector<qsizetype> positions; // of the shown items in the layout
+        positions.reserve(size_t(layout.items().size()));
+        for (qsizetype position = 0; position < layout.items().size(); ++position) {
+            if (layout.containsVisibleAppAt(position, visibility)) {
+                positions.push_back(position);
+                shown.append(layout.items()[position]);
+            }
         }
-    }
 
-    switch (d->m_preferences.sortMode) {
-    case SortMode::Name:
-        return orderedByTitle(shown);
-    case SortMode::Added:
-        return stablyOrdered(
-            shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
-    case SortMode::Manual:
-    case SortMode::Unrecognized:
-        break;
-    }
-    // Page, then position in the layout.
-    std::vector<std::pair<int, qsizetype>> pages;
-    pages.reserve(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
-    return orderedByKeys(shown, std::move(pages), std::less<int>());
+        switch (d->m_preferences.sortMode) {
+        case SortMode::Name:
+            return orderedByTitle(shown);
+        case SortMode::Added:
+            return stablyOrdered(
+                shown, [this](const LayoutItem &item) { return itemDate(item); }, std::greater<QDateTime>());
+        case SortMode::Manual:
+        case SortMode::Unrecognized:
+            break;
+        }
+        // Page, then position in the layout.
+        std::vector<std::pair<int, qsizetype>> pages;
+        pages.reserve(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            pages.emplace_back(layout.pageAt(positions[i]), qsizetype(i));
+        return orderedByKeys(shown, std::move(pages), std::less<int>());
+    }();
+    d->m_layoutListKey = key;
+    return *d->m_layoutList;
 }
 
 QList<LayoutItem> LauncherModel::orderedByTitle(const QList<LayoutItem> &items) const

@@ -52,7 +52,7 @@ QImage decodeIconFileSource(const QString &source, int pixels)
     QImage image = file.isEmpty() ? QImage() : ApplicationIcon::readImageFile(file, pixels);
     if (image.isNull())
         image = ApplicationIcon::generic(pixels);
-    return ApplicationIcon::fitted(image, pixels);
+    return ApplicationIcon::fitted(std::move(image), pixels);
 }
 
 // The decoder's picture, or the generic icon where it throws (an allocation refused under a
@@ -198,7 +198,7 @@ std::optional<IconPicture> IconPictureCache::ownPicture(const QString &id, int p
     if (ownKey != m_ownKey || !m_ownPicture) {
         QImage image = m_model.icon(id);
         if (image.width() != pixels)
-            image = ApplicationIcon::fitted(image, pixels);
+            image = ApplicationIcon::fitted(std::move(image), pixels);
         image.setDevicePixelRatio(ratio);
         m_ownPicture = IconPicture {QPixmap::fromImage(image), IconCellMetrics::artworkBounds(image)};
         m_ownKey = ownKey;

@@ -125,19 +125,27 @@ QImage readImageFile(const QString &file, int pixelSize)
     return reader.read();
 }
 
-QImage fitted(const QImage &image, int pixelSize)
+QImage fitted(QImage image, int pixelSize)
 {
     const int size = std::max(1, pixelSize);
-    if (image.size() == QSize(size, size))
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage result(size, size, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    if (image.isNull())
-        return result;
-    const QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&result);
-    painter.drawImage(QPoint((size - scaled.width()) / 2, (size - scaled.height()) / 2), scaled);
-    return result;
+    QImage result;
+    if (!image.isNull()) {
+        // Converted in place where the picture is not shared: a decoder's own picture is
+        // neither copied nor converted a second time on its way to the screen.
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        result = image.size() == QSize(size, size)
+            ? std::move(image)
+            : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (result.size() == QSize(size, size))
+        return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage square(size, size, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    if (result.isNull())
+        return square;
+    QPainter painter(&square);
+    painter.drawImage(QPoint((size - result.width()) / 2, (size - result.height()) / 2), result);
+    return square;
 }
 
 QImage generic(int pixelSize)

@@ -41,8 +41,9 @@ QString desktopEntryIconFile(const QString &entryPath, int pixelSize, const Icon
 QImage readImageFile(const QString &file, int pixelSize);
 
 // `image` drawn into a transparent square of `pixelSize`, scaled smoothly to fit and
-// centred, as the grid shows every icon at one size.
-QImage fitted(const QImage &image, int pixelSize);
+// centred, as the grid shows every icon at one size; premultiplied, the format the screen
+// draws from. A picture handed over whole (moved) is converted in place.
+QImage fitted(QImage image, int pixelSize);
 
 // The icon drawn when an application has none: a rounded tile with a window glyph.
 QImage generic(int pixelSize);

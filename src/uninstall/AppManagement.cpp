@@ -78,9 +78,12 @@ QUrl mainBundleUrl()
 std::optional<QString> unavailableReason(const QUrl &application, const QUrl &ownUrl)
 {
     const QString standardized = FileUrls::standardizedPath(application);
+    // Asked for every tile shown, most of them desktop entries: what is no bundle by its own
+    // name is told so before its links are followed.
+    if (pathExtension(standardized).toLower() != u"app")
+        return QStringLiteral("只能移除应用程序");
     const QString resolved = resolvedPath(standardized);
-
-    if (pathExtension(standardized).toLower() != u"app" || pathExtension(resolved).toLower() != u"app")
+    if (pathExtension(resolved).toLower() != u"app")
         return QStringLiteral("只能移除应用程序");
 
     const QString own = resolvedPath(FileUrls::standardizedPath(ownUrl));

@@ -1,4 +1,9 @@
 #include "LauncherModelFixtures.h"
+#include "LauncherModelTestAccess.h"
+#include "platform/BackgroundTask.h"
+#include "support/Waiting.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,14 @@ std::unique_ptr<LauncherModel> withApps(const QStringList &appNames)
     model->setItems(items);
     return model;
 }
+
+// A write to the model and the names a search then finds (or the layout then shows).
+struct ModelWrite
+{
+    const char *name;
+    std::function<void(LauncherModel &)> write;
+    QStringList found;
+};
 
 QStringList searchFor(LauncherModel &model, const QString &text)
 {
@@ -53,6 +66,102 @@ TEST(LauncherModelSearch, ResultsAreOrderedByScoreThenByCodePointName)
     const QString emoji = QStringLiteral("\U0001F600 x");
     model = withApps({emoji, fullwidth});
     EXPECT_EQ(searchFor(*model, QStringLiteral("x")), (QStringList {fullwidth, emoji}));
+}
+
+// The index the first letter searches is made ahead on the pool once the catalogue, the hidden
+// set and the aliases have been left alone for a moment; every write after it, and one made
+// while it is being made, is what the next letter finds.
+TEST(LauncherModelSearch, TheIndexMadeAheadFollowsEveryWrite)
+{
+    const ModelWrite rows[] = {
+        {"nothing written", [](LauncherModel &) {}, {"Mail", "Maps"}},
+        {"a new catalogue",
+            [](LauncherModel &model) {
+                model.setRecords(catalogue(QStringList {"Mail", "Maps", "Mastodon"}));
+            },
+            {"Mail", "Maps", "Mastodon"}},
+        {"a record renamed",
+            [](LauncherModel &model) {
+                model.mutateRecords([](QHash<QString, AppRecord> &records) {
+                    records[appID("Maps")]
+                        = AppRecord(appID("Maps"), "Atlas", QString(), AppRecord::distantPast());
+                });
+            },
+            {"Mail"}},
+        {"an application hidden",
+            [](LauncherModel &model) {
+                model.mutateHidden([](QSet<QString> &hidden) { hidden.insert(appID("Mail")); });
+            },
+            {"Maps"}},
+        {"an alias",
+            [](LauncherModel &model) {
+                model.setAliases({{appID("Notes"), "Marginalia"}});
+            },
+            {"Mail", "Maps", "Notes"}},
+    };
+    const auto madeAhead = [](LauncherModel &model) {
+        return QTest::qWaitFor(
+            [&] { return LauncherModelTestAccess::holdsSearchIndex(model); }, TestWait::kDeadlineMs);
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto after = withApps({"Mail", "Maps", "Notes"});
+        ASSERT_TRUE(madeAhead(*after)) << "made without a letter typed";
+        row.write(*after);
+        EXPECT_EQ(searchFor(*after, QStringLiteral("ma")), row.found) << "written after it was made";
+
+        auto meanwhile = withApps({"Mail", "Maps", "Notes"});
+        QTimer *timer = LauncherModelTestAccess::searchIndexTimer(*meanwhile);
+        ASSERT_TRUE(timer);
+        timer->stop();
+        QMetaObject::invokeMethod(timer, "timeout");
+        row.write(*meanwhile);
+        BackgroundTask::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(searchFor(*meanwhile, QStringLiteral("ma")), row.found) << "written while it was made";
+    }
+}
+
+// Erasing the last letter shows the layout's list again, kept from before the search, unless
+// something it is made of was written while the search was shown.
+TEST(LauncherModelSearch, ErasingTheSearchShowsTheLayoutAsItIsNow)
+{
+    const ModelWrite rows[] = {
+        {"nothing written", [](LauncherModel &) {}, {"Mail", "Maps", "Notes"}},
+        {"the layout reordered",
+            [](LauncherModel &model) {
+                model.setItems({appItem("Notes"), appItem("Mail"), appItem("Maps")});
+            },
+            {"Notes", "Mail", "Maps"}},
+        {"an application hidden",
+            [](LauncherModel &model) {
+                model.mutateHidden([](QSet<QString> &hidden) { hidden.insert(appID("Maps")); });
+            },
+            {"Mail", "Notes"}},
+        {"sorted by name, with an alias that comes first",
+            [](LauncherModel &model) {
+                model.setAliases({{appID("Notes"), QStringLiteral("Aardvark")}});
+                model.mutatePreferences(
+                    [](Preferences &preferences) { preferences.sortMode = SortMode::Name; });
+            },
+            {"Notes", "Mail", "Maps"}},
+        {"an application installed",
+            [](LauncherModel &model) {
+                model.setRecords(catalogue(QStringList {"Mail", "Maps", "Notes", "Music"}));
+                model.mutateItems([](QList<LayoutItem> &items) { items.append(appItem("Music")); });
+            },
+            {"Mail", "Maps", "Notes", "Music"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto model = withApps({"Mail", "Maps", "Notes"});
+        ASSERT_EQ(names(model->visibleItems()), (QStringList {"Mail", "Maps", "Notes"}));
+        ASSERT_EQ(searchFor(*model, QStringLiteral("no")), QStringList {"Notes"});
+        row.write(*model);
+        EXPECT_EQ(searchFor(*model, QString()), row.found);
+        EXPECT_EQ(searchFor(*model, QStringLiteral("  ")), row.found)
+            << "a search of spaces shows the layout too";
+    }
 }
 
 TEST(LauncherModelSearch, AnAliasCompetesWithTheCatalogueName)

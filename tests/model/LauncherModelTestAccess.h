@@ -21,6 +21,8 @@ public:
     static int appliedGridCapacity(const LauncherModel &model) { return model.d->m_layout.appliedCapacity(); }
     static quint64 layoutRevision(const LauncherModel &model) { return model.d->m_layout.revision(); }
     static QTimer *scanTimer(const LauncherModel &model) { return model.d->m_scanTimer; }
+    static QTimer *searchIndexTimer(const LauncherModel &model) { return model.d->m_searchIndexTimer; }
+    static bool holdsSearchIndex(const LauncherModel &model) { return model.d->m_searchIndex.has_value(); }
     static bool preservesPendingUninstall(const LauncherModel &model)
     {
         return model.d->m_uninstall.preservesPendingUninstall();

@@ -1,3 +1,5 @@
+#include "IconFixtures.h"
+#include "SampleApps.h"
 #include "TileTestSupport.h"
 #include "pages/IconPictureCache.h"
 #include "platform/ApplicationIcon.h"
@@ -154,6 +156,71 @@ TEST_F(IconPictureCacheTest, ACacheOfSmallerPicturesDecodesAndComposesAtItsOwnSi
     EXPECT_NEAR(centre.green(), mail.green(), 2);
     EXPECT_NEAR(centre.blue(), mail.blue(), 2);
     EXPECT_EQ(qAlpha(folder.pixel(6, 16)), 0) << "the slot below the first holds nobody";
+}
+
+// A bundle's icon is decoded from the smallest entry of its .icns that covers the tile's pixels:
+// exactly that entry's pixels where it has the tile's size, that entry scaled down smoothly
+// otherwise (never a smaller one scaled up, which blurs), and the largest scaled up where none
+// covers the tile. The entries are fine checkerboards of their own colours, so a picture made
+// from another entry, or scaled twice, differs in most pixels.
+TEST_F(IconPictureCacheTest, ABundleShowsTheSmallestIcnsEntryCoveringTheTileSharply)
+{
+    const auto checkerboard = [](int side, const QColor &even, const QColor &odd) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixelColor(x, y, (x + y) % 2 ? odd : even);
+        return image;
+    };
+    const QHash<int, QImage> entries {
+        {32, checkerboard(32, Qt::red, Qt::white)},
+        {128, checkerboard(128, Qt::blue, Qt::yellow)},
+        {256, checkerboard(256, Qt::green, Qt::black)},
+        {512, checkerboard(512, Qt::magenta, Qt::cyan)},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString bundle = SampleApps::writeBundle(folder.path(),
+        {.path = QStringLiteral("Checkers.app"),
+            .info = {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("local.test.checkers")},
+                {QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}},
+            .icon = SampleApps::IconFormat::None,
+            // The largest first and the smallest last: the order of the file decides nothing.
+            .resources = {{QStringLiteral("AppIcon.icns"),
+                IconFixtures::icns({entries[512], entries[128], entries[256], entries[32]})}}});
+    ASSERT_FALSE(bundle.isEmpty());
+    model->setRecords(
+        {{bundle, AppRecord(bundle, QStringLiteral("Checkers"), QString(), AppRecord::distantPast())}});
+
+    const struct
+    {
+        qreal points;
+        qreal ratio;
+        int pixels;
+        int entry;
+    } rows[] = {
+        {128, 1, 128, 128}, // the grid's tile: the entry as it is
+        {128, 2, 256, 256}, // the same tile on a screen of twice the density
+        {64, 1, 64, 128}, // between entries: the next larger one, scaled down
+        {32, 1.5, 48, 128}, {96, 1.5, 144, 256}, {512, 1, 512, 512},
+        {300, 2, 600, 512}, // larger than every entry: the largest, scaled up
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 points at %2").arg(row.points).arg(row.ratio).toStdString());
+        IconPictureCache cache(*model, row.points);
+        cache.picture(bundle, row.ratio);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pendingCount() == 0; }, TestWait::kDeadlineMs));
+        QCoreApplication::processEvents();
+        const std::optional<IconPicture> picture = cache.picture(bundle, row.ratio);
+        ASSERT_TRUE(picture);
+        const QImage shown = picture->pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), QSize(row.pixels, row.pixels));
+        const QImage expected = row.entry == row.pixels
+            ? entries[row.entry].convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            : ApplicationIcon::fitted(entries[row.entry], row.pixels);
+        EXPECT_TRUE(shown == expected) << "a picture made from another entry than the " << row.entry
+                                       << "-pixel one, or scaled otherwise";
+    }
 }
 
 // Applications that show one file share its picture, decoded once; a picture stays while a

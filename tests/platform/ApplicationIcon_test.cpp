@@ -384,4 +384,26 @@ TEST(ApplicationIcon, FittedIconsAreSquareAndKeepTheirShape)
     EXPECT_EQ(ApplicationIcon::fitted(QImage(), 64).size(), QSize(64, 64));
 }
 
+// A decoder's picture handed over whole becomes the premultiplied picture the screen draws from
+// without a second copy; a picture still shared elsewhere is left as it was.
+TEST(ApplicationIcon, FittedConvertsAPictureHandedOverInPlace)
+{
+    QImage decoded(128, 128, QImage::Format_ARGB32);
+    decoded.fill(QColor(200, 40, 90, 128));
+    decoded.setPixelColor(5, 7, QColor(10, 250, 30, 255));
+    const QImage expected = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    const QImage kept = decoded;
+    const QImage fromShared = ApplicationIcon::fitted(kept, 128);
+    EXPECT_EQ(kept.format(), QImage::Format_ARGB32) << "the caller's picture is untouched";
+    EXPECT_EQ(fromShared, expected);
+
+    QImage whole = kept.copy();
+    const uchar *bits = whole.constBits();
+    const QImage fromWhole = ApplicationIcon::fitted(std::move(whole), 128);
+    EXPECT_EQ(fromWhole.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(fromWhole.constBits(), bits) << "converted where it lay";
+    EXPECT_EQ(fromWhole, expected);
+}
+
 } // namespace
