@@ -172,8 +172,17 @@ public:
     std::optional<MergedScan> m_lastMergedScan;
     bool lastMergedScanHolds() const
     {
+        return lastMergedCatalogueHolds() && m_lastMergedScan->model == repairInputs();
+    }
+    // The catalogue and the layout stand as the last merge left them, whatever page is shown
+    // and whether the layout is edited: a scan that finds the very same places nothing, and
+    // only the page repairs, which read the page and the edit mode, may have work left.
+    bool lastMergedCatalogueHolds() const
+    {
         return m_lastMergedScan && m_lastMergedScan->recordsRevision == m_recordsRevision
-            && m_lastMergedScan->model == repairInputs();
+            && m_lastMergedScan->model.contentRevision == m_contentRevision
+            && m_lastMergedScan->model.layoutRevision == m_layout.revision()
+            && m_lastMergedScan->model.catalogueReady == q.catalogueReady();
     }
     std::optional<RepairInputs> m_overflowSoundAt;
     std::optional<RepairInputs> m_pagesDenseAt;
