@@ -150,10 +150,13 @@ public:
     // it was compared with on the pool is still the model's.
     quint64 m_recordsRevision = 0;
     // What the page repairs read, as it stood when they last found nothing to repair: while
-    // it stands, they would find nothing again.
+    // it stands, they would find nothing again. What else changes the content (a typed
+    // query, an alias, an icon) leaves it standing: the repairs read only which applications
+    // show, the layout, the edit mode, the shown page and whether pages follow it.
     struct RepairInputs
     {
-        qint64 contentRevision;
+        quint64 shownRevision;
+        bool manualPages;
         quint64 layoutRevision;
         bool editing;
         int page;
@@ -174,13 +177,12 @@ public:
     {
         return lastMergedCatalogueHolds() && m_lastMergedScan->model == repairInputs();
     }
-    // The catalogue and the layout stand as the last merge left them, whatever page is shown
-    // and whether the layout is edited: a scan that finds the very same places nothing, and
-    // only the page repairs, which read the page and the edit mode, may have work left.
+    // The catalogue and the layout stand as the last merge left them, whatever was typed or
+    // hidden since, whatever page is shown and whether the layout is edited: a scan that
+    // finds the very same places nothing, and only the page repairs may have work left.
     bool lastMergedCatalogueHolds() const
     {
         return m_lastMergedScan && m_lastMergedScan->recordsRevision == m_recordsRevision
-            && m_lastMergedScan->model.contentRevision == m_contentRevision
             && m_lastMergedScan->model.layoutRevision == m_layout.revision()
             && m_lastMergedScan->model.catalogueReady == q.catalogueReady();
     }
