@@ -139,7 +139,7 @@ bool LauncherModel::removeEmptyPages()
 
 bool LauncherModel::movePageOverflowToEnd()
 {
-    if (d->m_overflowSoundAt == d->repairInputs())
+    if (d->m_overflowSoundAt && d->m_overflowSoundAt->showsTheSameLayoutAs(d->repairInputs()))
         return false;
     const bool moved = d->m_layout.movePageOverflowToEnd(d->visibility());
     if (!moved)

@@ -162,6 +162,13 @@ public:
         int page;
         bool catalogueReady;
         friend bool operator==(const RepairInputs &, const RepairInputs &) = default;
+        // The same applications show in the same layout: all that moving a page's overflow
+        // to the end reads, which neither the shown page nor the edit mode changes.
+        bool showsTheSameLayoutAs(const RepairInputs &other) const
+        {
+            return shownRevision == other.shownRevision && layoutRevision == other.layoutRevision
+                && catalogueReady == other.catalogueReady;
+        }
     };
     RepairInputs repairInputs() const;
     // What the last merged scan found, with the model as that merge left it: while both
