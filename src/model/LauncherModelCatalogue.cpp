@@ -125,6 +125,7 @@ void LauncherModel::adoptPlannedMerge(const CatalogueScan &scan)
     // they would find nothing to do.
     d->m_overflowSoundAt = d->repairInputs();
     d->m_pagesDenseAt = d->repairInputs();
+    d->m_pagesDenseUsed.reset();
     if (scan.plan->changed)
         save();
 }

@@ -195,6 +195,10 @@ public:
     }
     std::optional<RepairInputs> m_overflowSoundAt;
     std::optional<RepairInputs> m_pagesDenseAt;
+    // How many pages the renumbering that found the pages dense saw used, while known: out of
+    // edit mode, dense pages stay dense whatever page is shown, and the shown page follows
+    // onto the last used one at most, so paging leaves the renumbering nothing to work out.
+    std::optional<int> m_pagesDenseUsed;
     QString m_wallpaperKey;
     int m_wallpaperGeneration = 0;
     // The render of the current wallpaper request while its picture is not published yet.
