@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -170,8 +171,16 @@ BENCHMARK(BM_WarmShow)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRe
 // without a compositing manager, offscreen): each frame of a warm show's fade, from the clock's
 // tick to the window painted, on a 2560 × 1440 screen. The first frame of a show paints the
 // whole window whatever the fade does; the frames after it are what the fade itself costs.
+// On a busy machine the time on the clock swings with the other programs: the "_cpu_ms"
+// figures are the CPU time the frame took on the launcher's thread, the steadier figures to
+// hold against a frame's budget.
 void BM_ContentFadeFrame(benchmark::State &state)
 {
+    const auto threadSeconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
     ManualClock time;
     FrameClock frameClock(time, 60);
     Launcher launcher(int(state.range(0)), &frameClock);
@@ -180,6 +189,9 @@ void BM_ContentFadeFrame(benchmark::State &state)
     int shows = 0;
     double laterFrames = 0;
     double worstLaterFrame = 0;
+    double firstCpu = 0;
+    double laterCpu = 0;
+    double worstLaterCpu = 0;
     int laterCount = 0;
     bool first = true;
     const auto startShow = [&] {
@@ -196,17 +208,22 @@ void BM_ContentFadeFrame(benchmark::State &state)
             startShow();
         QElapsedTimer frame;
         frame.start();
+        const double cpuStart = threadSeconds();
         time.advance(1.0 / 60);
         frameClock.tick();
         launcher.settleChanges();
         const double seconds = frame.nsecsElapsed() / 1e9;
+        const double cpu = threadSeconds() - cpuStart;
         state.SetIterationTime(seconds);
         if (first) {
             firstFrames += seconds;
+            firstCpu += cpu;
             ++shows;
         } else {
             laterFrames += seconds;
             worstLaterFrame = std::max(worstLaterFrame, seconds);
+            laterCpu += cpu;
+            worstLaterCpu = std::max(worstLaterCpu, cpu);
             ++laterCount;
         }
         first = false;
@@ -216,6 +233,9 @@ void BM_ContentFadeFrame(benchmark::State &state)
     state.counters["first_ms"] = shows ? firstFrames / shows * 1e3 : 0;
     state.counters["later_ms"] = laterCount ? laterFrames / laterCount * 1e3 : 0;
     state.counters["worst_later_ms"] = worstLaterFrame * 1e3;
+    state.counters["first_cpu_ms"] = shows ? firstCpu / shows * 1e3 : 0;
+    state.counters["later_cpu_ms"] = laterCount ? laterCpu / laterCount * 1e3 : 0;
+    state.counters["worst_later_cpu_ms"] = worstLaterCpu * 1e3;
 }
 BENCHMARK(BM_ContentFadeFrame)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

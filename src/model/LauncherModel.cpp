@@ -38,7 +38,8 @@ LauncherModelPrivate::LauncherModelPrivate(LauncherModel &model, LauncherModel::
 
 LauncherModelPrivate::RepairInputs LauncherModelPrivate::repairInputs() const
 {
-    return RepairInputs {m_contentRevision, m_layout.revision(), m_isEditing, m_page, q.catalogueReady()};
+    return RepairInputs {
+        m_shownRevision, q.usesManualPages(), m_layout.revision(), m_isEditing, m_page, q.catalogueReady()};
 }
 
 PageLayout::Visibility LauncherModelPrivate::visibility() const

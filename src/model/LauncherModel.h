@@ -696,6 +696,8 @@ private:
     // forgotten; `recordsAsScanned`: the model's catalogue is still the one the scan was
     // compared with.
     void adoptScannedCatalogue(const CatalogueScan &scan, bool recordsAsScanned);
+    // Places `newItems` and runs the page repairs a merge ends in, saving what they changed.
+    void placeAndRepair(const QList<LayoutItem> &newItems);
     // Gathers the top-level system utilities into the folder "系统工具", once per layout;
     // true on that first run.
     bool applyDefaultSystemToolsFolderIfNeeded();

@@ -19,7 +19,7 @@ void LauncherModel::scanApps()
     // what the merge will do; each copy shares its data until one side writes.
     CatalogueMergePlan::Start planStart {d->m_layout.content(), d->m_hidden, d->m_isEditing, d->m_page};
     std::optional<QList<AppRecord>> lastMerged;
-    if (d->lastMergedScanHolds())
+    if (d->lastMergedCatalogueHolds())
         lastMerged = d->m_lastMergedScan->scanned;
     BackgroundTask::run(
         this,
@@ -70,8 +70,12 @@ void LauncherModel::mergeScannedApplications(const CatalogueScan &scan, int gene
 
     // The pool's plan holds while nothing it read moved: then the merge only takes it over.
     // The system tools folder is gathered once, on the model's thread. A scan that found what
-    // the last one found brought no plan: the model moved since it started.
-    if (scan.repeatsLastMerge) {
+    // the last one found brought no plan: when only the page or the edit mode moved since
+    // that merge (the user paged, the launcher was hidden), the repairs are all that is left;
+    // otherwise the model moved since the scan started.
+    if (scan.repeatsLastMerge && d->lastMergedCatalogueHolds()) {
+        placeAndRepair({});
+    } else if (scan.repeatsLastMerge) {
         CatalogueScan now = CatalogueScan::prepare(scan.scanned, d->m_records, items());
         now.startRecordsRevision = d->m_recordsRevision;
         now.startLayoutRevision = d->m_layout.revision();
@@ -121,6 +125,7 @@ void LauncherModel::adoptPlannedMerge(const CatalogueScan &scan)
     // they would find nothing to do.
     d->m_overflowSoundAt = d->repairInputs();
     d->m_pagesDenseAt = d->repairInputs();
+    d->m_pagesDenseUsed.reset();
     if (scan.plan->changed)
         save();
 }
@@ -133,7 +138,11 @@ void LauncherModel::mergeOnThisThread(const CatalogueScan &scan)
         ? scan.newItems
         : CatalogueScan::unplaced(scan.scannedIDs, items());
     adoptScannedCatalogue(scan, scan.startRecordsRevision == d->m_recordsRevision);
+    placeAndRepair(newItems);
+}
 
+void LauncherModel::placeAndRepair(const QList<LayoutItem> &newItems)
+{
     const bool overflowMoved = movePageOverflowToEnd();
     const bool pagesRenumbered = removeEmptyPages();
     appendToLastLayoutPage(newItems);

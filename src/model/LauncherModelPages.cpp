@@ -121,10 +121,22 @@ bool LauncherModel::removeEmptyPages()
     // A page emptied by the dragged item survives until the drag ends.
     if (draggingID())
         return false;
-    if (d->m_pagesDenseAt == d->repairInputs())
+    const LauncherModelPrivate::RepairInputs inputs = d->repairInputs();
+    if (d->m_pagesDenseAt == inputs)
         return false;
-    const auto renumbering
-        = d->m_layout.removeEmptyPages(d->visibility(), d->m_isEditing, d->m_page, usesManualPages());
+    std::optional<PageLayout::Renumbering> renumbering;
+    if (d->m_pagesDenseAt && d->m_pagesDenseUsed && !inputs.editing && !d->m_pagesDenseAt->editing
+        && d->m_pagesDenseAt->manualPages == inputs.manualPages
+        && d->m_pagesDenseAt->showsTheSameLayoutAs(inputs)) {
+        // The used pages are 0 to usedPages - 1: the renumbering is the identity on them.
+        const int lastUsed = std::max(*d->m_pagesDenseUsed - 1, 0);
+        renumbering = PageLayout::Renumbering {false,
+            inputs.manualPages ? std::min(std::max(d->m_page, 0), lastUsed) : d->m_page,
+            *d->m_pagesDenseUsed};
+    } else {
+        renumbering
+            = d->m_layout.removeEmptyPages(d->visibility(), d->m_isEditing, d->m_page, usesManualPages());
+    }
     if (!renumbering)
         return false;
     const int clamped = std::clamp(renumbering->currentPage, 0, pageCount() - 1);
@@ -133,13 +145,14 @@ bool LauncherModel::removeEmptyPages()
         setSelectedIndex(std::nullopt);
     } else if (!renumbering->changed) {
         d->m_pagesDenseAt = d->repairInputs();
+        d->m_pagesDenseUsed = renumbering->usedPages;
     }
     return renumbering->changed;
 }
 
 bool LauncherModel::movePageOverflowToEnd()
 {
-    if (d->m_overflowSoundAt == d->repairInputs())
+    if (d->m_overflowSoundAt && d->m_overflowSoundAt->showsTheSameLayoutAs(d->repairInputs()))
         return false;
     const bool moved = d->m_layout.movePageOverflowToEnd(d->visibility());
     if (!moved)

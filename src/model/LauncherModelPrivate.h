@@ -170,15 +170,25 @@ public:
     // it was compared with on the pool is still the model's.
     quint64 m_recordsRevision = 0;
     // What the page repairs read, as it stood when they last found nothing to repair: while
-    // it stands, they would find nothing again.
+    // it stands, they would find nothing again. What else changes the content (a typed
+    // query, an alias, an icon) leaves it standing: the repairs read only which applications
+    // show, the layout, the edit mode, the shown page and whether pages follow it.
     struct RepairInputs
     {
-        qint64 contentRevision;
+        quint64 shownRevision;
+        bool manualPages;
         quint64 layoutRevision;
         bool editing;
         int page;
         bool catalogueReady;
         friend bool operator==(const RepairInputs &, const RepairInputs &) = default;
+        // The same applications show in the same layout: all that moving a page's overflow
+        // to the end reads, which neither the shown page nor the edit mode changes.
+        bool showsTheSameLayoutAs(const RepairInputs &other) const
+        {
+            return shownRevision == other.shownRevision && layoutRevision == other.layoutRevision
+                && catalogueReady == other.catalogueReady;
+        }
     };
     RepairInputs repairInputs() const;
     // What the last merged scan found, with the model as that merge left it: while both
@@ -192,11 +202,23 @@ public:
     std::optional<MergedScan> m_lastMergedScan;
     bool lastMergedScanHolds() const
     {
+        return lastMergedCatalogueHolds() && m_lastMergedScan->model == repairInputs();
+    }
+    // The catalogue and the layout stand as the last merge left them, whatever was typed or
+    // hidden since, whatever page is shown and whether the layout is edited: a scan that
+    // finds the very same places nothing, and only the page repairs may have work left.
+    bool lastMergedCatalogueHolds() const
+    {
         return m_lastMergedScan && m_lastMergedScan->recordsRevision == m_recordsRevision
-            && m_lastMergedScan->model == repairInputs();
+            && m_lastMergedScan->model.layoutRevision == m_layout.revision()
+            && m_lastMergedScan->model.catalogueReady == q.catalogueReady();
     }
     std::optional<RepairInputs> m_overflowSoundAt;
     std::optional<RepairInputs> m_pagesDenseAt;
+    // How many pages the renumbering that found the pages dense saw used, while known: out of
+    // edit mode, dense pages stay dense whatever page is shown, and the shown page follows
+    // onto the last used one at most, so paging leaves the renumbering nothing to work out.
+    std::optional<int> m_pagesDenseUsed;
     QString m_wallpaperKey;
     int m_wallpaperGeneration = 0;
     // The render of the current wallpaper request while its picture is not published yet.

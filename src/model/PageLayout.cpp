@@ -470,6 +470,7 @@ std::optional<PageLayout::Renumbering> PageLayout::removeEmptyPages(
 
     Renumbering result;
     result.currentPage = followCurrentPage ? renumber(std::max(currentPage, 0)) : currentPage;
+    result.usedPages = int(used.size());
     const bool pagesChanged = pages != m_pages;
     const bool draftsChanged = drafts != m_draftPages;
     if (pagesChanged)

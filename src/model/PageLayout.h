@@ -53,6 +53,7 @@ public:
     {
         bool changed = false; // the page map or the draft pages changed
         int currentPage = 0; // the followed current page, renumbered the same way
+        int usedPages = 0; // how many pages hold a visible item (or a draft kept while editing)
     };
 
     // What a layout holds, without what is derived from it.

@@ -226,23 +226,56 @@ TEST(LauncherModelCatalogueRefresh, ARescanThatFindsWhatTheLastOneFoundChangesNo
     willChange.clear();
     scanReleased({record("A"), record("B")});
     EXPECT_EQ(willChange.count(), 0);
+
+    // Paging and editing move only what the page repairs read: the same findings still leave
+    // the catalogue, the layout and the shown page alone.
+    model.mutateItemPages([](QMap<QString, int> &pages) { pages.insert(appID("B"), 1); });
+    scanReleased({record("A"), record("B")});
+    model.setPage(1);
+    model.setIsEditing(true);
+    const qsizetype writesWhilePaged = c.writes.count();
+    const qint64 revisionWhilePaged = model.contentRevision();
+    willChange.clear();
+    scanReleased({record("A"), record("B")});
+    EXPECT_EQ(willChange.count(), 0);
+    EXPECT_EQ(model.page(), 1);
+    EXPECT_EQ(model.contentRevision(), revisionWhilePaged);
+    EXPECT_EQ(c.writes.count(), writesWhilePaged);
 }
 
-TEST(LauncherModelCatalogueRefresh, AVanishedApplicationThatEmptiesThePageMovesTheCurrentPage)
+// The shown page 1 loses its only application: it vanishes from the scan, or it is hidden
+// while the next scan finds what the last one found. Either way the empty page goes, the
+// shown page follows and the renumbered page map is saved.
+TEST(LauncherModelCatalogueRefresh, AnApplicationLeavingTheShownPageMovesTheCurrentPage)
 {
-    SavedState state = grid(4, 3);
-    state.preferences.didApplySystemToolsFolder = true;
-    state.items = {appItem("A"), appItem("B")};
-    state.itemPages = QMap<QString, int> {{appID("A"), 0}, {appID("B"), 1}};
-    Catalogue c(state);
-    c.scan({record("A"), record("B")});
-    c.model->setPage(1);
-    EXPECT_EQ(c.writes.count(), 0);
+    struct Row
+    {
+        const char *name;
+        bool hidden;
+        QList<AppRecord> secondScan;
+    };
+    const Row rows[] = {
+        {"vanished from the scan", false, {record("A")}},
+        {"hidden, the scan repeated", true, {record("A"), record("B")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SavedState state = grid(4, 3);
+        state.preferences.didApplySystemToolsFolder = true;
+        state.items = {appItem("A"), appItem("B")};
+        state.itemPages = QMap<QString, int> {{appID("A"), 0}, {appID("B"), 1}};
+        Catalogue c(state);
+        c.scan({record("A"), record("B")});
+        c.model->setPage(1);
+        EXPECT_EQ(c.writes.count(), 0);
+        if (row.hidden)
+            c.model->mutateHidden([](QSet<QString> &hidden) { hidden.insert(appID("B")); });
 
-    c.scan({record("A")});
-    EXPECT_EQ(c.model->page(), 0);
-    EXPECT_EQ(c.model->pageForItem(appID("B")), 0); // rides with the last used page
-    EXPECT_EQ(c.writes.count(), 1); // the renumbered page map is saved
+        c.scan(row.secondScan);
+        EXPECT_EQ(c.model->page(), 0);
+        EXPECT_EQ(c.model->pageForItem(appID("B")), 0); // rides with the last used page
+        EXPECT_EQ(c.writes.count(), 1);
+    }
 }
 
 TEST(LauncherModelCatalogueRefresh, OnlyTheNewestScanIsMerged)

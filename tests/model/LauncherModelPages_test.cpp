@@ -411,4 +411,50 @@ TEST(LauncherModelPages, WithoutManualPagesTheCurrentPageIsOnlyClamped)
     EXPECT_EQ(model->selectedIndex(), std::nullopt);
 }
 
+// Once the repairs found the pages dense, turning to another page (within them or past
+// them) and repairing again must end where repairing a model fresh at that page ends: on the
+// same page, with the selection kept or dropped alike.
+TEST(LauncherModelPages, RepairsAfterPagingEndAsFreshRepairsDo)
+{
+    struct Row
+    {
+        const char *name;
+        SortMode sort;
+        QStringList hidden;
+    };
+    const Row rows[] = {
+        {"manual pages", SortMode::Manual, {}},
+        {"manual pages, a hidden application on the last page", SortMode::Manual, {"C"}},
+        {"pages sliced from the list", SortMode::Name, {}},
+    };
+    for (const Row &row : rows) {
+        Layout layout;
+        layout.columns = 1;
+        layout.rows = 2;
+        layout.placed = {{appItem("A"), 0}, {appItem("B"), 1}, {appItem("C"), 1}};
+        layout.hidden = row.hidden;
+        const auto prepared = [&](int page) {
+            auto model = build(layout);
+            model->mutatePreferences([&row](Preferences &p) { p.sortMode = row.sort; });
+            model->setPage(page);
+            model->setSelectedIndex(0);
+            return model;
+        };
+        auto paged = prepared(0);
+        paged->save();
+        for (const int page : {1, 0, 2, 5, -1, 1}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, page %2").arg(QString::fromLatin1(row.name)).arg(page).toStdString());
+            paged->setPage(page);
+            paged->setSelectedIndex(0);
+            paged->save();
+            auto fresh = prepared(page);
+            fresh->save();
+            EXPECT_EQ(paged->page(), fresh->page());
+            EXPECT_EQ(paged->selectedIndex(), fresh->selectedIndex());
+            EXPECT_EQ(pagesOf(*paged), pagesOf(*fresh));
+        }
+    }
+}
+
 } // namespace
