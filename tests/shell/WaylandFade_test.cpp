@@ -200,9 +200,9 @@ protected:
 
 // GNOME Shell, its desktop background the picture the launcher blurs. The shell draws black
 // behind a full-screen window that does not cover its output with opaque pixels, as the
-// full-screen rule of Wayland's shell asks: there the launcher fades over black. A window of
-// the screen's size that is not full screen would show the desktop, but the shell keeps it
-// below its top bar, cut off at the bottom.
+// full-screen rule of Wayland's shell asks (a window of the screen's size that is not full
+// screen would show the desktop, but the shell keeps it below its top bar, cut off at the
+// bottom): the launcher lays the desktop's picture beneath its fading content itself.
 class WaylandFadeOnGnomeShell : public WaylandFadeNested
 {
 protected:
@@ -254,11 +254,8 @@ TEST_F(WaylandFadeOnKWin, ShowAndHideFramesAreNeverDarkerThanTheDesktopBehind)
     judgeFades();
 }
 
-TEST_F(WaylandFadeOnGnomeShell, TheLauncherCoversTheTopBarAndItsFadesEndAtRestAndOnTheDesktop)
+TEST_F(WaylandFadeOnGnomeShell, TheLauncherCoversTheTopBarAndItsFramesAreNeverDarkerThanTheDesktopBehind)
 {
-    QImage black(kOutput, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    m_frames->setBehindLauncher(black);
     const QImage rest = m_frames->judgeToggles([this] { return start(); });
     ASSERT_FALSE(rest.isNull());
     // Full screen over the top bar (black with white text) and down to the output's bottom
