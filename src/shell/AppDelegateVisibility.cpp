@@ -65,6 +65,7 @@ void AppDelegate::show()
     if (screen)
         m_model->refreshWallpaper(screen);
     followDesktopPicture(screen);
+    m_animation->settleDesktopPicture();
     m_model->setQuery(QString());
     m_model->setOpenFolderID(std::nullopt);
     m_model->scanApps();

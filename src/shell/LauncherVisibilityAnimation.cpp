@@ -1,5 +1,6 @@
 #include "shell/LauncherVisibilityAnimation.h"
 
+#include "model/WallpaperRendererJob.h"
 #include "motion/FrameClock.h"
 #include "motion/TimingFunction.h"
 #include "platform/BackgroundTask.h"
@@ -49,20 +50,37 @@ void LauncherVisibilityAnimation::setDesktopPicture(
     if (key == m_desktopPictureKey)
         return;
     m_desktopPictureKey = key;
-    const int generation = ++m_desktopPictureGeneration;
     m_desktopPicture = QPixmap();
+    m_pendingPicture.reset();
     layDesktopBeneath();
     if (!path || pixels.isEmpty())
         return;
+    auto job = std::make_shared<WallpaperRendererJob>(
+        [path = *path, pixels] { return pictureCovering(path, pixels); });
+    m_pendingPicture = job;
+    m_pendingRatio = ratio;
     BackgroundTask::run(
-        &m_pictureReceiver, [path = *path, pixels] { return pictureCovering(path, pixels); },
-        [this, generation, ratio](QImage picture) {
-            if (generation != m_desktopPictureGeneration || picture.isNull())
-                return;
-            m_desktopPicture = QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
-            m_desktopPicture.setDevicePixelRatio(ratio);
-            layDesktopBeneath();
+        &m_pictureReceiver,
+        [job] {
+            job->runIfUnclaimed();
+            return true;
+        },
+        [this, job](bool) {
+            if (m_pendingPicture == job)
+                settleDesktopPicture();
         });
+}
+
+void LauncherVisibilityAnimation::settleDesktopPicture()
+{
+    if (!m_pendingPicture)
+        return;
+    QImage picture = std::exchange(m_pendingPicture, nullptr)->take();
+    if (picture.isNull())
+        return;
+    m_desktopPicture = QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
+    m_desktopPicture.setDevicePixelRatio(m_pendingRatio);
+    layDesktopBeneath();
 }
 
 QImage LauncherVisibilityAnimation::pictureCovering(const QString &path, QSize pixels)

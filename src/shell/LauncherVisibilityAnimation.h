@@ -9,9 +9,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FrameClock;
+class WallpaperRendererJob;
 class WindowCover;
 class QWidget;
 
@@ -49,6 +51,9 @@ public:
     // thread, and kept, also while the windows are hidden, until the picture, its file or the
     // screen changes.
     void setDesktopPicture(const std::optional<QString> &path, const QRect &screen, qreal ratio);
+    // Lays the picture asked for beneath from now on, as a show needs it for its first frame:
+    // read here if no thread has begun it yet, else waited for.
+    void settleDesktopPicture();
     // The picture, once it has been read (null before, or without one).
     const QPixmap &desktopPicture() const { return m_desktopPicture; }
     // The picture at `path` scaled uniformly until it covers `pixels`, centred, the overflow
@@ -103,8 +108,9 @@ private:
     QRect m_desktopScreen;
     // What the picture was read for: path, file date and size in pixels.
     QString m_desktopPictureKey;
-    // Deliveries of pictures asked for before the last request are dropped; they end with
-    // the animation.
-    int m_desktopPictureGeneration = 0;
+    // The read under way, and the ratio it is for; a delivery of an earlier one is dropped,
+    // and deliveries end with the animation.
+    std::shared_ptr<WallpaperRendererJob> m_pendingPicture;
+    qreal m_pendingRatio = 1;
     QObject m_pictureReceiver;
 };

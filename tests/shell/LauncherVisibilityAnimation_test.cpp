@@ -497,7 +497,9 @@ TEST_F(LauncherFadeFramesTest, WhereTheDisplayDrawsBlackBehindTheFadesAndTheShri
     const QString path = writeDesktopPicture(directory, QSize(640, 260));
     const QRect screen(0, 0, 320, 260);
     animation->setDesktopPicture(path, screen, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !animation->desktopPicture().isNull(); }, 60000));
+    // A show takes it at once, read or not.
+    animation->settleDesktopPicture();
+    ASSERT_FALSE(animation->desktopPicture().isNull());
     const QImage desktop = LauncherVisibilityAnimation::pictureCovering(path, screen.size());
     ASSERT_EQ(desktop.size(), screen.size());
     ASSERT_GE(darkestChannel(desktop), 60);
@@ -544,6 +546,7 @@ TEST_F(LauncherFadeFramesTest, TheDesktopsPictureLiesBeneathOnlyWhereTheDisplayD
     QTemporaryDir directory;
     const QString path = writeDesktopPicture(directory, QSize(320, 260));
     animation->setDesktopPicture(path, QRect(0, 0, 320, 260), 1);
+    // Delivered once read.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !animation->desktopPicture().isNull(); }, 60000));
     struct Row
     {
