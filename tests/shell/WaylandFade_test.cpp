@@ -3,7 +3,6 @@
 #include "support/NestedWaylandSession.h"
 #include "support/TestDesktop.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -39,7 +38,7 @@ protected:
         DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(writeDesktopPicture());
+        ASSERT_TRUE(FadeFrames::writeDesktopPicture(desktop().home(), picturePath(), kPicture));
         desktop().addApplication(QStringLiteral("Notes"));
         startCompositor();
         if (HasFatalFailure())
@@ -75,23 +74,6 @@ protected:
     virtual QRect sampled() const { return QRect(QPoint(0, 0), kOutput); }
 
     QString picturePath() const { return desktop().home() + QStringLiteral("/picture.png"); }
-
-    // The launcher's background is a blurred copy of the desktop picture the desktop's
-    // settings name; Plasma's wallpaper setting is read wherever GNOME's is not installed.
-    bool writeDesktopPicture() const
-    {
-        QImage picture(64, 40, QImage::Format_RGB32);
-        picture.fill(kPicture);
-        QFile settings(desktop().home() + QStringLiteral("/.config/plasma-org.kde.plasma.desktop-appletsrc"));
-        if (!picture.save(picturePath()) || !settings.open(QIODevice::WriteOnly))
-            return false;
-        settings.write(
-            QStringLiteral("[Containments][1]\nplugin=org.kde.plasma.folder\nwallpaperplugin=org.kde."
-                           "image\n\n[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1\n")
-                .arg(picturePath())
-                .toUtf8());
-        return true;
-    }
 
     void judgeFades()
     {
