@@ -83,9 +83,15 @@ private:
 // program's frame clock, or on `frameClock` where one is given.
 struct Launcher
 {
-    explicit Launcher(int applications, FrameClock *frameClock = nullptr)
+    // With `desktopPictureFile`, the desktop's settings name a 3840 × 2160 JPEG, which the content's
+    // fades lay beneath them where the display draws black behind the window (offscreen does).
+    explicit Launcher(int applications, FrameClock *frameClock = nullptr, bool desktopPictureFile = false)
         : system(folder.path())
     {
+        if (desktopPictureFile) {
+            picturePath = folder.filePath(QStringLiteral("desktop.jpg"));
+            PictureFixtures::desktopPicture(QSize(3840, 2160)).save(*picturePath, "JPEG", 90);
+        }
         for (int i = 0; i < applications; ++i) {
             const QString name = QStringLiteral("Application %1").arg(i);
             const QString id = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
@@ -100,7 +106,7 @@ struct Launcher
         configuration.makeModel = [this](std::shared_ptr<CustomIconPicker>) {
             LauncherModelServices services;
             services.scanApplications = [records = catalogue](const QStringList &) { return records; };
-            services.desktopPicture = [](QScreen *) { return std::optional<QString>(); };
+            services.desktopPicture = [path = picturePath](QScreen *) { return path; };
             auto model = std::make_unique<LauncherModel>(
                 state, false, LauncherModel::PersistOperation(), folder.path(), services);
             model->setRecords([&] {
@@ -141,6 +147,7 @@ struct Launcher
     }
 
     QTemporaryDir folder;
+    std::optional<QString> picturePath;
     SavedState state;
     QList<AppRecord> catalogue;
     QuietShellSystem system;
@@ -183,8 +190,15 @@ void BM_ContentFadeFrame(benchmark::State &state)
     };
     ManualClock time;
     FrameClock frameClock(time, 60);
-    Launcher launcher(int(state.range(0)), &frameClock);
+    Launcher launcher(int(state.range(0)), &frameClock, state.range(1) != 0);
     LauncherVisibilityAnimation &animation = *launcher.delegate->visibilityAnimation();
+    // The picture is read off the GUI thread once.
+    QElapsedTimer reading;
+    reading.start();
+    while (launcher.picturePath && animation.desktopPicture().isNull() && reading.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (launcher.picturePath && animation.desktopPicture().isNull())
+        state.SkipWithError("the desktop picture was never read");
     double firstFrames = 0;
     int shows = 0;
     double laterFrames = 0;
@@ -237,7 +251,14 @@ void BM_ContentFadeFrame(benchmark::State &state)
     state.counters["later_cpu_ms"] = laterCount ? laterCpu / laterCount * 1e3 : 0;
     state.counters["worst_later_cpu_ms"] = worstLaterCpu * 1e3;
 }
-BENCHMARK(BM_ContentFadeFrame)->Arg(35)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The second argument: 1 where the desktop's picture lies beneath the fading content.
+BENCHMARK(BM_ContentFadeFrame)
+    ->Args({35, 0})
+    ->Args({35, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // One search keystroke typed into the launcher's window, through the delegate's key monitor
 // into the search field, the model filtering and the changed part of the window painted. Keystrokes

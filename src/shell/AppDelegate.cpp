@@ -228,6 +228,8 @@ void AppDelegate::createBackdropWindow()
     FrameClock &clock = m_configuration.frameClock ? *m_configuration.frameClock : FrameClock::shared();
     m_animation = std::make_unique<LauncherVisibilityAnimation>(
         clock, QList<QWidget *> {m_window.get(), m_backdropWindow.get()}, *m_launcherCover);
+    // Read while the windows are made, so that the first show fades over it.
+    followDesktopPicture(screenUnderPointer());
     // A window manager stacks the launcher window when it frames it, focuses it or changes its
     // state, which can come after orderFront() raised the backdrop and put the launcher over
     // it; it never stacks the backdrop, which it does not manage. The guard raises the

@@ -215,6 +215,8 @@ private:
 
     // Show and hide helpers.
     QScreen *screenUnderPointer() const;
+    // Hands the fades the desktop's picture for `screen` where they need it.
+    void followDesktopPicture(QScreen *screen);
     bool hasSheet() const;
     void applyWindowHints();
     void orderFront();

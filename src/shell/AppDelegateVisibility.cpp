@@ -1,4 +1,5 @@
 #include "model/LauncherModel.h"
+#include "model/LauncherModelServices.h"
 #include "motion/MotionPreferences.h"
 #include "platform/MappedFilePages.h"
 #include "session/WindowOpacity.h"
@@ -63,6 +64,8 @@ void AppDelegate::show()
 
     if (screen)
         m_model->refreshWallpaper(screen);
+    followDesktopPicture(screen);
+    m_animation->settleDesktopPicture();
     m_model->setQuery(QString());
     m_model->setOpenFolderID(std::nullopt);
     m_model->scanApps();
@@ -207,6 +210,15 @@ void AppDelegate::applicationDidResignActive()
     if (m_model->customIconBusy() || m_model->showPermissionCenter() || m_model->isUninstalling())
         return;
     hide(HideMotion::Animated, HideScope::Application);
+}
+
+void AppDelegate::followDesktopPicture(QScreen *screen)
+{
+    // Where the desktop shows through the windows, nothing is read.
+    if (!screen || !m_model->services().desktopPicture || !m_animation->needsDesktopPicture())
+        return;
+    m_animation->setDesktopPicture(
+        m_model->services().desktopPicture(screen), screen->geometry(), screen->devicePixelRatio());
 }
 
 QScreen *AppDelegate::screenUnderPointer() const

@@ -87,6 +87,16 @@ bool WindowCover::takePictureIfStale()
     return true;
 }
 
+void WindowCover::setUnderlay(const QPixmap &picture, QPoint origin)
+{
+    if (picture.cacheKey() == m_underlay.cacheKey() && origin == m_underlayOrigin)
+        return;
+    m_underlay = picture;
+    m_underlayOrigin = origin;
+    if (isCovering())
+        update();
+}
+
 void WindowCover::rest()
 {
     if (m_mode == Mode::Off)
@@ -171,7 +181,12 @@ void WindowCover::paintEvent(QPaintEvent *)
         QMetaObject::invokeMethod(this, &WindowCover::prepare, Qt::QueuedConnection);
     }
     QPainter painter(this);
-    if (!backingStoreIsCleared(painter)) {
+    if (!m_underlay.isNull()) {
+        // Copied, not blended: the cheapest way to fill the window.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(m_underlayOrigin, m_underlay);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else if (!backingStoreIsCleared(painter)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), beneath());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

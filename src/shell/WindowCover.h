@@ -41,6 +41,11 @@ public:
     // Takes the children's picture now where the next frame of a following cover would have to
     // (whatever the opacity), so that the frame only blends it.
     void prepare();
+    // Lays `picture` beneath the content while the cover shows, its top-left corner at `origin`
+    // in the window, in place of what the window shows beneath its children (a null picture:
+    // that again).
+    void setUnderlay(const QPixmap &picture, QPoint origin);
+    const QPixmap &underlay() const { return m_underlay; }
     // Lets the live widgets show from now on, at full opacity; what shows does not change,
     // unless a widget beneath asked to be repainted after the last picture: then the window
     // is painted anew.
@@ -69,6 +74,8 @@ private:
 
     Mode m_mode = Mode::Off;
     QPixmap m_picture;
+    QPixmap m_underlay;
+    QPoint m_underlayOrigin;
     // The children asked to be repainted since the picture was taken.
     bool m_stale = true;
     bool m_painting = false;

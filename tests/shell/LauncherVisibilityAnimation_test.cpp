@@ -5,11 +5,13 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -201,7 +203,8 @@ protected:
         strip->setGeometry(10, 2, 100, 20);
         cover = new WindowCover(&launcher);
         animation = std::make_unique<LauncherVisibilityAnimation>(
-            frameClock, QList<QWidget *> {&launcher, &backdrop}, *cover, [] { return false; });
+            frameClock, QList<QWidget *> {&launcher, &backdrop}, *cover, [] { return false; },
+            [this] { return blackBehind; });
     }
 
     // Shows both windows as a show does: transparent content first, then the fade.
@@ -297,6 +300,8 @@ protected:
         EXPECT_LE(largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, opacity)), 2);
     }
 
+    // Whether the display draws black behind the windows.
+    bool blackBehind = false;
     QImage launcherRest;
     QImage launcherEmpty;
     QImage backdropRest;
@@ -453,6 +458,164 @@ TEST_F(LauncherFadeFramesTest, AFadeOutWithoutTheShrinkBlendsWhatShowedDownToNot
     EXPECT_TRUE(completed);
     EXPECT_EQ(largestDifference(shown(launcher), launcherEmpty), 0);
     EXPECT_EQ(largestDifference(shown(backdrop), backdropEmpty), 0);
+}
+
+// A desktop picture with no black in it: a gradient across, a lighter band down the middle.
+QString writeDesktopPicture(const QTemporaryDir &directory, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient across(0, 0, size.width(), 0);
+    across.setColorAt(0, QColor(200, 150, 60));
+    across.setColorAt(1, QColor(60, 170, 200));
+    painter.fillRect(picture.rect(), across);
+    painter.fillRect(QRect(size.width() / 2 - 10, 0, 20, size.height()), QColor(240, 230, 210));
+    painter.end();
+    const QString path = directory.filePath(QStringLiteral("desktop.png"));
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+// The darkest channel of any pixel of `image`, alpha included.
+int darkestChannel(const QImage &image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int darkest = 255;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            darkest = std::min({darkest, qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x])});
+    }
+    return darkest;
+}
+
+TEST_F(LauncherFadeFramesTest, WhereTheDisplayDrawsBlackBehindTheFadesAndTheShrinkShowTheDesktopsPicture)
+{
+    blackBehind = true;
+    QTemporaryDir directory;
+    // Wider than the screen: scaled to its height and cut at both sides.
+    const QString path = writeDesktopPicture(directory, QSize(640, 260));
+    const QRect screen(0, 0, 320, 260);
+    animation->setDesktopPicture(path, screen, 1);
+    // A show takes it at once, read or not.
+    animation->settleDesktopPicture();
+    ASSERT_FALSE(animation->desktopPicture().isNull());
+    const QImage desktop = LauncherVisibilityAnimation::pictureCovering(path, screen.size());
+    ASSERT_EQ(desktop.size(), screen.size());
+    ASSERT_GE(darkestChannel(desktop), 60);
+
+    recordEnds();
+    // Nothing of the content: each window shows its part of the desktop's picture.
+    EXPECT_LE(largestDifference(launcherEmpty, desktop.copy(launcher.geometry())), 1);
+    EXPECT_LE(largestDifference(backdropEmpty, desktop.copy(backdrop.geometry())), 1);
+    const int darkestContent = std::min(darkestChannel(launcherRest), darkestChannel(desktop));
+
+    showAndFadeIn();
+    EXPECT_LE(largestDifference(shown(launcher), launcherEmpty), 1);
+    for (const double seconds : {1.0 / 60, 0.06, 0.06}) {
+        SCOPED_TRACE(seconds);
+        advance(seconds);
+        ASSERT_NO_FATAL_FAILURE(expectBlendedAtTheFadesOpacity());
+        EXPECT_GE(darkestChannel(shown(launcher)), darkestContent - 2);
+    }
+    advance(1);
+    EXPECT_EQ(largestDifference(shown(launcher), launcherRest), 0);
+
+    // The hide: the content shrinks and fades into the desktop, which shows around it.
+    animation->shrink(*content, 0.2);
+    animation->fadeOut(0.2, [] {});
+    advance(0.1);
+    ASSERT_LT(animation->scale(), 0.98);
+    ASSERT_GT(animation->opacity(), 0.2);
+    const QImage hiding = shown(launcher);
+    EXPECT_GE(darkestChannel(hiding), darkestContent - 2);
+    for (const QPoint border : {QPoint(0, 0), QPoint(319, 199), QPoint(160, 1)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(border.x()).arg(border.y()).toStdString());
+        EXPECT_LE(largestDifference(
+                      hiding.copy(QRect(border, QSize(1, 1))), desktop.copy(QRect(border, QSize(1, 1)))),
+            1);
+    }
+    EXPECT_LE(
+        largestDifference(shown(backdrop), blended(backdropEmpty, backdropRest, animation->opacity())), 2);
+    advance(1);
+    EXPECT_LE(largestDifference(shown(launcher), launcherEmpty), 1);
+}
+
+TEST_F(LauncherFadeFramesTest, TheDesktopsPictureLiesBeneathOnlyWhereTheDisplayDrawsBlack)
+{
+    QTemporaryDir directory;
+    const QString path = writeDesktopPicture(directory, QSize(320, 260));
+    animation->setDesktopPicture(path, QRect(0, 0, 320, 260), 1);
+    // Delivered once read.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !animation->desktopPicture().isNull(); }, 60000));
+    struct Row
+    {
+        const char *name;
+        bool blackBehind;
+        bool picture;
+        bool desktopShows;
+    };
+    const Row rows[] = {
+        {"the desktop shows through", false, true, false},
+        {"black behind, a picture", true, true, true},
+        {"black behind, no picture", true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        blackBehind = row.blackBehind;
+        if (!row.picture)
+            animation->setDesktopPicture(std::nullopt, QRect(0, 0, 320, 260), 1);
+        recordEnds();
+        EXPECT_EQ(!uniform(launcherEmpty), row.desktopShows);
+        EXPECT_EQ(!uniform(backdropEmpty), row.desktopShows);
+    }
+}
+
+TEST(DesktopPictureCovering, ScalesUniformlyToCoverTheScreenAndCutsTheOverflowEvenly)
+{
+    QTemporaryDir directory;
+    // Three upright bands: red, green, blue.
+    QImage bands(300, 100, QImage::Format_RGB32);
+    bands.fill(Qt::green);
+    QPainter painter(&bands);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(200, 0, 100, 100, Qt::blue);
+    painter.end();
+    const QString path = directory.filePath(QStringLiteral("bands.png"));
+    ASSERT_TRUE(bands.save(path));
+    struct Row
+    {
+        const char *name;
+        QSize screen;
+        // Colours at the left edge, the middle and the right edge.
+        QColor left, middle, right;
+    };
+    const Row rows[] = {
+        {"a square screen: only the middle band", QSize(100, 100), Qt::green, Qt::green, Qt::green},
+        {"a taller screen: scaled to its height, the outer bands cut to quarters", QSize(450, 300), Qt::red,
+            Qt::green, Qt::blue},
+        {"a narrow screen: only the middle band", QSize(30, 100), Qt::green, Qt::green, Qt::green},
+        {"a wider screen: scaled up, top and bottom cut", QSize(600, 100), Qt::red, Qt::green, Qt::blue},
+        {"a smaller screen: scaled down", QSize(150, 50), Qt::red, Qt::green, Qt::blue},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage covering = LauncherVisibilityAnimation::pictureCovering(path, row.screen);
+        ASSERT_EQ(covering.size(), row.screen);
+        const int y = row.screen.height() / 2;
+        EXPECT_EQ(covering.pixelColor(1, y), row.left);
+        EXPECT_EQ(covering.pixelColor(row.screen.width() / 2, y), row.middle);
+        EXPECT_EQ(covering.pixelColor(row.screen.width() - 2, y), row.right);
+    }
+    const QString notAPicture = directory.filePath(QStringLiteral("notes.png"));
+    QFile file(notAPicture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    EXPECT_TRUE(LauncherVisibilityAnimation::pictureCovering(notAPicture, QSize(100, 100)).isNull());
+    EXPECT_TRUE(LauncherVisibilityAnimation::pictureCovering(
+        directory.filePath(QStringLiteral("gone.png")), QSize(100, 100))
+                    .isNull());
 }
 
 } // namespace

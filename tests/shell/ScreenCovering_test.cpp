@@ -1,4 +1,5 @@
 #include "shell/ScreenCovering.h"
+#include "support/EnvironmentWith.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,14 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QProcessEnvironment environmentWith(const QList<std::pair<QString, QString>> &variables)
-{
-    QProcessEnvironment environment;
-    for (const auto &[name, value] : variables)
-        environment.insert(name, value);
-    return environment;
-}
 
 TEST(ScreenCovering, OnlySwayOnNativeWaylandGetsTheScreenSizedFloatingWindow)
 {

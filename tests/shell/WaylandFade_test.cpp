@@ -3,7 +3,6 @@
 #include "support/NestedWaylandSession.h"
 #include "support/TestDesktop.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QStandardPaths>
 
@@ -39,7 +38,7 @@ protected:
         DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(writeDesktopPicture());
+        ASSERT_TRUE(FadeFrames::writeDesktopPicture(desktop().home(), picturePath(), kPicture));
         desktop().addApplication(QStringLiteral("Notes"));
         startCompositor();
         if (HasFatalFailure())
@@ -75,23 +74,6 @@ protected:
     virtual QRect sampled() const { return QRect(QPoint(0, 0), kOutput); }
 
     QString picturePath() const { return desktop().home() + QStringLiteral("/picture.png"); }
-
-    // The launcher's background is a blurred copy of the desktop picture the desktop's
-    // settings name; Plasma's wallpaper setting is read wherever GNOME's is not installed.
-    bool writeDesktopPicture() const
-    {
-        QImage picture(64, 40, QImage::Format_RGB32);
-        picture.fill(kPicture);
-        QFile settings(desktop().home() + QStringLiteral("/.config/plasma-org.kde.plasma.desktop-appletsrc"));
-        if (!picture.save(picturePath()) || !settings.open(QIODevice::WriteOnly))
-            return false;
-        settings.write(
-            QStringLiteral("[Containments][1]\nplugin=org.kde.plasma.folder\nwallpaperplugin=org.kde."
-                           "image\n\n[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1\n")
-                .arg(picturePath())
-                .toUtf8());
-        return true;
-    }
 
     void judgeFades()
     {
@@ -200,9 +182,9 @@ protected:
 
 // GNOME Shell, its desktop background the picture the launcher blurs. The shell draws black
 // behind a full-screen window that does not cover its output with opaque pixels, as the
-// full-screen rule of Wayland's shell asks: there the launcher fades over black. A window of
-// the screen's size that is not full screen would show the desktop, but the shell keeps it
-// below its top bar, cut off at the bottom.
+// full-screen rule of Wayland's shell asks (a window of the screen's size that is not full
+// screen would show the desktop, but the shell keeps it below its top bar, cut off at the
+// bottom): the launcher lays the desktop's picture beneath its fading content itself.
 class WaylandFadeOnGnomeShell : public WaylandFadeNested
 {
 protected:
@@ -254,11 +236,8 @@ TEST_F(WaylandFadeOnKWin, ShowAndHideFramesAreNeverDarkerThanTheDesktopBehind)
     judgeFades();
 }
 
-TEST_F(WaylandFadeOnGnomeShell, TheLauncherCoversTheTopBarAndItsFadesEndAtRestAndOnTheDesktop)
+TEST_F(WaylandFadeOnGnomeShell, TheLauncherCoversTheTopBarAndItsFramesAreNeverDarkerThanTheDesktopBehind)
 {
-    QImage black(kOutput, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    m_frames->setBehindLauncher(black);
     const QImage rest = m_frames->judgeToggles([this] { return start(); });
     ASSERT_FALSE(rest.isNull());
     // Full screen over the top bar (black with white text) and down to the output's bottom

@@ -1,6 +1,7 @@
 #include "support/FadeFrames.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,21 @@ FadeFrames::FadeFrames(QSize screen, QRect sampled, Screenshot screenshot, Mappe
         for (int x = sampled.left() + kStep / 2; x <= sampled.right(); x += kStep)
             m_points.append(QPoint(x, y));
     }
+}
+
+bool FadeFrames::writeDesktopPicture(const QString &home, const QString &path, const QColor &colour)
+{
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(colour);
+    QFile settings(home + QStringLiteral("/.config/plasma-org.kde.plasma.desktop-appletsrc"));
+    if (!picture.save(path) || !settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write(
+        QStringLiteral("[Containments][1]\nplugin=org.kde.plasma.folder\nwallpaperplugin=org.kde."
+                       "image\n\n[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1\n")
+            .arg(path)
+            .toUtf8());
+    return true;
 }
 
 bool FadeFrames::takeDesktop()

@@ -2,6 +2,7 @@
 
 #include "support/TestDesktop.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -34,6 +35,12 @@ public:
     // desktop shows nothing of its own that comes and goes); frames are kept as
     // <prefix>-<fade><round>-<frame>.png where TILVANE_TEST_SCREENSHOTS names a folder.
     FadeFrames(QSize screen, QRect sampled, Screenshot screenshot, Mapped mapped, QString prefix);
+
+    // Writes a picture of `colour` at `path` and names it as the wallpaper in Plasma's settings
+    // under `home` (the launcher's background is a blurred copy of the desktop picture the
+    // desktop's settings name; Plasma's is read wherever GNOME's is not installed). False when
+    // either cannot be written.
+    static bool writeDesktopPicture(const QString &home, const QString &path, const QColor &colour);
 
     // Takes the bare desktop, before the launcher first shows; false when it cannot be read.
     bool takeDesktop();
