@@ -113,42 +113,56 @@ void IconSurface::setCaption(const QString &caption)
 
 void IconSurface::setIconSize(qreal iconSize)
 {
+    if (iconSize == m_iconSize)
+        return;
     m_iconSize = iconSize;
     setNeedsLayout();
 }
 
 void IconSurface::setShowName(bool show)
 {
+    if (show == m_showName)
+        return;
     m_showName = show;
     setNeedsLayout();
 }
 
 void IconSurface::setShowRemoval(bool show)
 {
+    if (show == m_showRemoval)
+        return;
     m_showRemoval = show;
     setNeedsLayout();
 }
 
 void IconSurface::setIsFolder(bool isFolder)
 {
+    if (isFolder == m_isFolder)
+        return;
     m_isFolder = isFolder;
     setNeedsLayout();
 }
 
 void IconSurface::setFolderImages(const QList<QPixmap> &images)
 {
+    const auto samePicture = [](const QPixmap &a, const QPixmap &b) { return a.cacheKey() == b.cacheKey(); };
+    if (std::equal(images.begin(), images.end(), m_folderImages.begin(), m_folderImages.end(), samePicture))
+        return;
     m_folderImages = images;
     setNeedsLayout();
 }
 
 void IconSurface::setMergePreview(bool preview)
 {
+    if (preview == m_mergePreview)
+        return;
     m_mergePreview = preview;
     setNeedsLayout();
 }
 
 void IconSurface::setEditing(bool editing)
 {
+    const bool changed = editing != m_editing;
     m_editing = editing;
     if (editing) {
         setHovered(false);
@@ -156,8 +170,10 @@ void IconSurface::setEditing(bool editing)
     } else {
         m_removal->hide();
     }
-    setNeedsLayout();
-    if (!editing)
+    if (changed)
+        setNeedsLayout();
+    // The motion follows the preferences too (reduced motion), which may have changed since.
+    if (!editing || !changed)
         synchronizeEditMotion();
 }
 
@@ -203,6 +219,10 @@ void IconSurface::setPresentedOpacity(qreal opacity)
 void IconSurface::setCellGeometry(const QRectF &frame)
 {
     const QRect geometry = overflowGeometry(frame);
+    // The same cell again lays out the same: its drawn content stays.
+    if (geometry == this->geometry() && frame.size() == m_cellSize
+        && frame.topLeft() - QPointF(geometry.topLeft()) == m_cellOrigin)
+        return;
     m_cellOrigin = frame.topLeft() - QPointF(geometry.topLeft());
     m_cellSize = frame.size();
     setGeometry(geometry);

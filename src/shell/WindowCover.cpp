@@ -148,20 +148,52 @@ void WindowCover::takePictureOfWindow()
     m_picture.fill(Qt::transparent);
     QPainter painter(&m_picture);
     painter.fillRect(QRect(QPoint(0, 0), window->size()), beneath());
+    renderChildren(painter, QRegion());
+}
+
+void WindowCover::renderChildren(QPainter &painter, const QRegion &region) const
+{
     // In stacking order, bottom first.
-    for (QObject *object : window->children()) {
+    for (QObject *object : parentWidget()->children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child == this || child->isWindow() || child->isHidden())
             continue;
-        child->render(
-            &painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QRegion part = region.isEmpty() ? QRegion() : region.translated(-child->pos()) & child->rect();
+        if (!region.isEmpty() && part.isEmpty())
+            continue;
+        // A part is drawn with its bounding rectangle's corner at the offset.
+        child->render(&painter, child->pos() + part.boundingRect().topLeft(), part,
+            QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
 }
 
 bool WindowCover::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_mode == Mode::Following && !m_painting && event->type() == QEvent::UpdateRequest)
-        m_stale = true;
+    if (m_mode == Mode::Following && !m_painting && event->type() == QEvent::UpdateRequest) {
+        if (!canCatchChanges()) {
+            m_stale = true;
+            return QWidget::eventFilter(watched, event);
+        }
+        // What the children changed is painted where it changed, beneath a cover that lets
+        // them show for this once: the cover, painted over the same region, learns the region
+        // and paints it into its picture too. Taking a picture of the whole window instead
+        // would cost several frames' time.
+        m_catching = true;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        static_cast<QObject *>(watched)->event(event);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_catching = false;
+        // Widgets are not rendered while the window paints: the picture takes the change
+        // after, and the cover shows it at once.
+        const QRegion caught = std::exchange(m_caught, QRegion());
+        if (!caught.isEmpty()) {
+            paintIntoPicture(caught);
+            m_painting = true;
+            repaint(caught);
+            m_painting = false;
+        }
+        return true;
+    }
     if (m_mode != Mode::Off && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         m_stale = true;
@@ -169,10 +201,16 @@ bool WindowCover::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void WindowCover::paintEvent(QPaintEvent *)
+void WindowCover::paintEvent(QPaintEvent *event)
 {
     if (!isCovering())
         return;
+    // The children painted the region beneath just now: the cover paints over it and takes
+    // the change into its picture once the window has painted.
+    const bool overChildren = m_catching;
+    if (overChildren)
+        m_caught += event->region();
+    QPainter painter(this);
     // A window shown with nothing of its content yet: the picture is taken on the next turn
     // of the event loop, once the window is up (its first paint asks every widget again), so
     // that the first frame showing the content only blends it.
@@ -180,13 +218,12 @@ void WindowCover::paintEvent(QPaintEvent *)
         m_preparing = true;
         QMetaObject::invokeMethod(this, &WindowCover::prepare, Qt::QueuedConnection);
     }
-    QPainter painter(this);
     if (!m_underlay.isNull()) {
         // Copied, not blended: the cheapest way to fill the window.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(m_underlayOrigin, m_underlay);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else if (!backingStoreIsCleared(painter)) {
+    } else if (overChildren || !backingStoreIsCleared(painter)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), beneath());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -220,10 +257,30 @@ void WindowCover::paintNow()
 {
     if (!isVisible())
         return;
+    // Children's changes not painted yet go into the picture first: the repaint below would
+    // use them up unseen.
+    if (m_mode == Mode::Following)
+        QCoreApplication::sendPostedEvents(parentWidget(), QEvent::UpdateRequest);
     // A repaint asks the window for it at once: not a sign of the children changing.
     m_painting = true;
     repaint();
     m_painting = false;
+}
+
+bool WindowCover::canCatchChanges() const
+{
+    // The picture is drawn unscaled, so that its pixels and the window's are the same.
+    return !m_stale && !m_picture.isNull() && qFuzzyCompare(m_scale, 1.0) && parentWidget()->isVisible();
+}
+
+void WindowCover::paintIntoPicture(const QRegion &region)
+{
+    QPainter painter(&m_picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : region)
+        painter.fillRect(rect, beneath());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    renderChildren(painter, region);
 }
 
 bool WindowCover::backingStoreIsCleared(QPainter &painter) const

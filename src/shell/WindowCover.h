@@ -13,8 +13,9 @@ class QPainter;
 //
 // A picture given by begin() stays still (the content does not change while it shrinks away).
 // A picture of the window's children (follow()) is taken once the window is up, before the
-// first frame that shows any of it, and again before the next frame after any of them asked to
-// be repainted, so that what arrives during a fade shows in it. rest() hands the window back to
+// first frame that shows any of it; what they change afterwards is painted into it where it
+// changed, when the window paints the change, so that what arrives during a fade shows in it
+// (the whole picture is taken again only after a resize). rest() hands the window back to
 // its live widgets at full opacity without painting them again: the last frame already showed
 // exactly them, unless one asked to be repainted after the last picture (the window is then
 // painted anew); the cover then stays in place, painting nothing. Hidden and empty until used.
@@ -69,6 +70,12 @@ private:
     // Pictures the window's children as they would show at full opacity, without this cover.
     void takePictureOfWindow();
     void paintNow();
+    // The children's changes can be painted into the picture where they happen.
+    bool canCatchChanges() const;
+    // Paints the window's children anew into `region` of the picture.
+    void paintIntoPicture(const QRegion &region);
+    // Renders the window's children within `region` (all of them for an empty one) with `painter`.
+    void renderChildren(QPainter &painter, const QRegion &region) const;
     bool backingStoreIsCleared(QPainter &painter) const;
     QBrush beneath() const;
 
@@ -80,6 +87,10 @@ private:
     bool m_stale = true;
     bool m_painting = false;
     bool m_preparing = false;
+    // The window paints what its children changed, beneath the cover.
+    bool m_catching = false;
+    // Where the window painted the children beneath the cover.
+    QRegion m_caught;
     double m_scale = 1;
     double m_opacity = 1;
 };

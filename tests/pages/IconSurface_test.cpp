@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -506,6 +507,67 @@ TEST_F(IconSurfaceTest, DrawsWhatItShowsAtRestAndWhileItMoves)
     EXPECT_EQ(colourAt(justOutside - QPointF(1, 0)), QColor(20, 200, 60).rgb());
     time.advance(1);
     EXPECT_EQ(colourAt(justOutside), QColor(20, 200, 60).rgb());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(IconSurfaceTest, TheSameValuesAgainRepaintNothingAChangedValueRepaintsTheCell)
+{
+    showPage();
+    const LauncherIcon shown = iconFor(QStringLiteral("/Applications/Mail.app"), calls);
+    IconSurface *cell = addCell(shown);
+    const QRectF frame(QPointF(40, 40), QSizeF(120, 124));
+    // Runs the queued layout and carries out the repaints it asked for, as the window system would.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void(LauncherIcon &)> edit;
+        QRectF frame;
+        bool repaints;
+    } rows[] = {
+        {"nothing", [](LauncherIcon &) {}, frame, false},
+        {"icon size", [](LauncherIcon &icon) { icon.iconSize = 80; }, frame, true},
+        {"caption shown", [](LauncherIcon &icon) { icon.showName = !icon.showName; }, frame, true},
+        {"removal shown", [](LauncherIcon &icon) { icon.showRemoval = false; }, frame, true},
+        {"folder", [](LauncherIcon &icon) { icon.isFolder = true; }, frame, true},
+        {"merge preview", [](LauncherIcon &icon) { icon.mergePreview = true; }, frame, true},
+        {"folder images", [](LauncherIcon &icon) { icon.folderImages = {opaquePixmap(32)}; }, frame, true},
+        {"cell moved", [](LauncherIcon &) {}, frame.translated(10, 0), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.change);
+        cell->setCellGeometry(frame);
+        shown.update(*cell);
+        settle();
+        PaintCounter counter(cell);
+        LauncherIcon icon = shown;
+        row.edit(icon);
+        cell->setCellGeometry(row.frame);
+        icon.update(*cell);
+        settle();
+        if (row.repaints)
+            EXPECT_GT(counter.paints, 0);
+        else
+            EXPECT_EQ(counter.paints, 0);
+    }
 }
 
 TEST_F(IconSurfaceTest, KeepsAPictureOfItsContentOnlyWhileItWiggles)

@@ -2,6 +2,8 @@
 #include "support/Waiting.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,85 @@ TEST(WindowCover, AChildThatChangedUnderTheCoverIsPaintedOnceTheCoverRests)
     cover->setOpacity(1);
     cover->rest();
     EXPECT_TRUE(QTest::qWaitFor([&] { return child->paints > 0; }, TestWait::kDeadlineMs));
+}
+
+// A child filled with a colour that counts its paints.
+class ColouredChild : public QWidget
+{
+public:
+    ColouredChild(QWidget *parent, const QColor &colour, const QRect &place)
+        : QWidget(parent)
+        , colour(colour)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(place);
+    }
+    QColor colour;
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        painted += event->region();
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// What a child changes during a fade (icons arriving) shows at the next frame, painted where it
+// changed: neither the other children nor the changed child's untouched part are painted again
+// (a picture of the whole window would cost several frames at a screen's size).
+TEST(WindowCover, AChildChangedDuringAFadeShowsAtTheNextFramePaintingOnlyWhereItChanged)
+{
+    const struct
+    {
+        const char *name;
+        bool eventLoopFirst; // the window system paints the change before the next frame
+    } rows[] = {{"painted by the event loop", true}, {"painted with the next frame", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.resize(200, 100);
+        auto *still = new ColouredChild(&window, Qt::red, QRect(0, 0, 100, 100));
+        auto *changing = new ColouredChild(&window, Qt::green, QRect(100, 0, 100, 100));
+        auto *cover = new WindowCover(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        cover->follow(0.5);
+        cover->prepare();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+
+        still->paints = 0;
+        changing->paints = 0;
+        changing->painted = QRegion();
+        changing->colour = Qt::blue;
+        changing->update(QRect(0, 0, 50, 100));
+        if (row.eventLoopFirst)
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        cover->setOpacity(0.6);
+        EXPECT_EQ(still->paints, 0);
+        EXPECT_GT(changing->paints, 0);
+        EXPECT_EQ(changing->painted, QRegion(0, 0, 50, 100));
+
+        const QImage shown = window.grab().toImage();
+        const QColor changed = shown.pixelColor(120, 50);
+        EXPECT_NEAR(changed.alphaF(), 0.6, 0.01);
+        EXPECT_NEAR(changed.blue(), 255, 2);
+        EXPECT_EQ(changed.green(), 0);
+        // The part the child did not ask to repaint stays as the picture had it.
+        EXPECT_NEAR(shown.pixelColor(180, 50).green(), 255, 2);
+        EXPECT_NEAR(shown.pixelColor(50, 50).red(), 255, 2);
+        EXPECT_NEAR(shown.pixelColor(50, 50).alphaF(), 0.6, 0.01);
+
+        // At rest the window shows the live children as the last frame had them.
+        cover->setOpacity(1);
+        cover->rest();
+        const QImage rested = window.grab().toImage();
+        EXPECT_EQ(rested.pixelColor(120, 50), QColor(Qt::blue));
+    }
 }
 
 } // namespace
