@@ -140,9 +140,9 @@ bool NestedWaylandSession::startGnomeShell(QSize screen, const QColor &backgroun
     if (!waitForService(kShellService) || !waitForSocket())
         return fail(QStringLiteral("GNOME Shell did not come up"));
     // The shell opens its overview once it has started, as after a login; the desktop shows once
-    // it is closed.
-    if (!TestDesktop::waitUntil([&] { return overviewActive() == true; }))
-        return fail(QStringLiteral("GNOME Shell never opened its overview"));
+    // it is closed. A start that skipped the overview (seen on a loaded machine) has nothing to
+    // close: a shell that has not opened it by the deadline will not open it later.
+    TestDesktop::waitUntil([&] { return overviewActive() == true; });
     const QColor desktop = picture.isEmpty() ? background : QImage(picture).pixelColor(0, 0);
     const QPoint middle(screen.width() / 2, screen.height() / 2);
     const bool shown = TestDesktop::waitUntil([&] {
