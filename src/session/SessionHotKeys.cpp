@@ -1,5 +1,6 @@
 #include "session/SessionHotKeys.h"
 
+#include "platform/DesktopNames.h"
 #include "session/GnomeCustomKeybinding.h"
 #include "session/KGlobalAccelShortcut.h"
 #include "session/PortalGlobalShortcuts.h"
@@ -7,29 +8,20 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 
-#include <algorithm>
-
 namespace {
 
 Q_LOGGING_CATEGORY(sessionHotKeysLog, "tilvane.hotkey")
-
-bool names(const QString &currentDesktop, QLatin1String desktop)
-{
-    const QStringList names = currentDesktop.split(u':', Qt::SkipEmptyParts);
-    return std::any_of(names.cbegin(), names.cend(),
-        [desktop](const QString &name) { return name.compare(desktop, Qt::CaseInsensitive) == 0; });
-}
 
 } // namespace
 
 bool SessionHotKeys::isGnome(const QString &currentDesktop)
 {
-    return names(currentDesktop, QLatin1String("GNOME"));
+    return DesktopNames::includes(currentDesktop, QLatin1String("GNOME"));
 }
 
 bool SessionHotKeys::isKde(const QString &currentDesktop)
 {
-    return names(currentDesktop, QLatin1String("KDE"));
+    return DesktopNames::includes(currentDesktop, QLatin1String("KDE"));
 }
 
 QList<SessionHotKeys::Route> SessionHotKeys::routesFor(const QString &currentDesktop)

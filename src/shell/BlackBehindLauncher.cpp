@@ -1,9 +1,9 @@
 #include "shell/BlackBehindLauncher.h"
 
+#include "platform/DesktopNames.h"
 #include "session/WindowOpacity.h"
 
 #include <QGuiApplication>
-#include <QStringList>
 
 namespace BlackBehindLauncher {
 
@@ -12,9 +12,7 @@ namespace {
 bool sessionNames(const QProcessEnvironment &environment, QLatin1String desktop)
 {
     for (const char *variable : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP"}) {
-        if (environment.value(QLatin1String(variable))
-                .split(QLatin1Char(':'))
-                .contains(desktop, Qt::CaseInsensitive))
+        if (DesktopNames::includes(environment.value(QLatin1String(variable)), desktop))
             return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "shell/ScreenCovering.h"
 
+#include "platform/DesktopNames.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -13,9 +15,8 @@ Way choose(const QString &platformName, const QProcessEnvironment &environment)
     // Sway gives its children the path of its IPC socket; a desktop that merely names it
     // in XDG_CURRENT_DESKTOP counts too.
     const bool sway = !environment.value(QStringLiteral("SWAYSOCK")).isEmpty()
-        || environment.value(QStringLiteral("XDG_CURRENT_DESKTOP"))
-               .split(QLatin1Char(':'))
-               .contains(QStringLiteral("sway"), Qt::CaseInsensitive);
+        || DesktopNames::includes(
+            environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")), QLatin1String("sway"));
     return sway ? Way::ScreenSizedFloatingWindow : Way::FullScreenState;
 }
 
